@@ -1,0 +1,91 @@
+#include "platform/core/object.hpp"
+
+#include <cmath>
+
+namespace gf {
+
+Affine Affine::trs(Vec3 t, float degrees, Vec3 s) {
+    float r = degrees * kDegToRad;
+    float cs = std::cos(r), sn = std::sin(r);
+    Affine m;
+    m.a = cs * s.x;
+    m.b = sn * s.x;
+    m.c = -sn * s.y;
+    m.d = cs * s.y;
+    m.tx = t.x;
+    m.ty = t.y;
+    m.tz = t.z;
+    return m;
+}
+
+Affine Affine::operator*(const Affine& o) const {
+    Affine m;
+    m.a = a * o.a + c * o.b;
+    m.b = b * o.a + d * o.b;
+    m.c = a * o.c + c * o.d;
+    m.d = b * o.c + d * o.d;
+    m.tx = a * o.tx + c * o.ty + tx;
+    m.ty = b * o.tx + d * o.ty + ty;
+    m.tz = o.tz + tz;
+    return m;
+}
+
+Affine Affine::inverse() const {
+    float det = a * d - b * c;
+    // A zero scale has no inverse; answer the identity rather than NaN.
+    if (std::fabs(det) < 1e-20f) {
+        Affine m;
+        m.tx = -tx;
+        m.ty = -ty;
+        m.tz = -tz;
+        return m;
+    }
+    float id = 1.0f / det;
+    Affine m;
+    m.a = d * id;
+    m.b = -b * id;
+    m.c = -c * id;
+    m.d = a * id;
+    m.tx = -(m.a * tx + m.c * ty);
+    m.ty = -(m.b * tx + m.d * ty);
+    m.tz = -tz;
+    return m;
+}
+
+bool GameObject::activeInHierarchy() const {
+    if (!active_) return false;
+    const GameObject* p = parent_.get();
+    return p ? p->activeInHierarchy() : true;
+}
+
+Affine GameObject::localToWorld() const {
+    Affine local = Affine::trs(localPosition, localEuler.z, localScale);
+    if (const GameObject* p = parent_.get()) return p->localToWorld() * local;
+    return local;
+}
+
+void GameObject::setWorldPosition(Vec3 p) {
+    if (const GameObject* par = parent_.get())
+        localPosition = par->localToWorld().inverse().apply(p);
+    else
+        localPosition = p;
+}
+
+float GameObject::worldRotation() const {
+    float r = localEuler.z;
+    for (const GameObject* p = parent_.get(); p; p = p->parent_.get()) r += p->localEuler.z;
+    return r;
+}
+
+Vec2 GameObject::lossyScale() const {
+    Affine m = localToWorld();
+    return {std::sqrt(m.a * m.a + m.b * m.b), std::sqrt(m.c * m.c + m.d * m.d)};
+}
+
+Component* GameObject::componentBySerial(uint32_t serial) const {
+    for (auto& c : components_)
+        if (c->serial() == serial) return c.get();
+    return nullptr;
+}
+
+}  // namespace gf

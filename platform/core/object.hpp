@@ -1,0 +1,77 @@
+#pragma once
+// A scene object: name, tag, active flag, parent and ordered children, a transform and its
+// components. Objects are owned by the World and reached through Obj handles.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/component.hpp"
+#include "platform/core/handle.hpp"
+#include "platform/core/math.hpp"
+
+namespace gf {
+
+// A 2D affine map (rotation about the screen normal, non-uniform scale); z is carried along.
+struct Affine {
+    float a = 1, b = 0, c = 0, d = 1;  // columns (a, b) and (c, d)
+    float tx = 0, ty = 0, tz = 0;
+    static Affine trs(Vec3 t, float degrees, Vec3 s);
+    Affine operator*(const Affine& o) const;
+    Vec3 apply(Vec3 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty, p.z + tz}; }
+    Affine inverse() const;
+};
+
+class GameObject {
+  public:
+    std::string name;
+    std::string tag = "Untagged";
+    int layer = 0;
+
+    bool activeSelf() const { return active_; }
+    bool activeInHierarchy() const;
+    Obj handle() const { return self_; }
+    Obj parent() const { return parent_; }
+    const std::vector<Obj>& children() const { return children_; }
+
+    // Transform. Rotation is Euler degrees; only z turns a 2D object.
+    Vec3 localPosition;
+    Vec3 localEuler;
+    Vec3 localScale{1, 1, 1};
+    Affine localToWorld() const;
+    Vec3 worldPosition() const { return localToWorld().apply({}); }
+    void setWorldPosition(Vec3 p);
+    float worldRotation() const;  // degrees about z, summed down the parents
+    Vec2 lossyScale() const;
+    void translate(Vec3 d) { localPosition += d; }
+
+    template <class T>
+    T* get() const {
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> getAll() const {
+        std::vector<T*> out;
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        return out;
+    }
+    Component* componentBySerial(uint32_t serial) const;
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+    bool pendingDestroy() const { return pendingDestroy_; }
+    bool keepOnLoad() const { return keepOnLoad_; }
+
+  private:
+    friend class World;
+    Obj self_;
+    Obj parent_;
+    std::vector<Obj> children_;
+    std::vector<std::unique_ptr<Component>> components_;
+    bool active_ = true;
+    bool pendingDestroy_ = false;
+    bool keepOnLoad_ = false;
+};
+
+}  // namespace gf

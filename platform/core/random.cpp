@@ -1,0 +1,21 @@
+#include "platform/core/random.hpp"
+
+#include <utility>
+
+namespace gf {
+
+int Random::range(int lo, int hi) {
+    if (hi <= lo) return lo;
+    std::uniform_int_distribution<int> d(lo, hi - 1);
+    return d(engine_);
+}
+
+float Random::range(float lo, float hi) {
+    if (hi < lo) std::swap(lo, hi);
+    if (hi == lo) return lo;
+    // uniform_real_distribution is half-open; nudge the top so hi itself can come out.
+    std::uniform_real_distribution<float> d(lo, std::nextafter(hi, hi + 1.0f));
+    return d(engine_);
+}
+
+}  // namespace gf

@@ -1,0 +1,560 @@
+#include "platform/core/world.hpp"
+
+#include <algorithm>
+
+#include "platform/core/memory_settings.hpp"
+
+namespace gf {
+
+namespace {
+// Game time is a double summed from float steps; deadlines compare with this much slack so that
+// 0.2 s after a call lands on frame 12, not 13.
+constexpr double kTimeSlack = 1e-6;
+}  // namespace
+
+World::World() : settings_(std::make_unique<MemorySettings>()) {}
+
+World::~World() {
+    // Objects go before the systems that may hold their physics bodies.
+    for (auto& r : routines_)
+        if (r.h) r.h.destroy();
+    routines_.clear();
+    timers_.clear();
+    for (auto& s : slots_) s.obj.reset();
+    systems_.clear();
+}
+
+void World::setSettings(std::unique_ptr<Settings> s) {
+    if (s) settings_ = std::move(s);
+}
+
+// ------------------------------------------------------------------ objects
+
+Obj World::create(std::string name, Obj parent) {
+    uint32_t index;
+    if (!free_.empty()) {
+        index = free_.back();
+        free_.pop_back();
+    } else {
+        index = uint32_t(slots_.size());
+        slots_.push_back({});
+    }
+    Slot& slot = slots_[index];
+    slot.obj = std::make_unique<GameObject>();
+    Obj h(this, ObjId{index, slot.gen});
+    slot.obj->self_ = h;
+    slot.obj->name = std::move(name);
+    order_.push_back(h.id());
+    ++liveCount_;
+    if (parent) setParent(h, parent, false);
+    return h;
+}
+
+GameObject* World::get(ObjId id) const {
+    if (!id || id.index >= slots_.size()) return nullptr;
+    const Slot& s = slots_[id.index];
+    return s.gen == id.gen ? s.obj.get() : nullptr;
+}
+
+void World::attach(Obj o, std::unique_ptr<Component> c) {
+    GameObject* g = o.get();
+    if (!g) {
+        log_.error(std::string("add component ") + c->typeName() + ": object is destroyed");
+        return;
+    }
+    c->bind(o, nextSerial_++);
+    Component& ref = *c;
+    g->components_.push_back(std::move(c));
+    if (building_ || !g->activeInHierarchy()) return;
+    ref.state().awoken = true;
+    ref.awake();
+    if (ref.enabled() && !ref.state().enabledCalled && g->activeInHierarchy()) {
+        ref.state().enabledCalled = true;
+        ref.onEnable();
+    }
+    startQueue_.push_back({o.id(), ref.serial()});
+}
+
+void World::activateTree(GameObject& o) {
+    Obj self = o.self_;
+    for (size_t i = 0; i < o.components_.size(); ++i) {
+        if (!o.activeInHierarchy()) return;  // a wake step turned the object off again
+        Component& c = *o.components_[i];
+        if (!c.state().awoken) {
+            c.state().awoken = true;
+            c.awake();
+        }
+    }
+    for (size_t i = 0; i < o.components_.size(); ++i) {
+        if (!o.activeInHierarchy()) return;
+        Component& c = *o.components_[i];
+        if (c.enabled() && !c.state().enabledCalled) {
+            c.state().enabledCalled = true;
+            c.onEnable();
+        }
+        if (!c.state().started) startQueue_.push_back({self.id(), c.serial()});
+    }
+    auto children = o.children_;
+    for (Obj ch : children)
+        if (GameObject* g = ch.get(); g && g->active_ && o.activeInHierarchy()) activateTree(*g);
+}
+
+void World::deactivateTree(GameObject& o) {
+    for (auto& cp : o.components_) {
+        Component& c = *cp;
+        if (c.state().enabledCalled) {
+            c.state().enabledCalled = false;
+            c.onDisable();
+        }
+        if (auto* b = dynamic_cast<Behaviour*>(&c)) stopRoutines(*b);
+    }
+    auto children = o.children_;
+    for (Obj ch : children)
+        if (GameObject* g = ch.get(); g && g->active_) deactivateTree(*g);
+}
+
+void World::setActive(Obj o, bool on) {
+    GameObject* g = o.get();
+    if (!g) {
+        log_.error("setActive: object is destroyed");
+        return;
+    }
+    if (g->active_ == on) return;
+    bool wasActive = g->activeInHierarchy();
+    g->active_ = on;
+    if (building_) return;
+    bool nowActive = g->activeInHierarchy();
+    if (!wasActive && nowActive) activateTree(*g);
+    if (wasActive && !nowActive) {
+        g->active_ = true;  // disable callbacks see the object as it was
+        deactivateTree(*g);
+        g->active_ = false;
+    }
+}
+
+void World::componentEnabledChanged(Component& c) {
+    GameObject* g = c.object().get();
+    if (!g || building_ || !g->activeInHierarchy()) return;
+    if (c.enabled() && !c.state().enabledCalled) {
+        if (!c.state().awoken) {
+            c.state().awoken = true;
+            c.awake();
+        }
+        c.state().enabledCalled = true;
+        c.onEnable();
+        if (!c.state().started) startQueue_.push_back({g->self_.id(), c.serial()});
+    } else if (!c.enabled() && c.state().enabledCalled) {
+        c.state().enabledCalled = false;
+        c.onDisable();
+        if (auto* b = dynamic_cast<Behaviour*>(&c)) stopRoutines(*b);
+    }
+}
+
+void World::setParent(Obj o, Obj parent, bool keepWorldPosition) {
+    GameObject* g = o.get();
+    if (!g) {
+        log_.error("setParent: object is destroyed");
+        return;
+    }
+    for (GameObject* p = parent.get(); p; p = p->parent_.get())
+        if (p == g) {
+            log_.error("setParent: '" + g->name + "' cannot go under its own child");
+            return;
+        }
+    Vec3 worldPos = g->worldPosition();
+    float worldRot = g->worldRotation();
+    bool wasActive = g->activeInHierarchy();
+    if (GameObject* old = g->parent_.get()) std::erase(old->children_, o);
+    g->parent_ = parent.get() ? parent : Obj();
+    if (GameObject* np = g->parent_.get()) np->children_.push_back(o);
+    if (keepWorldPosition) {
+        g->setWorldPosition(worldPos);
+        const GameObject* np = g->parent_.get();
+        g->localEuler.z = worldRot - (np ? np->worldRotation() : 0.0f);
+    }
+    if (building_) return;
+    bool nowActive = g->activeInHierarchy();
+    if (!wasActive && nowActive) activateTree(*g);
+    if (wasActive && !nowActive) deactivateTree(*g);
+}
+
+void World::keepOnLoad(Obj o) {
+    GameObject* g = o.get();
+    if (!g) return;
+    // Only a root can be kept; a child goes up to the root first, as engines do.
+    if (g->parent_) setParent(o, {}, true);
+    g->keepOnLoad_ = true;
+}
+
+void World::copyTree(const GameObject& src, Obj parent, Obj& outRoot) {
+    Obj h = create(src.name, {});
+    GameObject* g = h.get();
+    g->tag = src.tag;
+    g->layer = src.layer;
+    g->active_ = src.active_;
+    g->localPosition = src.localPosition;
+    g->localEuler = src.localEuler;
+    g->localScale = src.localScale;
+    if (parent) {
+        g->parent_ = parent;
+        parent.get()->children_.push_back(h);
+    }
+    for (auto& c : src.components_) {
+        auto copy = c->clone();
+        copy->bind(h, nextSerial_++);
+        g->components_.push_back(std::move(copy));
+    }
+    if (!outRoot) outRoot = h;
+    auto children = src.children_;
+    for (Obj ch : children)
+        if (GameObject* cg = ch.get()) copyTree(*cg, h, outRoot);
+}
+
+Obj World::instantiate(Obj tmpl, Vec3 position, Obj parent) {
+    GameObject* src = tmpl.get();
+    if (!src) {
+        log_.error("instantiate: template is destroyed");
+        return {};
+    }
+    Obj root;
+    bool wasBuilding = building_;
+    building_ = true;  // no lifecycle while the copy is half made
+    copyTree(*src, {}, root);
+    GameObject* g = root.get();
+    g->localEuler = {};
+    if (parent) setParent(root, parent, false);
+    g->setWorldPosition(position);
+    building_ = wasBuilding;
+    if (!building_ && g->activeInHierarchy()) activateTree(*g);
+    return root;
+}
+
+void World::destroy(Obj o, float delay) {
+    GameObject* g = o.get();
+    if (!g) {
+        log_.error("destroy: object is destroyed already");
+        return;
+    }
+    if (delay > 0) {
+        delayedDestroys_.push_back({o.id(), time_ + delay});
+        return;
+    }
+    if (!g->pendingDestroy_) {
+        g->pendingDestroy_ = true;
+        destroyQueue_.push_back(o.id());
+    }
+}
+
+void World::destroyNow(ObjId id) {
+    GameObject* g = get(id);
+    if (!g) return;
+    if (g->activeInHierarchy()) deactivateTree(*g);
+    // Destroy callbacks, parents before children, for what was ever woken.
+    std::vector<ObjId> tree{id};
+    for (size_t i = 0; i < tree.size(); ++i)
+        if (GameObject* t = get(tree[i]))
+            for (Obj ch : t->children_) tree.push_back(ch.id());
+    for (ObjId t : tree)
+        if (GameObject* tg = get(t))
+            for (size_t i = 0; i < tg->components_.size(); ++i) {
+                Component& c = *tg->components_[i];
+                if (auto* b = dynamic_cast<Behaviour*>(&c)) {
+                    stopRoutines(*b);
+                    cancel(*b, "");
+                }
+                if (c.state().awoken) c.onDestroy();
+            }
+    if (GameObject* p = g->parent_.get()) std::erase(p->children_, g->self_);
+    releaseTree(id);
+}
+
+void World::releaseTree(ObjId id) {
+    GameObject* g = get(id);
+    if (!g) return;
+    auto children = g->children_;
+    for (Obj ch : children) releaseTree(ch.id());
+    Slot& s = slots_[id.index];
+    s.obj.reset();
+    if (++s.gen == 0) s.gen = 1;
+    free_.push_back(id.index);
+    --liveCount_;
+}
+
+Obj World::find(std::string_view name) const {
+    for (ObjId id : order_)
+        if (GameObject* g = get(id); g && g->name == name) return g->self_;
+    return {};
+}
+
+std::vector<Obj> World::findAllWithTag(std::string_view tag) const {
+    std::vector<Obj> out;
+    for (ObjId id : order_)
+        if (GameObject* g = get(id); g && g->tag == tag) out.push_back(g->self_);
+    return out;
+}
+
+std::vector<Obj> World::objects() const {
+    std::vector<Obj> out;
+    for (ObjId id : order_)
+        if (GameObject* g = get(id)) out.push_back(g->self_);
+    return out;
+}
+
+size_t World::objectCount() const {
+    return liveCount_;
+}
+
+void World::sendApplicationPause(bool paused) {
+    for (ObjId id : std::vector<ObjId>(order_))
+        if (GameObject* g = get(id); g && g->activeInHierarchy())
+            for (size_t i = 0; i < g->components_.size(); ++i)
+                if (g->components_[i]->state().enabledCalled)
+                    g->components_[i]->onApplicationPause(paused);
+}
+
+// ------------------------------------------------------------------ timed calls and routines
+
+Behaviour* World::resolve(ObjId id, uint32_t serial) const {
+    GameObject* g = get(id);
+    return g ? dynamic_cast<Behaviour*>(g->componentBySerial(serial)) : nullptr;
+}
+
+void World::schedule(Behaviour& b, std::string_view method, double delay, double interval) {
+    if (!b.methods().find(method)) {
+        log_.error(std::string("invoke: ") + b.typeName() + " has no method '" +
+                   std::string(method) + "'");
+        return;
+    }
+    timers_.push_back(
+        {b.object().id(), b.serial(), std::string(method), time_ + std::max(0.0, delay), interval});
+}
+
+void World::cancel(const Behaviour& b, std::string_view method) {
+    for (auto& t : timers_)
+        if (t.obj == b.object().id() && t.serial == b.serial() &&
+            (method.empty() || t.method == method))
+            t.cancelled = true;
+}
+
+bool World::isScheduled(const Behaviour& b, std::string_view method) const {
+    for (auto& t : timers_)
+        if (!t.cancelled && t.obj == b.object().id() && t.serial == b.serial() &&
+            t.method == method)
+            return true;
+    return false;
+}
+
+uint64_t World::startRoutine(Behaviour& b, Routine r) {
+    Routine::Handle h = r.release();
+    if (!h) return 0;
+    GameObject* g = b.object().get();
+    if (!g || !g->activeInHierarchy()) {
+        // An inactive object cannot run a routine.
+        log_.error(std::string("startRoutine: ") + b.typeName() + " is on an inactive object");
+        h.destroy();
+        return 0;
+    }
+    uint64_t id = nextRoutineId_++;
+    routines_.push_back({b.object().id(), b.serial(), h, id, frame_, 0});
+    resumeRoutine(routines_.size() - 1);
+    return id;
+}
+
+void World::resumeRoutine(size_t index) {
+    Routine::Handle h = routines_[index].h;
+    h.resume();
+    // The vector may have grown during the resume; index stays valid, references may not.
+    RoutineSlot& r = routines_[index];
+    if (h.done()) {
+        r.dead = true;
+        return;
+    }
+    r.suspendedFrame = frame_;
+    r.deadline = time_ + h.promise().seconds;
+}
+
+bool World::routineReady(const RoutineSlot& r) const {
+    if (r.dead || frame_ <= r.suspendedFrame) return false;
+    auto& p = r.h.promise();
+    switch (p.kind) {
+        case Routine::WaitKind::Seconds:
+            return time_ + kTimeSlack >= r.deadline;
+        case Routine::WaitKind::Until:
+            return !p.until || p.until();
+        default:
+            return true;
+    }
+}
+
+void World::stopRoutine(uint64_t id) {
+    for (auto& r : routines_)
+        if (r.id == id) r.dead = true;
+}
+
+void World::stopRoutines(const Behaviour& b) {
+    for (auto& r : routines_)
+        if (r.obj == b.object().id() && r.serial == b.serial()) r.dead = true;
+}
+
+void World::sweepRoutines() {
+    std::erase_if(routines_, [](RoutineSlot& r) {
+        if (!r.dead) return false;
+        if (r.h) r.h.destroy();
+        return true;
+    });
+}
+
+// ------------------------------------------------------------------ scenes
+
+void World::registerScene(std::string name, SceneBuilder builder) {
+    scenes_[std::move(name)] = std::move(builder);
+}
+
+void World::loadScene(std::string name) {
+    pendingScene_ = std::move(name);
+}
+
+bool World::loadSceneNow(std::string name) {
+    if (!scenes_.count(name)) {
+        log_.error("loadScene: no scene named '" + name + "'");
+        return false;
+    }
+    unloadScene();
+    buildScene(name);
+    return true;
+}
+
+void World::unloadScene() {
+    std::vector<ObjId> roots;
+    for (ObjId id : order_)
+        if (GameObject* g = get(id); g && !g->parent_ && !g->keepOnLoad_) roots.push_back(id);
+    for (ObjId id : roots) destroyNow(id);
+    std::erase_if(order_, [this](ObjId id) { return !get(id); });
+    sweepRoutines();
+    std::erase_if(timers_,
+                  [this](const Timer& t) { return t.cancelled || !resolve(t.obj, t.serial); });
+    for (auto& s : systems_) s->sceneUnloaded(*this);
+}
+
+void World::buildScene(const std::string& name) {
+    size_t firstNew = order_.size();
+    building_ = true;
+    scenes_[name](*this);
+    building_ = false;
+    sceneName_ = name;
+    std::vector<ObjId> made(order_.begin() + long(firstNew), order_.end());
+    for (ObjId id : made)
+        if (GameObject* g = get(id); g && !g->parent_ && g->activeInHierarchy()) activateTree(*g);
+}
+
+// ------------------------------------------------------------------ the frame
+
+void World::step() {
+    ++frame_;
+    const float gameDt = kFrameDt * timeScale_;
+    time_ += gameDt;
+    unscaledTime_ += kFrameDt;
+
+    samplePhase();         // 1. input
+    physicsPhase(gameDt);  // 2. physics steps, then trigger and contact entries
+    startPhase();          // 3. queued start calls
+    updatePhase();         // 4. per-frame update of active behaviours
+    timedPhase();          // 5. timed calls and routines that are due
+    tweenPhase(gameDt);    // 6. tweens
+    destroyPhase();        // 7. deferred destroys
+    settings_->commit();   // 8. the frame's stored settings in one transaction
+    // 9. rendering is the front end's, after this returns.
+
+    if (!pendingScene_.empty()) {
+        std::string next = std::exchange(pendingScene_, {});
+        loadSceneNow(next);
+    }
+}
+
+void World::samplePhase() {
+    if (inputSource_) inputSource_->sample(input_);
+}
+
+void World::physicsPhase(float gameDt) {
+    if (gameDt <= 0) return;
+    physicsDebt_ += gameDt;
+    while (physicsDebt_ + 1e-6f >= kFrameDt) {
+        physicsDebt_ -= kFrameDt;
+        for (auto& s : systems_) s->fixedStep(*this, kFrameDt);
+    }
+    if (physicsDebt_ < 0) physicsDebt_ = 0;
+}
+
+void World::startPhase() {
+    auto queue = std::exchange(startQueue_, {});
+    for (auto [id, serial] : queue) {
+        GameObject* g = get(id);
+        if (!g) continue;
+        Component* c = g->componentBySerial(serial);
+        if (!c || c->state().started) continue;
+        if (!g->activeInHierarchy() || !c->enabled()) continue;  // queued again on enable
+        c->state().started = true;
+        c->start();
+    }
+}
+
+void World::updatePhase() {
+    const size_t n = order_.size();
+    for (size_t i = 0; i < n; ++i) {
+        GameObject* g = get(order_[i]);
+        if (!g || !g->activeInHierarchy()) continue;
+        for (size_t k = 0; k < g->components_.size(); ++k) {
+            Component& c = *g->components_[k];
+            if (c.wantsUpdate() && c.state().started && c.state().enabledCalled) c.update();
+            if (!g->activeInHierarchy()) break;
+        }
+    }
+}
+
+void World::timedPhase() {
+    inTimedPhase_ = true;
+    const size_t n = timers_.size();  // calls scheduled from here on wait for the next frame
+    for (size_t i = 0; i < n; ++i) {
+        if (timers_[i].cancelled || timers_[i].due > time_ + kTimeSlack) continue;
+        Behaviour* b = resolve(timers_[i].obj, timers_[i].serial);
+        if (!b) {
+            timers_[i].cancelled = true;
+            continue;
+        }
+        std::string method = timers_[i].method;
+        if (timers_[i].interval < 0)
+            timers_[i].cancelled = true;
+        else
+            timers_[i].due += std::max(timers_[i].interval, 0.0);
+        b->call(method);
+    }
+    std::erase_if(timers_, [](const Timer& t) { return t.cancelled; });
+
+    const size_t m = routines_.size();
+    for (size_t i = 0; i < m; ++i)
+        if (routineReady(routines_[i])) resumeRoutine(i);
+    sweepRoutines();
+    inTimedPhase_ = false;
+}
+
+void World::tweenPhase(float gameDt) {
+    for (auto& s : systems_) s->lateStep(*this, gameDt);
+}
+
+void World::destroyPhase() {
+    for (auto& d : delayedDestroys_)
+        if (d.due <= time_ + kTimeSlack && get(d.id)) {
+            destroy(handle(d.id));
+            d.id = {};
+        }
+    std::erase_if(delayedDestroys_, [this](const DelayedDestroy& d) { return !get(d.id); });
+    // Destroy callbacks may destroy more; they go in the same frame.
+    for (int round = 0; round < 8 && !destroyQueue_.empty(); ++round) {
+        auto queue = std::exchange(destroyQueue_, {});
+        for (ObjId id : queue) destroyNow(id);
+    }
+    std::erase_if(order_, [this](ObjId id) { return !get(id); });
+    sweepRoutines();
+}
+
+}  // namespace gf

@@ -1,0 +1,249 @@
+#pragma once
+// The World owns every scene object and runs the frame. It outlives scene loads: loading a
+// scene destroys what the old scene made (but objects kept on load) and builds the new one.
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+#include "platform/core/component.hpp"
+#include "platform/core/input.hpp"
+#include "platform/core/log.hpp"
+#include "platform/core/object.hpp"
+#include "platform/core/random.hpp"
+#include "platform/core/routine.hpp"
+#include "platform/core/settings.hpp"
+
+namespace gf {
+
+// The simulation always advances in frames of exactly this much real time.
+inline constexpr float kFrameDt = 1.0f / 60.0f;
+
+// Engine modules beside the core (physics, tweens) hook into the frame through this.
+class System {
+  public:
+    virtual ~System() = default;
+    virtual void fixedStep(World&, float /*dt*/) {}     // phase 2, once per physics step
+    virtual void lateStep(World&, float /*gameDt*/) {}  // phase 6 (tweens)
+    virtual void sceneUnloaded(World&) {}
+};
+
+using SceneBuilder = std::function<void(World&)>;
+
+class World {
+  public:
+    World();
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    // ---- objects
+    Obj create(std::string name, Obj parent = {});
+    template <class T, class... Args>
+    T& add(Obj o, Args&&... args) {
+        auto c = std::make_unique<T>(std::forward<Args>(args)...);
+        T& ref = *c;
+        attach(o, std::move(c));
+        return ref;
+    }
+    // Deep copy of a template's subtree at a world position with no rotation. Wake and enable
+    // run inside this call; start runs before the copy's first update.
+    Obj instantiate(Obj tmpl, Vec3 position, Obj parent = {});
+    void destroy(Obj o, float delay = 0);  // at the end of the frame, or after delay game seconds
+    void setActive(Obj o, bool on);
+    void setParent(Obj o, Obj parent, bool keepWorldPosition = true);
+    void keepOnLoad(Obj o);
+    GameObject* get(ObjId id) const;
+    Obj handle(ObjId id) { return Obj(this, id); }
+    Obj find(std::string_view name) const;  // first live object by that name, active or not
+    std::vector<Obj> findAllWithTag(std::string_view tag) const;
+    std::vector<Obj> objects() const;  // live objects in creation order
+    size_t objectCount() const;
+    template <class T>
+    std::vector<T*> all() const {  // every component of type T on live objects
+        std::vector<T*> out;
+        for (ObjId id : order_)
+            if (GameObject* g = get(id))
+                for (T* t : g->getAll<T>()) out.push_back(t);
+        return out;
+    }
+
+    // ---- the frame
+    void step();
+    uint64_t frame() const { return frame_; }
+    double time() const { return time_; }
+    double unscaledTime() const { return unscaledTime_; }
+    float deltaTime() const { return kFrameDt * timeScale_; }
+    float timeScale() const { return timeScale_; }
+    void setTimeScale(float s) { timeScale_ = s < 0 ? 0 : s; }
+    int targetFrameRate() const { return targetFrameRate_; }
+    void setTargetFrameRate(int fps) { targetFrameRate_ = fps; }
+    bool splashFinished() const { return splashFinished_; }
+    void setSplashFinished(bool done) { splashFinished_ = done; }
+    void requestQuit() { quitRequested_ = true; }
+    bool quitRequested() const { return quitRequested_; }
+    void sendApplicationPause(bool paused);
+
+    // ---- scenes
+    void registerScene(std::string name, SceneBuilder builder);
+    void loadScene(std::string name);     // at the end of this frame
+    bool loadSceneNow(std::string name);  // outside a frame: start-up and tests
+    const std::string& sceneName() const { return sceneName_; }
+
+    // ---- services and modules
+    Log& log() { return log_; }
+    Random& random() { return random_; }
+    Settings& settings() { return *settings_; }
+    void setSettings(std::unique_ptr<Settings> s);
+    InputState& input() { return input_; }
+    const InputState& input() const { return input_; }
+    void setInputSource(std::shared_ptr<InputSource> src) { inputSource_ = std::move(src); }
+    Vec2 screenSize() const { return screenSize_; }
+    void setScreenSize(Vec2 pixels) { screenSize_ = pixels; }
+
+    template <class T>
+    T& addSystem(std::unique_ptr<T> s) {
+        T& ref = *s;
+        systems_.push_back(std::move(s));
+        return ref;
+    }
+    template <class T>
+    T* system() const {
+        for (auto& s : systems_)
+            if (auto* t = dynamic_cast<T*>(s.get())) return t;
+        return nullptr;
+    }
+    template <class T>
+    void provide(std::shared_ptr<T> service) {
+        services_[std::type_index(typeid(T))] = std::move(service);
+    }
+    template <class T>
+    T* service() const {
+        auto it = services_.find(std::type_index(typeid(T)));
+        return it == services_.end() ? nullptr : static_cast<T*>(it->second.get());
+    }
+
+    // ---- timed calls and routines (behaviours call these through their own members)
+    void schedule(Behaviour& b, std::string_view method, double delay, double interval);
+    void cancel(const Behaviour& b, std::string_view method);  // empty name: all of b's calls
+    bool isScheduled(const Behaviour& b, std::string_view method) const;
+    uint64_t startRoutine(Behaviour& b, Routine r);
+    void stopRoutine(uint64_t id);
+    void stopRoutines(const Behaviour& b);
+    size_t pendingTimedCalls() const { return timers_.size(); }
+    size_t runningRoutines() const { return routines_.size(); }
+
+    // Engine use: a component's enable flag changed.
+    void componentEnabledChanged(Component& c);
+
+  private:
+    struct Slot {
+        uint32_t gen = 1;
+        std::unique_ptr<GameObject> obj;
+    };
+    struct Timer {
+        ObjId obj;
+        uint32_t serial;
+        std::string method;
+        double due;
+        double interval;  // < 0: once
+        bool cancelled = false;
+    };
+    struct RoutineSlot {
+        ObjId obj;
+        uint32_t serial;
+        Routine::Handle h;
+        uint64_t id;
+        uint64_t suspendedFrame;
+        double deadline;
+        bool dead = false;
+    };
+    struct DelayedDestroy {
+        ObjId id;
+        double due;
+    };
+
+    void attach(Obj o, std::unique_ptr<Component> c);
+    void activateTree(GameObject& o);
+    void deactivateTree(GameObject& o);
+    void destroyNow(ObjId id);
+    void releaseTree(ObjId id);
+    void copyTree(const GameObject& src, Obj parent, Obj& outRoot);
+    void resumeRoutine(size_t index);
+    bool routineReady(const RoutineSlot& r) const;
+    void sweepRoutines();
+    Behaviour* resolve(ObjId id, uint32_t serial) const;
+    void unloadScene();
+    void buildScene(const std::string& name);
+
+    // phases of one frame
+    void samplePhase();
+    void physicsPhase(float gameDt);
+    void startPhase();
+    void updatePhase();
+    void timedPhase();
+    void tweenPhase(float gameDt);
+    void destroyPhase();
+
+    std::vector<Slot> slots_;
+    std::vector<uint32_t> free_;
+    std::vector<ObjId> order_;
+    std::vector<std::pair<ObjId, uint32_t>> startQueue_;
+    std::vector<ObjId> destroyQueue_;
+    std::vector<DelayedDestroy> delayedDestroys_;
+    std::vector<Timer> timers_;
+    std::vector<RoutineSlot> routines_;
+    uint64_t nextRoutineId_ = 1;
+    uint32_t nextSerial_ = 1;
+    size_t liveCount_ = 0;
+
+    uint64_t frame_ = 0;
+    double time_ = 0;
+    double unscaledTime_ = 0;
+    float timeScale_ = 1;
+    float physicsDebt_ = 0;
+    int targetFrameRate_ = -1;
+    bool splashFinished_ = true;
+    bool quitRequested_ = false;
+    bool building_ = false;
+    bool inTimedPhase_ = false;
+    Vec2 screenSize_{1080, 1920};
+
+    std::map<std::string, SceneBuilder> scenes_;
+    std::string sceneName_;
+    std::string pendingScene_;
+
+    Log log_;
+    Random random_;
+    std::unique_ptr<Settings> settings_;
+    InputState input_;
+    std::shared_ptr<InputSource> inputSource_;
+    std::vector<std::unique_ptr<System>> systems_;
+    std::map<std::type_index, std::shared_ptr<void>> services_;
+};
+
+// ---- handle templates need the World
+inline GameObject* Obj::get() const {
+    return world_ ? world_->get(id_) : nullptr;
+}
+
+template <class T>
+T* Obj::get() const {
+    GameObject* g = checked("get component");
+    return g ? g->template get<T>() : nullptr;
+}
+template <class T>
+T* Obj::find() const {
+    GameObject* g = get();
+    return g ? g->template get<T>() : nullptr;
+}
+template <class T>
+T* Ref<T>::get() const {
+    GameObject* g = obj_.get();
+    if (!g) return nullptr;
+    return dynamic_cast<T*>(g->componentBySerial(serial_));
+}
+
+}  // namespace gf
