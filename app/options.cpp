@@ -1,0 +1,38 @@
+#include "app/options.hpp"
+
+#include <CLI/CLI.hpp>
+#include <cstdio>
+
+namespace glassfall {
+
+std::optional<int> parseOptions(int argc, char** argv, Options& o) {
+    CLI::App app{"Glassfall: keep the ball up, turn the ring, fill the glass."};
+    app.add_flag("--headless", o.headless, "Run with no window and no sound");
+    app.add_option("--data-dir", o.dataDir, "Folder for saved progress");
+    app.add_flag("--debug-log", o.debugLog, "Print the game's debug log");
+    app.add_option("--seed", o.seed, "Seed of the random source");
+    app.add_option("--scenario", o.scenario, "Run a scenario file headless and check it");
+    app.add_option("--record", o.record, "Write the player's input as a scenario file");
+    app.add_option("--ads", o.ads, "Local video service: ready or none")
+        ->check(CLI::IsMember({"ready", "none"}));
+    app.add_flag("--offline", o.offline, "Behave as if there were no network");
+    app.add_option("--renderer", o.renderer, "Renderer: software or opengl")
+        ->check(CLI::IsMember({"software", "opengl"}));
+    app.add_flag("--autoplay", o.autoplay, "Let the bot play");
+    app.add_option("--minutes", o.minutes, "Simulated minutes of a headless autoplay run")
+        ->check(CLI::PositiveNumber);
+    app.add_option("--width", o.width, "Window width in pixels")->check(CLI::Range(64, 16384));
+    app.add_option("--height", o.height, "Window height in pixels")->check(CLI::Range(64, 16384));
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp&) {
+        std::printf("%s", app.help().c_str());
+        return 0;
+    } catch (const CLI::ParseError& e) {
+        std::fprintf(stderr, "glassfall: %s. Run 'glassfall --help' to see the flags.\n", e.what());
+        return 2;
+    }
+    return std::nullopt;
+}
+
+}  // namespace glassfall

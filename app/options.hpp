@@ -1,0 +1,32 @@
+#pragma once
+// The command line of `glassfall`.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace glassfall {
+
+struct Options {
+    bool headless = false;
+    std::string dataDir;  // empty: the per-user data folder
+    bool debugLog = false;
+    uint64_t seed = 1;
+    std::string scenario;
+    std::string record;
+    std::string ads = "ready";  // ready | none
+    bool offline = false;
+    std::string renderer = "software";  // software | opengl
+    bool autoplay = false;
+    double minutes = 1;
+    int width = 540;
+    int height = 960;
+};
+
+// Parses the command line. Answers the exit status to stop with (0 for --help, 2 for a bad flag),
+// or nothing to go on.
+std::optional<int> parseOptions(int argc, char** argv, Options& out);
+
+int runHeadless(const Options& options);
+int runWindow(const Options& options);
+
+}  // namespace glassfall

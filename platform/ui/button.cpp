@@ -1,0 +1,41 @@
+#include "platform/ui/button.hpp"
+
+#include "platform/core/world.hpp"
+
+namespace gf {
+
+bool Button::bindsTo(std::string_view method) const {
+    for (auto& b : onClick)
+        if (b.method == method) return true;
+    return false;
+}
+
+bool Button::pressable() const {
+    return interactable && isActiveAndEnabled();
+}
+
+bool Button::press() {
+    if (!pressable()) return false;
+    auto bindings = onClick;  // an operation may rebuild the scene under us
+    for (auto& b : bindings) {
+        GameObject* g = b.target.get();
+        if (!g) {
+            world().log().error("button '" + object().name() + "': target of '" + b.method +
+                                "' is missing");
+            continue;
+        }
+        bool found = false;
+        for (Behaviour* beh : g->getAll<Behaviour>())
+            if (beh->methods().find(b.method)) {
+                beh->call(b.method, b.arg);
+                found = true;
+                break;
+            }
+        if (!found)
+            world().log().error("button '" + object().name() + "': nothing on '" + g->name +
+                                "' has the operation '" + b.method + "'");
+    }
+    return true;
+}
+
+}  // namespace gf

@@ -1,0 +1,34 @@
+#pragma once
+// A control: pressing it runs one or more operations by name, each on the behaviours of a target
+// object, with an optional integer argument. A hidden or inactive control cannot be pressed.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/core/component.hpp"
+
+namespace gf {
+
+class Button : public Component {
+    GF_COMPONENT(Button)
+  public:
+    struct Binding {
+        Obj target;
+        std::string method;
+        std::optional<int> arg;
+    };
+    std::vector<Binding> onClick;
+    bool interactable = true;
+
+    Button& bind(Obj target, std::string method, std::optional<int> arg = std::nullopt) {
+        onClick.push_back({target, std::move(method), arg});
+        return *this;
+    }
+    bool bindsTo(std::string_view method) const;
+    // Active in the hierarchy, enabled and interactable.
+    bool pressable() const;
+    // Runs every binding; answers false (and does nothing) when the control cannot be pressed.
+    bool press();
+};
+
+}  // namespace gf
