@@ -1,11 +1,14 @@
 #pragma once
-// Settings kept in memory only: the fallback when no store can be written, and for unit tests.
+
+#include <functional>
 #include <map>
 
 #include "platform/core/settings.hpp"
 
 namespace gf {
 
+// Settings that live as long as the object: the headless runtime, tests, and the fallback when
+// the data folder cannot be written. commit() has nothing to do.
 class MemorySettings final : public Settings {
   public:
     int32_t get(std::string_view key) const override;
@@ -14,6 +17,7 @@ class MemorySettings final : public Settings {
     std::vector<std::pair<std::string, int32_t>> all() const override;
 
   private:
+    // std::less<> lets get() look a string_view up without building a string.
     std::map<std::string, int32_t, std::less<>> values_;
 };
 

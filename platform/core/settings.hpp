@@ -1,5 +1,5 @@
 #pragma once
-// Stored settings: string keys to 32-bit integers that survive quitting and crashes.
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -8,14 +8,19 @@
 
 namespace gf {
 
+// What the game remembers between runs: string keys mapped to 32-bit integers. Main thread only.
 class Settings {
   public:
     virtual ~Settings() = default;
-    virtual int32_t get(std::string_view key) const = 0;        // 0 when never written
-    virtual void set(std::string_view key, int32_t value) = 0;  // visible to get() at once
-    // Called once at the end of every frame and at quit: the frame's changes in one transaction.
+    // 0 when the key was never written; every reader relies on that default.
+    virtual int32_t get(std::string_view key) const = 0;
+    // Visible to get() at once; reaches the disk at the next commit().
+    virtual void set(std::string_view key, int32_t value) = 0;
+    // Called once at the end of every frame and at quit: writes the frame's changes in one
+    // transaction.
     virtual void commit() = 0;
-    virtual std::vector<std::pair<std::string, int32_t>> all() const = 0;  // sorted by key
+    // Every written key with its value, sorted by key (byte order), for state dumps.
+    virtual std::vector<std::pair<std::string, int32_t>> all() const = 0;
 };
 
 }  // namespace gf

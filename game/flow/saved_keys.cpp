@@ -1,0 +1,46 @@
+#include "game/flow/saved_keys.hpp"
+
+#include <cassert>
+
+namespace gf {
+namespace {
+
+std::string ownedKey(std::string_view prefix, int k, int count) {
+    assert(k >= 1 && k <= count && "item number out of range");
+    if (k < 1 || k > count) return {};
+    return std::string(prefix) + std::to_string(10 * k + 20);
+}
+
+}  // namespace
+
+std::string ballColourOwnedKey(int k) {
+    return ownedKey("Bool", k, kBallColourCount);
+}
+
+std::string paddleSkinOwnedKey(int k) {
+    return ownedKey("Sticke", k, kPaddleSkinCount);
+}
+
+const std::vector<SavedKey>& savedKeys() {
+    static const std::vector<SavedKey> keys = [] {
+        std::vector<SavedKey> list = {
+            {std::string(kPointKey), "points balance: stars collected over all games"},
+            {std::string(kHighScoreKey), "best score of one game"},
+            {std::string(kSoundKey), "sound switch: 0 on, 1 off"},
+            {std::string(kSelectedBallColourKey), "selected ball colour 1..15, else none"},
+            {std::string(kSelectedPaddleSkinKey), "selected paddle skin 1..10, else none"},
+        };
+        for (int k = 1; k <= kBallColourCount; ++k) {
+            list.push_back(
+                {ballColourOwnedKey(k), "ball colour " + std::to_string(k) + " owned when 1"});
+        }
+        for (int k = 1; k <= kPaddleSkinCount; ++k) {
+            list.push_back(
+                {paddleSkinOwnedKey(k), "paddle skin " + std::to_string(k) + " owned when 1"});
+        }
+        return list;
+    }();
+    return keys;
+}
+
+}  // namespace gf

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace gf {
+
+// Every key the game keeps in its stored settings. A key never written reads 0, which means no
+// points, no best score, sound on, nothing owned and nothing selected.
+
+inline constexpr std::string_view kPointKey = "Point";          // stars banked, spent in the shop
+inline constexpr std::string_view kHighScoreKey = "HighScore";  // best score of one game
+inline constexpr std::string_view kSoundKey = "sound";          // 0 = sound on, 1 = sound off
+// Item numbers, not prices: 1..15 picks a ball colour, 1..10 a paddle skin; else none.
+inline constexpr std::string_view kSelectedBallColourKey = "30";
+inline constexpr std::string_view kSelectedPaddleSkinKey = "S30";
+
+inline constexpr int kBallColourCount = 15;
+inline constexpr int kPaddleSkinCount = 10;
+
+// "Bool" followed by 10k + 20, for colour k = 1..15. Holds 1 when the colour is owned.
+// Any other k asserts and gives an empty string, which no stored key uses.
+std::string ballColourOwnedKey(int k);
+// "Sticke" followed by 10k + 20, for skin k = 1..10. Holds 1 when the skin is owned.
+// Any other k asserts and gives an empty string.
+std::string paddleSkinOwnedKey(int k);
+
+struct SavedKey {
+    std::string key;
+    std::string meaning;
+};
+
+// All of them, fixed keys first, then colours and skins in item order.
+const std::vector<SavedKey>& savedKeys();
+
+}  // namespace gf
