@@ -1,0 +1,458 @@
+#include "platform/sdl/frame_drawer.hpp"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/world.hpp"
+#include "platform/render/particle_system.hpp"
+#include "platform/render/sprite_renderer.hpp"
+#include "platform/render/trail_renderer.hpp"
+#include "platform/ui/canvas.hpp"
+#include "platform/ui/image.hpp"
+#include "platform/ui/text_label.hpp"
+
+namespace gf::sdl {
+
+namespace {
+
+constexpr float kRadToDeg = 57.2957795f;
+constexpr float kPi = 3.14159265f;
+
+SDL_Color toSdl(Color c, float alpha = 1) {
+    auto b = [](float v) { return Uint8(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
+    return {b(c.r), b(c.g), b(c.b), b(c.a * alpha)};
+}
+
+Color lerp(Color a, Color b, float t) {
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t,
+            a.a + (b.a - a.a) * t};
+}
+
+// A small, stable hash for the particles of a burst: the same seed draws the same burst.
+uint32_t mix32(uint32_t x) {
+    x ^= x >> 16;
+    x *= 0x7feb352dU;
+    x ^= x >> 15;
+    x *= 0x846ca68bU;
+    x ^= x >> 16;
+    return x;
+}
+float unit(uint32_t h) {
+    return float(h & 0xffffff) / float(0x1000000);
+}
+
+}  // namespace
+
+// Tinted quads of one texture (or untextured triangles) waiting to go out as one submission.
+struct FrameDrawer::Batch {
+    SDL_Texture* texture = nullptr;
+    std::vector<SDL_Vertex> vertices;
+    std::vector<int> indices;
+};
+
+enum class ItemKind { Sprite, Text, Trail, Particles };
+
+struct FrameDrawer::Item {
+    int layer = 0, order = 0;
+    uint32_t texture = 0;
+    uint32_t seq = 0;
+    ItemKind kind = ItemKind::Sprite;
+    Component* component = nullptr;
+    GameObject* object = nullptr;
+};
+
+FrameDrawer::FrameDrawer(SDL_Renderer* renderer, RendererKind kind,
+                         SpriteTextures::Options spriteOptions)
+    : renderer_(renderer),
+      kind_(kind),
+      sprites_(renderer, spriteOptions),
+      text_(renderer),
+      batch_(std::make_unique<Batch>()) {}
+
+FrameDrawer::~FrameDrawer() = default;
+
+void FrameDrawer::endFrame() {
+    sprites_.endFrame();
+    text_.endFrame();
+}
+
+SpriteTexture FrameDrawer::spriteFor(World& world, const std::string& name, int w, int h) {
+    SpriteTexture t = sprites_.get(name, w, h);
+    if (!t.texture && !reportedSprites_.count(name)) {
+        reportedSprites_.insert(name);
+        world.log().error("render: no sprite named '" + name + "' in the art catalogue");
+    }
+    return t;
+}
+
+void FrameDrawer::draw(World& world, Vec2 screen) {
+    stats_ = {};
+    screen_ = screen;
+    mapping_ = ViewMapping::of(world, screen);
+    sprites_.load(mapping_.picture().h / 1920.0f);
+
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+
+    const PixelRect& pic = mapping_.picture();
+    Color bg = Camera().background;
+    if (const Camera* cam = mainCamera(world)) bg = cam->background;
+    SDL_Color b = toSdl(bg);
+    SDL_SetRenderDrawColor(renderer_, b.r, b.g, b.b, 255);
+    SDL_Rect clip{int(std::lround(pic.x)), int(std::lround(screen.y - pic.y - pic.h)),
+                  int(std::lround(pic.w)), int(std::lround(pic.h))};
+    SDL_RenderFillRect(renderer_, &clip);
+    SDL_RenderSetClipRect(renderer_, &clip);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+
+    drawField(world);
+    flush();
+    drawCanvases(world);
+    flush();
+    SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
+// ------------------------------------------------------------------------------------ field
+
+void FrameDrawer::drawField(World& world) {
+    std::vector<Item> items;
+    uint32_t seq = 0;
+    for (SpriteRenderer* s : world.all<SpriteRenderer>())
+        if (s->isActiveAndEnabled() && s->color.a > 0)
+            items.push_back(
+                {s->sortingLayer, s->order, 0, seq++, ItemKind::Sprite, s, s->object().get()});
+    for (WorldText* t : world.all<WorldText>())
+        if (t->isActiveAndEnabled() && !t->text.empty())
+            items.push_back(
+                {t->sortingLayer, t->order, 1u << 30, seq++, ItemKind::Text, t, t->object().get()});
+    for (TrailRenderer* t : world.all<TrailRenderer>())
+        if (t->isActiveAndEnabled() && !t->points.empty())
+            items.push_back(
+                {t->sortingLayer, t->order, 0, seq++, ItemKind::Trail, t, t->object().get()});
+    for (ParticleSystem* p : world.all<ParticleSystem>())
+        if (p->isActiveAndEnabled() && p->plays > 0 && world.time() - p->playedAt < p->lifetime)
+            items.push_back(
+                {p->sortingLayer, p->order, 0, seq++, ItemKind::Particles, p, p->object().get()});
+
+    // Sprites are grouped by texture inside equal layer and order: look their textures up now.
+    for (Item& it : items) {
+        if (it.kind != ItemKind::Sprite) continue;
+        auto* s = static_cast<SpriteRenderer*>(it.component);
+        const Affine m = it.object->localToWorld();
+        float w = std::hypot(m.a, m.b) * s->size.x * mapping_.pixelsPerUnit();
+        float h = std::hypot(m.c, m.d) * s->size.y * mapping_.pixelsPerUnit();
+        it.texture = spriteFor(world, s->sprite, int(std::lround(w)), int(std::lround(h))).id;
+    }
+    std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+        if (a.layer != b.layer) return a.layer < b.layer;
+        if (a.order != b.order) return a.order < b.order;
+        if (a.texture != b.texture) return a.texture < b.texture;
+        return a.seq < b.seq;
+    });
+
+    const double now = world.time();
+    for (const Item& it : items) {
+        switch (it.kind) {
+            case ItemKind::Sprite:
+                drawSprite(it);
+                break;
+            case ItemKind::Text:
+                drawWorldText(it);
+                break;
+            case ItemKind::Trail:
+                drawTrail(it, now);
+                break;
+            case ItemKind::Particles:
+                drawParticles(it, now);
+                break;
+        }
+    }
+}
+
+void FrameDrawer::drawSprite(const Item& item) {
+    auto* s = static_cast<SpriteRenderer*>(item.component);
+    const Affine m = item.object->localToWorld();
+    const float ppu = mapping_.pixelsPerUnit();
+    Vec2 size{std::hypot(m.a, m.b) * s->size.x * ppu, std::hypot(m.c, m.d) * s->size.y * ppu};
+    if (size.x < 0.5f || size.y < 0.5f) return;
+    Vec2 center = toTarget(mapping_.worldToScreen({m.tx, m.ty}));
+    float reach = (size.x + size.y) * 0.75f;
+    if (center.x + reach < 0 || center.y + reach < 0 || center.x - reach > screen_.x ||
+        center.y - reach > screen_.y)
+        return;
+    SpriteTexture tex = sprites_.get(s->sprite, int(std::lround(size.x)), int(std::lround(size.y)));
+    if (!tex.texture) return;
+    float degrees = -std::atan2(m.b, m.a) * kRadToDeg;  // world turns counter-clockwise, y up
+    bool flip = m.a * m.d - m.b * m.c < 0;
+    quad(tex, center, size, degrees, flip, s->color);
+    ++stats_.sprites;
+}
+
+void FrameDrawer::drawWorldText(const Item& item) {
+    auto* t = static_cast<WorldText*>(item.component);
+    const Affine m = item.object->localToWorld();
+    float px = t->size * std::hypot(m.c, m.d) * mapping_.pixelsPerUnit();
+    TextTexture tex = text_.get(t->text, int(std::lround(px)), false);
+    if (!tex.texture) return;
+    Vec2 center = toTarget(mapping_.worldToScreen({m.tx, m.ty}));
+    quad({tex.texture, tex.w, tex.h, tex.id}, center, {float(tex.w), float(tex.h)}, 0, false,
+         t->color);
+    ++stats_.texts;
+}
+
+void FrameDrawer::drawTrail(const Item& item, double now) {
+    auto* t = static_cast<TrailRenderer*>(item.component);
+    std::vector<Vec2> pts;
+    std::vector<float> ages;  // 0 newest .. 1 oldest
+    for (const auto& p : t->points) {
+        pts.push_back(p.position);
+        ages.push_back(t->time > 0 ? std::clamp(float((now - p.born) / t->time), 0.0f, 1.0f) : 1);
+    }
+    // The ribbon runs up to the object itself, not just to the last recorded point.
+    Vec2 head = item.object->worldPosition().xy();
+    if (pts.empty() || (head - pts.back()).length() > 1e-4f) {
+        pts.push_back(head);
+        ages.push_back(0);
+    }
+    if (pts.size() < 2) return;
+    flush();
+    Batch& b = *batch_;
+    b.texture = nullptr;
+    const float ppu = mapping_.pixelsPerUnit();
+    for (size_t i = 0; i < pts.size(); ++i) {
+        Vec2 prev = pts[i > 0 ? i - 1 : i], next = pts[i + 1 < pts.size() ? i + 1 : i];
+        Vec2 dir = (next - prev).normalized();
+        Vec2 normal{-dir.y, dir.x};
+        float width = t->startWidth + (t->endWidth - t->startWidth) * ages[i];
+        SDL_Color c = toSdl(lerp(t->startColor, t->endColor, ages[i]));
+        Vec2 p = toTarget(mapping_.worldToScreen(pts[i]));
+        Vec2 off = Vec2{normal.x, -normal.y} * (width * 0.5f * ppu);
+        b.vertices.push_back({{p.x + off.x, p.y + off.y}, c, {0, 0}});
+        b.vertices.push_back({{p.x - off.x, p.y - off.y}, c, {0, 0}});
+        if (i > 0) {
+            int k = int(b.vertices.size()) - 4;
+            b.indices.insert(b.indices.end(), {k, k + 1, k + 2, k + 1, k + 3, k + 2});
+        }
+    }
+    flush();
+    ++stats_.trails;
+}
+
+void FrameDrawer::drawParticles(const Item& item, double now) {
+    auto* p = static_cast<ParticleSystem*>(item.component);
+    float age = float(now - p->playedAt);
+    if (age < 0 || p->lifetime <= 0) return;
+    float life = std::clamp(age / p->lifetime, 0.0f, 1.0f);
+    // Each particle flies out on its own heading and slows down; it shrinks and fades.
+    float travel = age * (1.0f - 0.5f * life);
+    float px = p->size * (1.0f - 0.6f * life) * mapping_.pixelsPerUnit();
+    if (px < 0.5f) return;
+    SpriteTexture tex = sprites_.get("particle", int(std::lround(px)), int(std::lround(px)));
+    if (!tex.texture) return;
+    Color c = p->startColor;
+    c.a *= 1.0f - life;
+    for (int i = 0; i < p->count; ++i) {
+        uint32_t h = mix32(p->seed * 0x9e3779b9U + uint32_t(i) * 0x85ebca6bU + 1);
+        float angle = unit(h) * 2 * kPi;
+        float speed = p->speed * (0.35f + 0.65f * unit(mix32(h)));
+        Vec2 w = p->origin + Vec2{std::cos(angle), std::sin(angle)} * (speed * travel);
+        quad(tex, toTarget(mapping_.worldToScreen(w)), {px, px}, 0, false, c);
+    }
+    stats_.particles += p->count;
+}
+
+// ------------------------------------------------------------------------------------ canvas
+
+void FrameDrawer::drawCanvases(World& world) {
+    std::vector<Canvas*> roots;
+    for (Canvas* c : world.all<Canvas>()) {
+        if (!c->isActiveAndEnabled()) continue;
+        bool nested = false;
+        for (Obj p = c->object().get()->parent(); p.alive(); p = p.get()->parent())
+            if (p.find<Canvas>()) nested = true;
+        if (!nested) roots.push_back(c);
+    }
+    std::stable_sort(roots.begin(), roots.end(),
+                     [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    for (Canvas* c : roots) {
+        // The canvas's own reference size spans the picture.
+        ViewMapping::View view;
+        if (const Camera* cam = mainCamera(world)) {
+            view.center = cam->worldCenter();
+            view.orthographicSize = cam->orthographicSize;
+            view.viewport = cam->viewport;
+        }
+        view.canvasSize = c->referenceSize;
+        ViewMapping saved = mapping_;
+        mapping_ = ViewMapping(screen_, view);
+        drawCanvasTree(*c->object().get(), 1.0f);
+        mapping_ = saved;
+    }
+}
+
+void FrameDrawer::drawCanvasTree(GameObject& g, float alpha) {
+    if (!g.activeSelf()) return;
+    if (auto* group = g.get<CanvasGroup>(); group && group->enabled())
+        alpha *= std::clamp(group->alpha, 0.0f, 1.0f);
+    if (alpha <= 0) return;
+    for (auto& c : g.components()) {
+        if (!c->enabled()) continue;
+        if (dynamic_cast<Image*>(c.get()))
+            drawImage(g, alpha);
+        else if (dynamic_cast<TextLabel*>(c.get()))
+            drawLabel(g, alpha);
+    }
+    for (const Obj& child : g.children())
+        if (GameObject* cg = child.get()) drawCanvasTree(*cg, alpha);
+}
+
+namespace {
+RectTransform::Rect canvasRectOf(GameObject& g) {
+    if (auto* rt = g.get<RectTransform>()) return rt->canvasRect();
+    Vec2 p = g.worldPosition().xy();
+    return {p, p};
+}
+}  // namespace
+
+void FrameDrawer::drawImage(GameObject& g, float alpha) {
+    auto* img = g.get<Image>();
+    RectTransform::Rect r = canvasRectOf(g);
+    Vec2 lo = toTarget(mapping_.canvasToScreen(r.min)),
+         hi = toTarget(mapping_.canvasToScreen(r.max));
+    float x = lo.x, y = hi.y, w = hi.x - lo.x, h = lo.y - hi.y;  // target rect, y down
+    if (w < 0.5f || h < 0.5f || img->color.a * alpha <= 0) return;
+    SpriteTexture tex = sprites_.get(img->sprite, int(std::lround(w)), int(std::lround(h)));
+    if (!tex.texture) return;
+    float f = std::clamp(img->fillAmount, 0.0f, 1.0f);
+    Color tint = img->color;
+    tint.a *= alpha;
+    ++stats_.canvasItems;
+    Vec2 center{x + w / 2, y + h / 2};
+    float degrees = -g.worldRotation();
+    switch (img->fill) {
+        case Image::Fill::Simple:
+            quad(tex, center, {w, h}, degrees, false, tint);
+            return;
+        case Image::Fill::Horizontal:
+        case Image::Fill::Vertical: {
+            if (f <= 0) return;
+            flush();
+            bool horiz = img->fill == Image::Fill::Horizontal;
+            // Horizontal fills from the left edge, vertical from the bottom edge.
+            SDL_Rect src = horiz ? SDL_Rect{0, 0, int(std::lround(tex.w * f)), tex.h}
+                                 : SDL_Rect{0, int(std::lround(tex.h * (1 - f))), tex.w,
+                                            int(std::lround(tex.h * f))};
+            SDL_FRect dst =
+                horiz ? SDL_FRect{x, y, w * f, h} : SDL_FRect{x, y + h * (1 - f), w, h * f};
+            SDL_Color c = toSdl(tint);
+            SDL_SetTextureColorMod(tex.texture, c.r, c.g, c.b);
+            SDL_SetTextureAlphaMod(tex.texture, c.a);
+            SDL_RenderCopyF(renderer_, tex.texture, &src, &dst);
+            ++stats_.batches;
+            return;
+        }
+        case Image::Fill::Radial: {
+            if (f <= 0) return;
+            flush();
+            // Clockwise from the top, as a fan of triangles over the rectangle.
+            SDL_Color c = toSdl(tint);
+            Batch& b = *batch_;
+            b.texture = tex.texture;
+            auto vertexAt = [&](float u, float v) {
+                b.vertices.push_back({{x + u * w, y + v * h}, c, {u, v}});
+            };
+            vertexAt(0.5f, 0.5f);
+            const int steps = std::max(2, int(std::ceil(f * 64)));
+            for (int i = 0; i <= steps; ++i) {
+                float a = f * 2 * kPi * float(i) / float(steps);
+                float dx = std::sin(a), dy = -std::cos(a);
+                float k = 0.5f / std::max(std::abs(dx), std::abs(dy));  // out to the rectangle
+                vertexAt(0.5f + dx * k, 0.5f + dy * k);
+                if (i > 0) {
+                    int n = int(b.vertices.size());
+                    b.indices.insert(b.indices.end(), {0, n - 2, n - 1});
+                }
+            }
+            flush();
+            return;
+        }
+    }
+}
+
+void FrameDrawer::drawLabel(GameObject& g, float alpha) {
+    auto* label = g.get<TextLabel>();
+    if (label->text.empty() || label->color.a * alpha <= 0) return;
+    RectTransform::Rect r = canvasRectOf(g);
+    float px = label->fontSize * g.lossyScale().y * mapping_.pixelsPerCanvasUnit();
+    TextTexture tex = text_.get(label->text, int(std::lround(px)), label->bold);
+    if (!tex.texture) return;
+    Vec2 lo = toTarget(mapping_.canvasToScreen(r.min)),
+         hi = toTarget(mapping_.canvasToScreen(r.max));
+    float cx = (lo.x + hi.x) / 2;
+    if (label->align == TextLabel::Align::Left) cx = lo.x + tex.w / 2.0f;
+    if (label->align == TextLabel::Align::Right) cx = hi.x - tex.w / 2.0f;
+    Color tint = label->color;
+    tint.a *= alpha;
+    quad({tex.texture, tex.w, tex.h, tex.id}, {cx, (lo.y + hi.y) / 2}, {float(tex.w), float(tex.h)},
+         0, false, tint);
+    ++stats_.canvasItems;
+}
+
+// ------------------------------------------------------------------------------------ quads
+
+void FrameDrawer::quad(const SpriteTexture& tex, Vec2 center, Vec2 size, float degrees, bool flip,
+                       Color tint) {
+    SDL_Color c = toSdl(tint);
+    if (c.a == 0) return;
+    if (kind_ == RendererKind::Software) {
+        // The software renderer copies rectangles fastest; turning goes through its rotozoom.
+        SDL_SetTextureColorMod(tex.texture, c.r, c.g, c.b);
+        SDL_SetTextureAlphaMod(tex.texture, c.a);
+        SDL_FRect dst{center.x - size.x / 2, center.y - size.y / 2, size.x, size.y};
+        float turn = std::fmod(degrees, 360.0f);
+        if (std::abs(turn) < 0.01f && !flip) {
+            SDL_RenderCopyF(renderer_, tex.texture, nullptr, &dst);
+        } else {
+            SDL_RenderCopyExF(renderer_, tex.texture, nullptr, &dst, turn, nullptr,
+                              flip ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+        }
+        ++stats_.batches;
+        return;
+    }
+    Batch& b = *batch_;
+    if (b.texture != tex.texture) {
+        flush();
+        b.texture = tex.texture;
+    }
+    float rad = degrees / kRadToDeg;
+    float cs = std::cos(rad), sn = std::sin(rad);
+    Vec2 hx = Vec2{cs, sn} * (size.x / 2), hy = Vec2{-sn, cs} * (size.y / 2);
+    float u0 = flip ? 1.0f : 0.0f, u1 = 1.0f - u0;
+    int k = int(b.vertices.size());
+    b.vertices.push_back({{center.x - hx.x - hy.x, center.y - hx.y - hy.y}, c, {u0, 0}});
+    b.vertices.push_back({{center.x + hx.x - hy.x, center.y + hx.y - hy.y}, c, {u1, 0}});
+    b.vertices.push_back({{center.x + hx.x + hy.x, center.y + hx.y + hy.y}, c, {u1, 1}});
+    b.vertices.push_back({{center.x - hx.x + hy.x, center.y - hx.y + hy.y}, c, {u0, 1}});
+    b.indices.insert(b.indices.end(), {k, k + 1, k + 2, k, k + 2, k + 3});
+}
+
+void FrameDrawer::flush() {
+    Batch& b = *batch_;
+    if (!b.indices.empty()) {
+        if (b.texture) {
+            SDL_SetTextureColorMod(b.texture, 255, 255, 255);
+            SDL_SetTextureAlphaMod(b.texture, 255);
+        }
+        SDL_RenderGeometry(renderer_, b.texture, b.vertices.data(), int(b.vertices.size()),
+                           b.indices.data(), int(b.indices.size()));
+        ++stats_.batches;
+    }
+    b.vertices.clear();
+    b.indices.clear();
+}
+
+}  // namespace gf::sdl

@@ -1,0 +1,43 @@
+#pragma once
+// A frame drawn with SDL's software renderer into a surface of its own: no window, no display,
+// no video driver. Headless screenshots, the tests and the benchmark draw through it.
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+
+#include "platform/core/math.hpp"
+#include "platform/sdl/frame_drawer.hpp"
+
+struct SDL_Surface;
+
+namespace gf::sdl {
+
+class OffscreenFrame {
+  public:
+    // Null, after one line on standard error, when SDL cannot make the surface or renderer.
+    static std::unique_ptr<OffscreenFrame> create(int w, int h);
+    ~OffscreenFrame();
+    OffscreenFrame(const OffscreenFrame&) = delete;
+    OffscreenFrame& operator=(const OffscreenFrame&) = delete;
+
+    // Draws the world and ends the frame for the caches.
+    void draw(World& world);
+    // Writes what was drawn last as a JPEG; false after one error line in the world's log.
+    bool saveJpeg(World& world, const std::filesystem::path& file) const;
+    // The pixel at (x, y) from the top-left, as 0xRRGGBBAA.
+    uint32_t pixel(int x, int y) const;
+    Vec2 size() const;
+    FrameDrawer& drawer() { return *drawer_; }
+
+  private:
+    OffscreenFrame(SDL_Surface* surface, SDL_Renderer* renderer);
+    SDL_Surface* surface_;
+    SDL_Renderer* renderer_;
+    std::unique_ptr<FrameDrawer> drawer_;
+};
+
+// Reads the renderer's current picture and writes it as a JPEG; false after one error line.
+bool saveRendererJpeg(World& world, SDL_Renderer* renderer, Vec2 size,
+                      const std::filesystem::path& file);
+
+}  // namespace gf::sdl

@@ -1,0 +1,113 @@
+#include "platform/sdl/sprite_textures.hpp"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "platform/sdl/art_stand_in.hpp"
+
+namespace gf::sdl {
+
+namespace {
+// Exact sizes unused for this many frames are let go; so are sizes asked for only in passing.
+constexpr uint64_t kKeepFrames = 240;
+constexpr int kMaxSide = 2048;
+}  // namespace
+
+SpriteTextures::SpriteTextures(SDL_Renderer* renderer, Options options)
+    : renderer_(renderer), options_(options) {}
+
+SpriteTextures::~SpriteTextures() {
+    unload();
+}
+
+SpriteTexture SpriteTextures::make(size_t catalogIndex, int w, int h) {
+    const art::SpriteSpec& spec = art::spriteCatalog()[catalogIndex];
+    art::Image img = spec.draw(w, h);
+    if (img.w <= 0 || img.h <= 0 || img.rgba.size() < size_t(img.w) * size_t(img.h)) return {};
+    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                       SDL_TEXTUREACCESS_STATIC, img.w, img.h);
+    if (!t) {
+        std::fprintf(stderr, "render: could not make the texture of sprite '%s': %s\n",
+                     spec.name.c_str(), SDL_GetError());
+        return {};
+    }
+    std::vector<uint32_t> argb(img.rgba.size());
+    SDL_ConvertPixels(img.w, img.h, SDL_PIXELFORMAT_RGBA32, img.rgba.data(), img.w * 4,
+                      SDL_PIXELFORMAT_ARGB8888, argb.data(), img.w * 4);
+    SDL_UpdateTexture(t, nullptr, argb.data(), img.w * 4);
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    return {t, img.w, img.h, nextId_++};
+}
+
+void SpriteTextures::load(float scale) {
+    if (scale <= 0 || scale == scale_) return;
+    unload();
+    scale_ = scale;
+    const auto& catalog = art::spriteCatalog();
+    for (size_t i = 0; i < catalog.size(); ++i) {
+        int w = std::max(1, int(std::lround(catalog[i].w * scale)));
+        int h = std::max(1, int(std::lround(catalog[i].h * scale)));
+        Base b{make(i, w, h), catalog[i].tintable, i};
+        if (b.tex.texture) base_.emplace(catalog[i].name, b);
+    }
+}
+
+void SpriteTextures::unload() {
+    for (auto& [name, b] : base_) SDL_DestroyTexture(b.tex.texture);
+    for (auto& [key, e] : exact_) SDL_DestroyTexture(e.tex.texture);
+    base_.clear();
+    exact_.clear();
+    asked_.clear();
+    scale_ = 0;
+}
+
+bool SpriteTextures::tintable(std::string_view name) const {
+    auto it = base_.find(name);
+    return it != base_.end() && it->second.tintable;
+}
+
+SpriteTexture SpriteTextures::get(std::string_view name, int w, int h) {
+    auto it = base_.find(name);
+    if (it == base_.end()) return {};
+    const Base& b = it->second;
+    if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide) return b.tex;
+    if (std::abs(w - b.tex.w) <= 1 && std::abs(h - b.tex.h) <= 1) return b.tex;
+
+    SizeKey key{std::string(name), w, h};
+    if (auto e = exact_.find(key); e != exact_.end()) {
+        e->second.lastUsed = frame_;
+        return e->second.tex;
+    }
+    Asked& a = asked_[key];
+    if (a.lastFrame == frame_) return b.tex;  // asked already this frame, still waiting
+    a.frames = a.lastFrame + 1 == frame_ ? a.frames + 1 : 1;
+    a.lastFrame = frame_;
+    if (a.frames <= options_.settleFrames) return b.tex;
+    if (spentPixels_ + long(w) * h > options_.pixelBudget && spentPixels_ > 0) return b.tex;
+    SpriteTexture t = make(b.catalogIndex, w, h);
+    if (!t.texture) return b.tex;
+    spentPixels_ += long(w) * h;
+    asked_.erase(key);
+    exact_[key] = {t, frame_};
+    return t;
+}
+
+void SpriteTextures::endFrame() {
+    for (auto it = exact_.begin(); it != exact_.end();) {
+        if (frame_ - it->second.lastUsed > kKeepFrames) {
+            SDL_DestroyTexture(it->second.tex.texture);
+            it = exact_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    std::erase_if(asked_, [this](const auto& kv) { return frame_ - kv.second.lastFrame > 2; });
+    spentPixels_ = 0;
+    ++frame_;
+}
+
+}  // namespace gf::sdl

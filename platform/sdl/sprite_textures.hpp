@@ -1,0 +1,78 @@
+#pragma once
+// The art catalogue as textures. Every sprite is drawn once at start, at its own pixel size
+// times the window's scale; a sprite shown for a while at another size (a panel, the balls at
+// their scene size) also gets a texture drawn at exactly that size, so that it is copied pixel
+// for pixel (sharp, and the software renderer's fastest path). Sizes that keep changing (a scale
+// tween) are drawn from the catalogue texture, scaled, until they settle.
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <vector>
+
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace gf::sdl {
+
+struct SpriteTexture {
+    SDL_Texture* texture = nullptr;  // null: no sprite of that name
+    int w = 0, h = 0;
+    uint32_t id = 0;  // equal ids are the same texture (draws are grouped by it)
+};
+
+class SpriteTextures {
+  public:
+    struct Options {
+        int settleFrames = 2;        // frames a size must be asked for before it is drawn exactly
+        long pixelBudget = 600'000;  // pixels drawn exactly per frame at most (the rest wait)
+    };
+    SpriteTextures(SDL_Renderer* renderer, Options options);
+    ~SpriteTextures();
+    SpriteTextures(const SpriteTextures&) = delete;
+    SpriteTextures& operator=(const SpriteTextures&) = delete;
+
+    // Draws the whole catalogue at `scale` times each sprite's own size; does nothing when the
+    // scale is what it was.
+    void load(float scale);
+    void unload();
+    float scale() const { return scale_; }
+
+    // The texture to fill a w x h pixel box with the named sprite.
+    SpriteTexture get(std::string_view name, int w, int h);
+    bool tintable(std::string_view name) const;
+    // Ends a frame: textures of sizes not used for a while are let go.
+    void endFrame();
+    size_t exactCount() const { return exact_.size(); }
+
+  private:
+    struct Base {
+        SpriteTexture tex;
+        bool tintable = false;
+        size_t catalogIndex = 0;
+    };
+    struct Exact {
+        SpriteTexture tex;
+        uint64_t lastUsed = 0;
+    };
+    struct Asked {
+        uint64_t lastFrame = 0;
+        int frames = 0;
+    };
+    using SizeKey = std::tuple<std::string, int, int>;
+
+    SpriteTexture make(size_t catalogIndex, int w, int h);
+
+    SDL_Renderer* renderer_;
+    Options options_;
+    float scale_ = 0;
+    uint64_t frame_ = 1;
+    long spentPixels_ = 0;
+    uint32_t nextId_ = 1;
+    std::map<std::string, Base, std::less<>> base_;
+    std::map<SizeKey, Exact> exact_;
+    std::map<SizeKey, Asked> asked_;
+};
+
+}  // namespace gf::sdl

@@ -1,0 +1,50 @@
+#pragma once
+// Text drawn with DejaVu Sans into white textures (tinted when drawn), kept by string, pixel
+// size and weight; entries unused for a while are let go at the end of a frame.
+#include <cstdint>
+#include <map>
+#include <string>
+#include <tuple>
+
+struct SDL_Renderer;
+struct SDL_Texture;
+typedef struct _TTF_Font TTF_Font;
+
+namespace gf::sdl {
+
+struct TextTexture {
+    SDL_Texture* texture = nullptr;
+    int w = 0, h = 0;
+    uint32_t id = 0;
+};
+
+class TextCache {
+  public:
+    explicit TextCache(SDL_Renderer* renderer);
+    ~TextCache();
+    TextCache(const TextCache&) = delete;
+    TextCache& operator=(const TextCache&) = delete;
+
+    // The text at `pixelSize` (em height in pixels); an empty texture for empty text or when the
+    // font cannot be opened (reported once). Lines break at '\n'.
+    TextTexture get(const std::string& text, int pixelSize, bool bold);
+    void endFrame();
+    size_t size() const { return entries_.size(); }
+
+  private:
+    struct Entry {
+        TextTexture tex;
+        uint64_t lastUsed = 0;
+    };
+    TTF_Font* font(int pixelSize, bool bold);
+
+    SDL_Renderer* renderer_;
+    bool ttfReady_ = false;
+    bool reportedFont_ = false;
+    uint64_t frame_ = 1;
+    uint32_t nextId_ = 1u << 24;  // apart from the sprite ids
+    std::map<std::pair<int, bool>, TTF_Font*> fonts_;
+    std::map<std::tuple<std::string, int, bool>, Entry> entries_;
+};
+
+}  // namespace gf::sdl
