@@ -1,12 +1,203 @@
+// The game in a window: SDL events in, fixed frames of 1/60 s from a real-time accumulator, one
+// picture per display frame.
 #include <cstdio>
 
 #include "app/options.hpp"
 
+#if GF_HAVE_SDL
+#include <SDL.h>
+
+#include <filesystem>
+
+#include "platform/audio/recording_audio.hpp"
+#include "platform/core/world.hpp"
+#include "platform/render/trail_recorder.hpp"
+#include "platform/sdl/debug_overlay.hpp"
+#include "platform/sdl/demo_scene.hpp"
+#include "platform/sdl/frame_drawer.hpp"
+#include "platform/sdl/input_recorder.hpp"
+#include "platform/sdl/screenshots.hpp"
+#include "platform/sdl/sdl_audio.hpp"
+#include "platform/sdl/sdl_input.hpp"
+#include "platform/sdl/window.hpp"
+#include "platform/storage/data_dir.hpp"
+#include "platform/storage/sqlite_settings.hpp"
+
+namespace glassfall {
+
+namespace {
+
+// After a stall (a dragged window, a slow disk) at most this many frames are caught up; the
+// rest of the lost time is let go rather than fast-forwarding the game.
+constexpr int kMaxCatchUpFrames = 5;
+
+double seconds(Uint64 ticks) {
+    return double(ticks) / double(SDL_GetPerformanceFrequency());
+}
+
+// The scene the window opens: the game's when it is built in, else the drawing demo.
+std::string installScene(gf::World& world, const Options&) {
+    gf::sdl::registerDemoScene(world);
+    return gf::sdl::kDemoScene;
+}
+
+}  // namespace
+
+int runWindow(const Options& options) {
+    namespace sdl = gf::sdl;
+    const auto kind =
+        options.renderer == "opengl" ? sdl::RendererKind::OpenGL : sdl::RendererKind::Software;
+    auto window = sdl::Window::open({options.width, options.height, kind});
+    if (!window) return 1;
+
+    gf::World world;
+    world.log().setPrinting(options.debugLog);
+    world.random().seed(options.seed);
+    const std::filesystem::path dataDir =
+        options.dataDir.empty() ? gf::defaultDataDir() : std::filesystem::path(options.dataDir);
+    world.setSettings(gf::SqliteSettings::open(dataDir, [](std::string_view line) {
+        std::fprintf(stderr, "glassfall: %.*s\n", int(line.size()), line.data());
+    }));
+
+    auto drawer = std::make_shared<sdl::FrameDrawer>(window->renderer(), window->kind(),
+                                                     sdl::SpriteTextures::Options{});
+    auto input = std::make_shared<sdl::SdlInput>();
+    input->setWindowSize(window->windowSize(), window->drawableSize());
+    world.setInputSource(input);
+    std::shared_ptr<sdl::SdlAudio> audio = sdl::SdlAudio::open();
+    if (audio)
+        world.provide<gf::AudioBackend>(audio);
+    else
+        world.provide<gf::AudioBackend>(std::make_shared<gf::RecordingAudio>());
+    sdl::Window& win = *window;
+    world.provide<gf::ScreenshotService>(sdl::makeWindowScreenshots(
+        world, drawer, [&win] { return win.drawableSize(); }, dataDir / "screenshots"));
+    gf::TrailRecorder::install(world);
+
+    std::unique_ptr<sdl::InputRecorder> recorder;
+    if (!options.record.empty()) {
+        recorder = sdl::InputRecorder::open(options.record, options.seed);
+        if (!recorder) return 1;
+    }
+
+    world.setScreenSize(window->drawableSize());
+    if (!world.loadSceneNow(installScene(world, options))) return 1;
+
+    sdl::DebugOverlay overlay;
+    sdl::FrameFigures figures, shown;
+    const std::string rendererName = sdl::rendererName(window->renderer());
+    bool quit = false, focused = true, minimised = false, paused = false;
+    double owed = 0;
+    Uint64 last = SDL_GetPerformanceCounter();
+    double figuresSince = seconds(last);
+    int figureFrames = 0;
+    const double frameDt = gf::kFrameDt;
+
+    while (!quit && !world.quitRequested()) {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            if (e.type == SDL_QUIT) quit = true;
+            if (e.type == SDL_WINDOWEVENT) {
+                switch (e.window.event) {
+                    case SDL_WINDOWEVENT_SIZE_CHANGED:
+                        input->setWindowSize(window->windowSize(), window->drawableSize());
+                        world.setScreenSize(window->drawableSize());
+                        break;
+                    case SDL_WINDOWEVENT_FOCUS_LOST:
+                        focused = false;
+                        input->cancelAll();
+                        break;
+                    case SDL_WINDOWEVENT_FOCUS_GAINED:
+                        focused = true;
+                        break;
+                    case SDL_WINDOWEVENT_MINIMIZED:
+                        minimised = true;
+                        break;
+                    case SDL_WINDOWEVENT_RESTORED:
+                    case SDL_WINDOWEVENT_SHOWN:
+                        minimised = false;
+                        break;
+                    default:
+                        break;
+                }
+            }
+            if (e.type == SDL_KEYDOWN && !e.key.repeat) {
+                if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)
+                    quit = true;
+                if (e.key.keysym.sym == SDLK_F11) window->toggleFullscreen();
+                if (e.key.keysym.sym == SDLK_F3) overlay.toggle();
+            }
+            input->handle(e);
+        }
+        if (bool nowPaused = !focused || minimised; nowPaused != paused) {
+            paused = nowPaused;
+            world.sendApplicationPause(paused);
+            if (audio) audio->pauseAll(minimised);
+        }
+
+        Uint64 now = SDL_GetPerformanceCounter();
+        double elapsed = seconds(now - last);
+        last = now;
+        if (minimised) {  // nothing to show: hold the game and spare the machine
+            owed = 0;
+            SDL_Delay(50);
+            continue;
+        }
+        owed += elapsed;
+        int steps = 0;
+        Uint64 stepStart = SDL_GetPerformanceCounter();
+        while (owed >= frameDt && steps < kMaxCatchUpFrames && !world.quitRequested()) {
+            world.step();
+            if (recorder)
+                recorder->frame(world.input(), gf::ViewMapping::of(world, world.screenSize()));
+            owed -= frameDt;
+            ++steps;
+        }
+        if (steps == kMaxCatchUpFrames) owed = std::min(owed, frameDt);
+        double stepMs = seconds(SDL_GetPerformanceCounter() - stepStart) * 1000;
+
+        Uint64 drawStart = SDL_GetPerformanceCounter();
+        drawer->draw(world, window->drawableSize());
+        overlay.draw(world, *drawer, shown, rendererName);
+        double drawMs = seconds(SDL_GetPerformanceCounter() - drawStart) * 1000;
+        window->present();
+        drawer->endFrame();
+
+        figures.frameMs += elapsed * 1000;
+        figures.stepMs += stepMs;
+        figures.drawMs += drawMs;
+        figures.stepsLastFrame = steps;
+        ++figureFrames;
+        if (seconds(now) - figuresSince >= 0.25) {  // a steady read-out, not a flicker
+            shown = {figures.frameMs / figureFrames, figures.stepMs / figureFrames,
+                     figures.drawMs / figureFrames, steps};
+            figures = {};
+            figureFrames = 0;
+            figuresSince = seconds(now);
+        }
+
+        // Without vsync, wait for the next frame instead of drawing the same picture again.
+        if (!window->vsync()) {
+            double ahead = frameDt - owed - seconds(SDL_GetPerformanceCounter() - now);
+            if (ahead > 0.001) SDL_Delay(Uint32(ahead * 1000));
+        }
+    }
+    world.settings().commit();
+    if (recorder) recorder->finish();
+    return 0;
+}
+
+}  // namespace glassfall
+
+#else
+
 namespace glassfall {
 
 int runWindow(const Options& options) {
-    std::printf("glassfall: no window yet; running the headless runtime instead.\n");
+    std::fprintf(stderr, "glassfall: this build has no window; running headless instead.\n");
     return runHeadless(options);
 }
 
 }  // namespace glassfall
+
+#endif

@@ -1,0 +1,33 @@
+#pragma once
+// The debug overlay (F3): frame and drawing times, object and body counts, what was drawn, and
+// the physics shapes over the field when the physics module lists them.
+#include <string>
+#include <vector>
+
+namespace gf {
+class World;
+}
+
+namespace gf::sdl {
+
+class FrameDrawer;
+
+struct FrameFigures {
+    double frameMs = 0;  // wall time between shown frames, averaged
+    double stepMs = 0;   // simulation time per frame
+    double drawMs = 0;   // building the picture
+    int stepsLastFrame = 0;
+};
+
+class DebugOverlay {
+  public:
+    bool visible() const { return visible_; }
+    void toggle() { visible_ = !visible_; }
+    void draw(World& world, FrameDrawer& drawer, const FrameFigures& figures,
+              const std::string& rendererName);
+
+  private:
+    bool visible_ = false;
+};
+
+}  // namespace gf::sdl

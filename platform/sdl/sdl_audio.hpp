@@ -1,0 +1,58 @@
+#pragma once
+// Sound through SDL2_mixer. Every clip of the synth catalogue becomes a mixer chunk at start.
+// A source's play() takes a channel of its own (replacing what the source played there);
+// one-shots go on any free channel; a looping clip (the music) loops on its source's channel.
+// Muting a source sets its channel's volume to 0 and it plays on, silently.
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/audio/audio_backend.hpp"
+
+struct Mix_Chunk;
+
+namespace gf::sdl {
+
+class SdlAudio final : public AudioBackend {
+  public:
+    // Null, after one line on standard error, when there is no sound device: the game then
+    // plays silent.
+    static std::unique_ptr<SdlAudio> open();
+    ~SdlAudio() override;
+    SdlAudio(const SdlAudio&) = delete;
+    SdlAudio& operator=(const SdlAudio&) = delete;
+
+    void play(SourceKey source, const std::string& sourceName, const std::string& clip, bool loop,
+              float volume, bool muted) override;
+    void playOneShot(SourceKey source, const std::string& sourceName, const std::string& clip,
+                     float volume, bool muted) override;
+    void stop(SourceKey source) override;
+    void setMuted(SourceKey source, bool muted) override;
+    bool isPlaying(SourceKey source) const override;
+
+    // Application pause: everything holds, and goes on where it was.
+    void pauseAll(bool paused);
+    size_t clipCount() const { return chunks_.size(); }
+
+  private:
+    SdlAudio() = default;
+    struct Chunk {
+        Mix_Chunk* chunk = nullptr;
+        std::vector<uint8_t> samples;  // the chunk points into these
+    };
+    struct Source {
+        int channel = -1;
+        bool muted = false;
+        float volume = 1;
+    };
+    Mix_Chunk* chunk(const std::string& clip);
+    void loadClips();
+
+    std::map<std::string, Chunk> chunks_;
+    std::map<uint64_t, Source> sources_;
+    std::vector<uint64_t> channelOwner_;  // the source whose play() holds the channel, or 0
+    std::vector<std::string> reported_;
+};
+
+}  // namespace gf::sdl

@@ -1,0 +1,52 @@
+#pragma once
+// The game's window and its renderer. Portrait, resizable, high-DPI aware; F11 switches to full
+// screen and back. The software renderer draws into the window's own pixels (SDL's framebuffer
+// acceleration off: measured fastest); the OpenGL one batches tinted quads and waits for vsync.
+#include <memory>
+#include <string>
+
+#include "platform/core/math.hpp"
+#include "platform/sdl/frame_drawer.hpp"
+
+struct SDL_Window;
+struct SDL_Renderer;
+
+namespace gf::sdl {
+
+struct WindowOptions {
+    int width = 540;
+    int height = 960;
+    RendererKind renderer = RendererKind::Software;
+    std::string title = "Glassfall";
+};
+
+class Window {
+  public:
+    // Null, after one line on standard error that says what to do, when there is no display.
+    static std::unique_ptr<Window> open(const WindowOptions& options);
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    SDL_Renderer* renderer() const { return renderer_; }
+    RendererKind kind() const { return kind_; }
+    bool vsync() const { return vsync_; }
+    Vec2 windowSize() const;    // the window's own units (points on a high-DPI screen)
+    Vec2 drawableSize() const;  // pixels
+    void toggleFullscreen();
+    void present();
+    // Window id of SDL events that belong to this window.
+    unsigned id() const;
+
+  private:
+    Window() = default;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    RendererKind kind_ = RendererKind::Software;
+    bool vsync_ = false;
+};
+
+// The name SDL gives the renderer in use ("software", "opengl").
+std::string rendererName(SDL_Renderer* renderer);
+
+}  // namespace gf::sdl
