@@ -58,7 +58,7 @@ void DebugOverlay::draw(World& world, FrameDrawer& drawer, const FrameFigures& f
     float y = 6;
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
     for (const char* line : lines) {
-        TextTexture t = drawer.text().get(line, px, false);
+        DrawTexture t = drawer.text().get(line, px, false);
         if (!t.texture) continue;
         SDL_FRect back{4, y - 2, float(t.w + 8), float(t.h + 4)};
         SDL_SetRenderDrawColor(r, 0, 0, 0, 160);

@@ -73,8 +73,8 @@ void buildDemoScene(World& w, const DemoOptions& options) {
 
     Obj back = w.create("Background");
     auto& bs = w.add<SpriteRenderer>(back);
-    bs.sprite = "panel";
-    bs.size = {5.4f, 9.6f};
+    bs.sprite = "white";
+    bs.size = {5.625f, 10.0f};
     bs.color = Color::rgba8(30, 36, 64);
     bs.sortingLayer = -1;
 

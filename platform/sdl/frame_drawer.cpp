@@ -67,8 +67,15 @@ FrameDrawer::FrameDrawer(SDL_Renderer* renderer, RendererKind kind,
                          SpriteTextures::Options spriteOptions)
     : renderer_(renderer),
       kind_(kind),
-      sprites_(renderer, spriteOptions),
+      sprites_(renderer,
+               [&] {
+                   // Opaque sprites are copied without blending in software; the GPU tints by
+                   // vertex colour, which needs the blend.
+                   spriteOptions.copyWhenOpaque = kind == RendererKind::Software;
+                   return spriteOptions;
+               }()),
       text_(renderer),
+      tints_(renderer),
       batch_(std::make_unique<Batch>()) {}
 
 FrameDrawer::~FrameDrawer() = default;
@@ -76,10 +83,11 @@ FrameDrawer::~FrameDrawer() = default;
 void FrameDrawer::endFrame() {
     sprites_.endFrame();
     text_.endFrame();
+    tints_.endFrame();
 }
 
-SpriteTexture FrameDrawer::spriteFor(World& world, const std::string& name, int w, int h) {
-    SpriteTexture t = sprites_.get(name, w, h);
+DrawTexture FrameDrawer::spriteFor(World& world, const std::string& name, int w, int h) {
+    DrawTexture t = sprites_.get(name, w, h);
     if (!t.texture && !reportedSprites_.count(name)) {
         reportedSprites_.insert(name);
         world.log().error("render: no sprite named '" + name + "' in the art catalogue");
@@ -95,21 +103,23 @@ void FrameDrawer::draw(World& world, Vec2 screen) {
 
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-
     const PixelRect& pic = mapping_.picture();
-    Color bg = Camera().background;
-    if (const Camera* cam = mainCamera(world)) bg = cam->background;
-    SDL_Color b = toSdl(bg);
-    SDL_SetRenderDrawColor(renderer_, b.r, b.g, b.b, 255);
     SDL_Rect clip{int(std::lround(pic.x)), int(std::lround(screen.y - pic.y - pic.h)),
                   int(std::lround(pic.w)), int(std::lround(pic.h))};
-    SDL_RenderFillRect(renderer_, &clip);
+    // Black bars around the picture, the camera's background inside it: every pixel once.
+    const int sw = int(screen.x), sh = int(screen.y);
+    SDL_Rect bars[4] = {{0, 0, sw, clip.y},
+                        {0, clip.y + clip.h, sw, sh - clip.y - clip.h},
+                        {0, clip.y, clip.x, clip.h},
+                        {clip.x + clip.w, clip.y, sw - clip.x - clip.w, clip.h}};
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    for (const SDL_Rect& bar : bars)
+        if (bar.w > 0 && bar.h > 0) SDL_RenderFillRect(renderer_, &bar);
+    Color bg = Camera().background;
+    if (const Camera* cam = mainCamera(world)) bg = cam->background;
     SDL_RenderSetClipRect(renderer_, &clip);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 
-    drawField(world);
+    drawField(world, bg, clip);
     flush();
     drawCanvases(world);
     flush();
@@ -118,7 +128,30 @@ void FrameDrawer::draw(World& world, Vec2 screen) {
 
 // ------------------------------------------------------------------------------------ field
 
-void FrameDrawer::drawField(World& world) {
+void FrameDrawer::fillBackground(Color bg, const SDL_Rect& clip) {
+    SDL_Color b = toSdl(bg);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, b.r, b.g, b.b, 255);
+    SDL_RenderFillRect(renderer_, &clip);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+}
+
+bool FrameDrawer::coversPicture(const Item& item, const SDL_Rect& clip) {
+    if (item.kind != ItemKind::Sprite) return false;
+    auto* s = static_cast<SpriteRenderer*>(item.component);
+    const Affine m = item.object->localToWorld();
+    if (s->color.a < 1 || std::abs(m.b) > 1e-6f || std::abs(m.c) > 1e-6f || m.a <= 0 || m.d <= 0)
+        return false;
+    const float ppu = mapping_.pixelsPerUnit();
+    Vec2 size{m.a * s->size.x * ppu, m.d * s->size.y * ppu};
+    Vec2 c = toTarget(mapping_.worldToScreen({m.tx, m.ty}));
+    if (c.x - size.x / 2 > clip.x + 0.5f || c.y - size.y / 2 > clip.y + 0.5f ||
+        c.x + size.x / 2 < clip.x + clip.w - 0.5f || c.y + size.y / 2 < clip.y + clip.h - 0.5f)
+        return false;
+    return sprites_.get(s->sprite, int(std::lround(size.x)), int(std::lround(size.y))).opaque;
+}
+
+void FrameDrawer::drawField(World& world, Color background, const SDL_Rect& clip) {
     std::vector<Item> items;
     uint32_t seq = 0;
     for (SpriteRenderer* s : world.all<SpriteRenderer>())
@@ -154,6 +187,10 @@ void FrameDrawer::drawField(World& world) {
         return a.seq < b.seq;
     });
 
+    // An opaque sprite over the whole picture at the bottom (a background image) hides the
+    // camera's background colour: that fill is skipped.
+    if (items.empty() || !coversPicture(items.front(), clip)) fillBackground(background, clip);
+
     const double now = world.time();
     for (const Item& it : items) {
         switch (it.kind) {
@@ -184,7 +221,7 @@ void FrameDrawer::drawSprite(const Item& item) {
     if (center.x + reach < 0 || center.y + reach < 0 || center.x - reach > screen_.x ||
         center.y - reach > screen_.y)
         return;
-    SpriteTexture tex = sprites_.get(s->sprite, int(std::lround(size.x)), int(std::lround(size.y)));
+    DrawTexture tex = sprites_.get(s->sprite, int(std::lround(size.x)), int(std::lround(size.y)));
     if (!tex.texture) return;
     float degrees = -std::atan2(m.b, m.a) * kRadToDeg;  // world turns counter-clockwise, y up
     bool flip = m.a * m.d - m.b * m.c < 0;
@@ -196,11 +233,10 @@ void FrameDrawer::drawWorldText(const Item& item) {
     auto* t = static_cast<WorldText*>(item.component);
     const Affine m = item.object->localToWorld();
     float px = t->size * std::hypot(m.c, m.d) * mapping_.pixelsPerUnit();
-    TextTexture tex = text_.get(t->text, int(std::lround(px)), false);
+    DrawTexture tex = text_.get(t->text, int(std::lround(px)), false);
     if (!tex.texture) return;
     Vec2 center = toTarget(mapping_.worldToScreen({m.tx, m.ty}));
-    quad({tex.texture, tex.w, tex.h, tex.id}, center, {float(tex.w), float(tex.h)}, 0, false,
-         t->color);
+    quad(tex, center, {float(tex.w), float(tex.h)}, 0, false, t->color);
     ++stats_.texts;
 }
 
@@ -251,7 +287,7 @@ void FrameDrawer::drawParticles(const Item& item, double now) {
     float travel = age * (1.0f - 0.5f * life);
     float px = p->size * (1.0f - 0.6f * life) * mapping_.pixelsPerUnit();
     if (px < 0.5f) return;
-    SpriteTexture tex = sprites_.get("particle", int(std::lround(px)), int(std::lround(px)));
+    DrawTexture tex = sprites_.get("particle", int(std::lround(px)), int(std::lround(px)));
     if (!tex.texture) return;
     Color c = p->startColor;
     c.a *= 1.0f - life;
@@ -325,7 +361,7 @@ void FrameDrawer::drawImage(GameObject& g, float alpha) {
          hi = toTarget(mapping_.canvasToScreen(r.max));
     float x = lo.x, y = hi.y, w = hi.x - lo.x, h = lo.y - hi.y;  // target rect, y down
     if (w < 0.5f || h < 0.5f || img->color.a * alpha <= 0) return;
-    SpriteTexture tex = sprites_.get(img->sprite, int(std::lround(w)), int(std::lround(h)));
+    DrawTexture tex = sprites_.get(img->sprite, int(std::lround(w)), int(std::lround(h)));
     if (!tex.texture) return;
     float f = std::clamp(img->fillAmount, 0.0f, 1.0f);
     Color tint = img->color;
@@ -348,10 +384,15 @@ void FrameDrawer::drawImage(GameObject& g, float alpha) {
                                             int(std::lround(tex.h * f))};
             SDL_FRect dst =
                 horiz ? SDL_FRect{x, y, w * f, h} : SDL_FRect{x, y + h * (1 - f), w, h * f};
-            SDL_Color c = toSdl(tint);
-            SDL_SetTextureColorMod(tex.texture, c.r, c.g, c.b);
-            SDL_SetTextureAlphaMod(tex.texture, c.a);
-            SDL_RenderCopyF(renderer_, tex.texture, &src, &dst);
+            if (kind_ == RendererKind::Software) {
+                DrawTexture t = softwareTinted(tex, tint);
+                softwareCopy(t, &src, dst);
+            } else {
+                SDL_Color c = toSdl(tint);
+                SDL_SetTextureColorMod(tex.texture, c.r, c.g, c.b);
+                SDL_SetTextureAlphaMod(tex.texture, c.a);
+                SDL_RenderCopyF(renderer_, tex.texture, &src, &dst);
+            }
             ++stats_.batches;
             return;
         }
@@ -388,7 +429,7 @@ void FrameDrawer::drawLabel(GameObject& g, float alpha) {
     if (label->text.empty() || label->color.a * alpha <= 0) return;
     RectTransform::Rect r = canvasRectOf(g);
     float px = label->fontSize * g.lossyScale().y * mapping_.pixelsPerCanvasUnit();
-    TextTexture tex = text_.get(label->text, int(std::lround(px)), label->bold);
+    DrawTexture tex = text_.get(label->text, int(std::lround(px)), label->bold);
     if (!tex.texture) return;
     Vec2 lo = toTarget(mapping_.canvasToScreen(r.min)),
          hi = toTarget(mapping_.canvasToScreen(r.max));
@@ -397,27 +438,25 @@ void FrameDrawer::drawLabel(GameObject& g, float alpha) {
     if (label->align == TextLabel::Align::Right) cx = hi.x - tex.w / 2.0f;
     Color tint = label->color;
     tint.a *= alpha;
-    quad({tex.texture, tex.w, tex.h, tex.id}, {cx, (lo.y + hi.y) / 2}, {float(tex.w), float(tex.h)},
-         0, false, tint);
+    quad(tex, {cx, (lo.y + hi.y) / 2}, {float(tex.w), float(tex.h)}, 0, false, tint);
     ++stats_.canvasItems;
 }
 
 // ------------------------------------------------------------------------------------ quads
 
-void FrameDrawer::quad(const SpriteTexture& tex, Vec2 center, Vec2 size, float degrees, bool flip,
+void FrameDrawer::quad(const DrawTexture& tex, Vec2 center, Vec2 size, float degrees, bool flip,
                        Color tint) {
     SDL_Color c = toSdl(tint);
     if (c.a == 0) return;
     if (kind_ == RendererKind::Software) {
         // The software renderer copies rectangles fastest; turning goes through its rotozoom.
-        SDL_SetTextureColorMod(tex.texture, c.r, c.g, c.b);
-        SDL_SetTextureAlphaMod(tex.texture, c.a);
+        DrawTexture t = softwareTinted(tex, tint);
         SDL_FRect dst{center.x - size.x / 2, center.y - size.y / 2, size.x, size.y};
         float turn = std::fmod(degrees, 360.0f);
         if (std::abs(turn) < 0.01f && !flip) {
-            SDL_RenderCopyF(renderer_, tex.texture, nullptr, &dst);
+            softwareCopy(t, nullptr, dst);
         } else {
-            SDL_RenderCopyExF(renderer_, tex.texture, nullptr, &dst, turn, nullptr,
+            SDL_RenderCopyExF(renderer_, t.texture, nullptr, &dst, turn, nullptr,
                               flip ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
         }
         ++stats_.batches;
@@ -438,6 +477,25 @@ void FrameDrawer::quad(const SpriteTexture& tex, Vec2 center, Vec2 size, float d
     b.vertices.push_back({{center.x + hx.x + hy.x, center.y + hx.y + hy.y}, c, {u1, 1}});
     b.vertices.push_back({{center.x - hx.x + hy.x, center.y - hx.y + hy.y}, c, {u0, 1}});
     b.indices.insert(b.indices.end(), {k, k + 1, k + 2, k, k + 2, k + 3});
+}
+
+void FrameDrawer::softwareCopy(const DrawTexture& t, const SDL_Rect* src, const SDL_FRect& dst) {
+    int sw = src ? src->w : t.w, sh = src ? src->h : t.h;
+    if (std::abs(dst.w - sw) <= 1.0f && std::abs(dst.h - sh) <= 1.0f) {
+        // Within a pixel of the source's size: copy pixel for pixel, never a scaled copy
+        // (seven times slower) for a rounding difference.
+        SDL_Rect exact{int(std::lround(dst.x + (dst.w - sw) / 2)),
+                       int(std::lround(dst.y + (dst.h - sh) / 2)), sw, sh};
+        SDL_RenderCopy(renderer_, t.texture, src, &exact);
+    } else {
+        SDL_RenderCopyF(renderer_, t.texture, src, &dst);
+    }
+}
+
+DrawTexture FrameDrawer::softwareTinted(const DrawTexture& tex, Color tint) {
+    SDL_Color c = toSdl(tint);
+    uint32_t rgba = uint32_t(c.r) << 24 | uint32_t(c.g) << 16 | uint32_t(c.b) << 8 | c.a;
+    return tints_.tinted(tex, rgba);
 }
 
 void FrameDrawer::flush() {

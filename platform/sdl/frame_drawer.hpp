@@ -12,8 +12,11 @@
 #include "platform/render/view_mapping.hpp"
 #include "platform/sdl/sprite_textures.hpp"
 #include "platform/sdl/text_cache.hpp"
+#include "platform/sdl/tint_cache.hpp"
 
 struct SDL_Renderer;
+struct SDL_Rect;
+struct SDL_FRect;
 
 namespace gf {
 class World;
@@ -54,7 +57,9 @@ class FrameDrawer {
   private:
     struct Batch;
     struct Item;
-    void drawField(World& world);
+    void drawField(World& world, Color background, const SDL_Rect& clip);
+    void fillBackground(Color background, const SDL_Rect& clip);
+    bool coversPicture(const Item& item, const SDL_Rect& clip);
     void drawCanvases(World& world);
     void drawCanvasTree(GameObject& g, float alpha);
     void drawSprite(const Item& item);
@@ -65,10 +70,12 @@ class FrameDrawer {
     void drawLabel(GameObject& g, float alpha);
     // A textured quad centred at `center` (target pixels, y down), turned by `degrees`
     // clockwise, tinted by `tint`.
-    void quad(const SpriteTexture& tex, Vec2 center, Vec2 size, float degrees, bool flip,
-              Color tint);
+    void quad(const DrawTexture& tex, Vec2 center, Vec2 size, float degrees, bool flip, Color tint);
     void flush();
-    SpriteTexture spriteFor(World& world, const std::string& name, int w, int h);
+    // The texture to copy in software: tinted, and with its blend set for this tint.
+    DrawTexture softwareTinted(const DrawTexture& tex, Color tint);
+    void softwareCopy(const DrawTexture& tex, const SDL_Rect* src, const SDL_FRect& dst);
+    DrawTexture spriteFor(World& world, const std::string& name, int w, int h);
     Vec2 toTarget(Vec2 bottomLeftPixel) const {
         return {bottomLeftPixel.x, screen_.y - bottomLeftPixel.y};
     }
@@ -77,6 +84,7 @@ class FrameDrawer {
     RendererKind kind_;
     SpriteTextures sprites_;
     TextCache text_;
+    TintCache tints_;
     std::unique_ptr<Batch> batch_;
     ViewMapping mapping_;
     Vec2 screen_;

@@ -23,24 +23,23 @@ SpriteTextures::~SpriteTextures() {
     unload();
 }
 
-SpriteTexture SpriteTextures::make(size_t catalogIndex, int w, int h) {
+DrawTexture SpriteTextures::make(size_t catalogIndex, int w, int h) {
     const art::SpriteSpec& spec = art::spriteCatalog()[catalogIndex];
     art::Image img = spec.draw(w, h);
     if (img.w <= 0 || img.h <= 0 || img.rgba.size() < size_t(img.w) * size_t(img.h)) return {};
-    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
-                                       SDL_TEXTUREACCESS_STATIC, img.w, img.h);
+    auto px = std::make_shared<Pixels>();
+    px->w = img.w;
+    px->h = img.h;
+    px->argb.resize(size_t(img.w) * size_t(img.h));
+    SDL_ConvertPixels(img.w, img.h, SDL_PIXELFORMAT_RGBA32, img.rgba.data(), img.w * 4,
+                      SDL_PIXELFORMAT_ARGB8888, px->argb.data(), img.w * 4);
+    SDL_Texture* t = makeTexture(renderer_, *px, options_.copyWhenOpaque);
     if (!t) {
         std::fprintf(stderr, "render: could not make the texture of sprite '%s': %s\n",
                      spec.name.c_str(), SDL_GetError());
         return {};
     }
-    std::vector<uint32_t> argb(img.rgba.size());
-    SDL_ConvertPixels(img.w, img.h, SDL_PIXELFORMAT_RGBA32, img.rgba.data(), img.w * 4,
-                      SDL_PIXELFORMAT_ARGB8888, argb.data(), img.w * 4);
-    SDL_UpdateTexture(t, nullptr, argb.data(), img.w * 4);
-    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-    return {t, img.w, img.h, nextId_++};
+    return {t, img.w, img.h, nextId_++, px->opaque(), px};
 }
 
 void SpriteTextures::load(float scale) {
@@ -51,7 +50,7 @@ void SpriteTextures::load(float scale) {
     for (size_t i = 0; i < catalog.size(); ++i) {
         int w = std::max(1, int(std::lround(catalog[i].w * scale)));
         int h = std::max(1, int(std::lround(catalog[i].h * scale)));
-        Base b{make(i, w, h), catalog[i].tintable, i};
+        Base b{make(i, w, h), i};
         if (b.tex.texture) base_.emplace(catalog[i].name, b);
     }
 }
@@ -65,12 +64,7 @@ void SpriteTextures::unload() {
     scale_ = 0;
 }
 
-bool SpriteTextures::tintable(std::string_view name) const {
-    auto it = base_.find(name);
-    return it != base_.end() && it->second.tintable;
-}
-
-SpriteTexture SpriteTextures::get(std::string_view name, int w, int h) {
+DrawTexture SpriteTextures::get(std::string_view name, int w, int h) {
     auto it = base_.find(name);
     if (it == base_.end()) return {};
     const Base& b = it->second;
@@ -88,7 +82,7 @@ SpriteTexture SpriteTextures::get(std::string_view name, int w, int h) {
     a.lastFrame = frame_;
     if (a.frames <= options_.settleFrames) return b.tex;
     if (spentPixels_ + long(w) * h > options_.pixelBudget && spentPixels_ > 0) return b.tex;
-    SpriteTexture t = make(b.catalogIndex, w, h);
+    DrawTexture t = make(b.catalogIndex, w, h);
     if (!t.texture) return b.tex;
     spentPixels_ += long(w) * h;
     asked_.erase(key);

@@ -2,31 +2,24 @@
 // The art catalogue as textures. Every sprite is drawn once at start, at its own pixel size
 // times the window's scale; a sprite shown for a while at another size (a panel, the balls at
 // their scene size) also gets a texture drawn at exactly that size, so that it is copied pixel
-// for pixel (sharp, and the software renderer's fastest path). Sizes that keep changing (a scale
-// tween) are drawn from the catalogue texture, scaled, until they settle.
+// for pixel (sharp, and many times faster than a scaled copy in software). Sizes that keep
+// changing (a scale tween) are drawn from the catalogue texture, scaled, until they settle.
 #include <cstdint>
 #include <map>
 #include <string>
 #include <string_view>
 #include <tuple>
-#include <vector>
 
-struct SDL_Renderer;
-struct SDL_Texture;
+#include "platform/sdl/draw_texture.hpp"
 
 namespace gf::sdl {
-
-struct SpriteTexture {
-    SDL_Texture* texture = nullptr;  // null: no sprite of that name
-    int w = 0, h = 0;
-    uint32_t id = 0;  // equal ids are the same texture (draws are grouped by it)
-};
 
 class SpriteTextures {
   public:
     struct Options {
         int settleFrames = 2;        // frames a size must be asked for before it is drawn exactly
         long pixelBudget = 600'000;  // pixels drawn exactly per frame at most (the rest wait)
+        bool copyWhenOpaque = true;  // false for renderers that tint by vertex colour
     };
     SpriteTextures(SDL_Renderer* renderer, Options options);
     ~SpriteTextures();
@@ -39,21 +32,19 @@ class SpriteTextures {
     void unload();
     float scale() const { return scale_; }
 
-    // The texture to fill a w x h pixel box with the named sprite.
-    SpriteTexture get(std::string_view name, int w, int h);
-    bool tintable(std::string_view name) const;
+    // The texture to fill a w x h pixel box with the named sprite (no texture: unknown name).
+    DrawTexture get(std::string_view name, int w, int h);
     // Ends a frame: textures of sizes not used for a while are let go.
     void endFrame();
     size_t exactCount() const { return exact_.size(); }
 
   private:
     struct Base {
-        SpriteTexture tex;
-        bool tintable = false;
+        DrawTexture tex;
         size_t catalogIndex = 0;
     };
     struct Exact {
-        SpriteTexture tex;
+        DrawTexture tex;
         uint64_t lastUsed = 0;
     };
     struct Asked {
@@ -62,7 +53,7 @@ class SpriteTextures {
     };
     using SizeKey = std::tuple<std::string, int, int>;
 
-    SpriteTexture make(size_t catalogIndex, int w, int h);
+    DrawTexture make(size_t catalogIndex, int w, int h);
 
     SDL_Renderer* renderer_;
     Options options_;

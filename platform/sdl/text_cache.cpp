@@ -45,7 +45,7 @@ TTF_Font* TextCache::font(int pixelSize, bool bold) {
     return f;
 }
 
-TextTexture TextCache::get(const std::string& text, int pixelSize, bool bold) {
+DrawTexture TextCache::get(const std::string& text, int pixelSize, bool bold) {
     if (text.empty() || !ttfReady_ || pixelSize <= 0) return {};
     pixelSize = std::min(pixelSize, kMaxPixelSize);
     auto key = std::make_tuple(text, pixelSize, bold);
@@ -58,12 +58,16 @@ TextTexture TextCache::get(const std::string& text, int pixelSize, bool bold) {
     SDL_Surface* s =
         TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), SDL_Color{255, 255, 255, 255}, 0);
     if (!s) return {};
-    SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, s);
-    TextTexture tex{t, s->w, s->h, nextId_++};
+    auto px = std::make_shared<Pixels>();
+    px->w = s->w;
+    px->h = s->h;
+    px->argb.resize(size_t(s->w) * size_t(s->h));
+    SDL_ConvertPixels(s->w, s->h, s->format->format, s->pixels, s->pitch, SDL_PIXELFORMAT_ARGB8888,
+                      px->argb.data(), s->w * 4);
     SDL_FreeSurface(s);
+    SDL_Texture* t = makeTexture(renderer_, *px, false);
     if (!t) return {};
-    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    DrawTexture tex{t, px->w, px->h, nextId_++, false, px};
     entries_[key] = {tex, frame_};
     return tex;
 }

@@ -6,17 +6,11 @@
 #include <string>
 #include <tuple>
 
-struct SDL_Renderer;
-struct SDL_Texture;
+#include "platform/sdl/draw_texture.hpp"
+
 typedef struct _TTF_Font TTF_Font;
 
 namespace gf::sdl {
-
-struct TextTexture {
-    SDL_Texture* texture = nullptr;
-    int w = 0, h = 0;
-    uint32_t id = 0;
-};
 
 class TextCache {
   public:
@@ -27,13 +21,13 @@ class TextCache {
 
     // The text at `pixelSize` (em height in pixels); an empty texture for empty text or when the
     // font cannot be opened (reported once). Lines break at '\n'.
-    TextTexture get(const std::string& text, int pixelSize, bool bold);
+    DrawTexture get(const std::string& text, int pixelSize, bool bold);
     void endFrame();
     size_t size() const { return entries_.size(); }
 
   private:
     struct Entry {
-        TextTexture tex;
+        DrawTexture tex;
         uint64_t lastUsed = 0;
     };
     TTF_Font* font(int pixelSize, bool bold);
