@@ -7,6 +7,7 @@
 #if GF_HAVE_SDL
 #include <SDL.h>
 
+#include <cmath>
 #include <filesystem>
 
 #include "platform/audio/recording_audio.hpp"
@@ -86,9 +87,9 @@ int runWindow(const Options& options) {
     sdl::DebugOverlay overlay;
     sdl::FrameFigures figures, shown;
     const std::string rendererName = sdl::rendererName(window->renderer());
-    bool quit = false, focused = true, minimised = false, paused = false;
+    bool quit = false, focused = true, minimised = false, paused = false, windowChanged = true;
     double owed = 0;
-    Uint64 last = SDL_GetPerformanceCounter();
+    Uint64 last = SDL_GetPerformanceCounter(), lastDraw = last;
     double figuresSince = seconds(last);
     int figureFrames = 0;
     const double frameDt = gf::kFrameDt;
@@ -98,6 +99,7 @@ int runWindow(const Options& options) {
         while (SDL_PollEvent(&e)) {
             if (e.type == SDL_QUIT) quit = true;
             if (e.type == SDL_WINDOWEVENT) {
+                windowChanged = true;
                 switch (e.window.event) {
                     case SDL_WINDOWEVENT_SIZE_CHANGED:
                         input->setWindowSize(window->windowSize(), window->drawableSize());
@@ -156,31 +158,35 @@ int runWindow(const Options& options) {
         if (steps == kMaxCatchUpFrames) owed = std::min(owed, frameDt);
         double stepMs = seconds(SDL_GetPerformanceCounter() - stepStart) * 1000;
 
-        Uint64 drawStart = SDL_GetPerformanceCounter();
-        drawer->draw(world, window->drawableSize());
-        overlay.draw(world, *drawer, shown, rendererName);
-        double drawMs = seconds(SDL_GetPerformanceCounter() - drawStart) * 1000;
-        window->present();
-        drawer->endFrame();
+        // The picture only changes with a frame of the game or a change of the window.
+        if (steps > 0 || windowChanged) {
+            windowChanged = false;
+            Uint64 drawStart = SDL_GetPerformanceCounter();
+            drawer->draw(world, window->drawableSize());
+            overlay.draw(world, *drawer, shown, rendererName);
+            double drawMs = seconds(SDL_GetPerformanceCounter() - drawStart) * 1000;
+            window->present();
+            drawer->endFrame();
 
-        figures.frameMs += elapsed * 1000;
-        figures.stepMs += stepMs;
-        figures.drawMs += drawMs;
-        figures.stepsLastFrame = steps;
-        ++figureFrames;
-        if (seconds(now) - figuresSince >= 0.25) {  // a steady read-out, not a flicker
-            shown = {figures.frameMs / figureFrames, figures.stepMs / figureFrames,
-                     figures.drawMs / figureFrames, steps};
-            figures = {};
-            figureFrames = 0;
-            figuresSince = seconds(now);
+            figures.frameMs += seconds(drawStart - lastDraw) * 1000;
+            lastDraw = drawStart;
+            figures.stepMs += stepMs;
+            figures.drawMs += drawMs;
+            ++figureFrames;
+            if (seconds(now) - figuresSince >= 0.25) {  // a steady read-out, not a flicker
+                shown = {figures.frameMs / figureFrames, figures.stepMs / figureFrames,
+                         figures.drawMs / figureFrames, steps};
+                figures = {};
+                figureFrames = 0;
+                figuresSince = seconds(now);
+            }
         }
 
-        // Without vsync, wait for the next frame instead of drawing the same picture again.
-        if (!window->vsync()) {
-            double ahead = frameDt - owed - seconds(SDL_GetPerformanceCounter() - now);
-            if (ahead > 0.001) SDL_Delay(Uint32(ahead * 1000));
-        }
+        // Nothing moves between frames of the game: wait for the next one rather than draw the
+        // same picture again (vsync alone does not hold every renderer back).
+        // Rounded up: waking a little late costs nothing, waking early costs a wasted pass.
+        double ahead = frameDt - owed - seconds(SDL_GetPerformanceCounter() - now);
+        if (ahead > 0) SDL_Delay(Uint32(std::ceil(ahead * 1000)));
     }
     world.settings().commit();
     if (recorder) recorder->finish();

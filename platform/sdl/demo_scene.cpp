@@ -8,6 +8,7 @@
 #include "platform/render/particle_system.hpp"
 #include "platform/render/sprite_renderer.hpp"
 #include "platform/render/trail_renderer.hpp"
+#include "platform/services/screenshot.hpp"
 #include "platform/ui/button.hpp"
 #include "platform/ui/canvas.hpp"
 #include "platform/ui/image.hpp"
@@ -35,6 +36,10 @@ class DemoFlight : public Behaviour {
             if (auto* l = label.find<TextLabel>())
                 l->text = "Score " + std::to_string(lastSecond_ * 10);
         }
+        // C held: a numbered screenshot every frame, like the game's screenshot key.
+        if (world().input().key(Key::C))
+            if (auto* shots = world().service<ScreenshotService>())
+                shots->saveJpeg("Demo" + std::to_string(shots_++) + ".jpeg");
         if (auto* img = bar.find<Image>()) img->fillAmount = float(1.0 - std::fmod(t, 5.0) / 5.0);
         // The paddle follows the first touch sideways, in world units.
         const InputState& in = world().input();
@@ -49,6 +54,7 @@ class DemoFlight : public Behaviour {
   private:
     float pixelsPerUnit() const { return world().screenSize().y / 10.0f; }
     int lastSecond_ = -1;
+    int shots_ = 0;
 };
 
 Color waveColor(int i) {
