@@ -79,9 +79,8 @@ void buildDemoScene(World& w, const DemoOptions& options) {
 
     Obj back = w.create("Background");
     auto& bs = w.add<SpriteRenderer>(back);
-    bs.sprite = "white";
+    bs.sprite = "bg_main";
     bs.size = {5.625f, 10.0f};
-    bs.color = Color::rgba8(30, 36, 64);
     bs.sortingLayer = -1;
 
     // Lines of 16 wave balls from the top down.

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/sdl/art_stand_in.hpp"
+#include "platform/audio/synth.hpp"
 #include "platform/sdl/quiet_stderr.hpp"
 
 namespace gf::sdl {

@@ -6,11 +6,27 @@
 #include <cmath>
 #include <cstdio>
 
-#include "platform/sdl/art_stand_in.hpp"
+#include "platform/art/sprites.hpp"
 
 namespace gf::sdl {
 
 namespace {
+
+// The art catalogue, and one plain sprite of the front end's own: "white", an opaque square for
+// fills, dimmers and flat backgrounds (any tint, copied without blending).
+const std::vector<art::SpriteSpec>& drawable() {
+    static const std::vector<art::SpriteSpec> all = [] {
+        std::vector<art::SpriteSpec> v = art::spriteCatalog();
+        v.push_back({"white", 8, 8, true, [](int w, int h) {
+                         art::Image img = art::makeImage(w, h);
+                         art::fill(img, art::Color{});
+                         return img;
+                     }});
+        return v;
+    }();
+    return all;
+}
+
 // Exact sizes unused for this many frames are let go; so are sizes asked for only in passing.
 constexpr uint64_t kKeepFrames = 240;
 constexpr int kMaxSide = 2048;
@@ -24,7 +40,7 @@ SpriteTextures::~SpriteTextures() {
 }
 
 DrawTexture SpriteTextures::make(size_t catalogIndex, int w, int h) {
-    const art::SpriteSpec& spec = art::spriteCatalog()[catalogIndex];
+    const art::SpriteSpec& spec = drawable()[catalogIndex];
     art::Image img = spec.draw(w, h);
     if (img.w <= 0 || img.h <= 0 || img.rgba.size() < size_t(img.w) * size_t(img.h)) return {};
     auto px = std::make_shared<Pixels>();
@@ -46,7 +62,7 @@ void SpriteTextures::load(float scale) {
     if (scale <= 0 || scale == scale_) return;
     unload();
     scale_ = scale;
-    const auto& catalog = art::spriteCatalog();
+    const auto& catalog = drawable();
     for (size_t i = 0; i < catalog.size(); ++i) {
         int w = std::max(1, int(std::lround(catalog[i].w * scale)));
         int h = std::max(1, int(std::lround(catalog[i].h * scale)));
