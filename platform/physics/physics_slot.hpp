@@ -15,6 +15,10 @@ struct PhysicsSlot {
     PhysicsSlot(const PhysicsSlot&) {}
     PhysicsSlot& operator=(const PhysicsSlot&) { return *this; }
     bool registered() const { return system && index >= 0; }
+    void reset() {
+        system = nullptr;
+        index = -1;
+    }
 };
 
 }  // namespace gf

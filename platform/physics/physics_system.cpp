@@ -200,9 +200,9 @@ PhysicsSystem::PhysicsSystem(World& world)
 PhysicsSystem::~PhysicsSystem() {
     // Components still registered (none when the World goes down in order) forget us.
     for (auto& r : bodies_)
-        if (r.live) r.comp->slot_ = {};
+        if (r.live) r.comp->slot_.reset();
     for (auto& c : colliders_)
-        if (c.live) c.comp->slot_ = {};
+        if (c.live) c.comp->slot_.reset();
     b2_->SetContactListener(nullptr);
 }
 
@@ -290,7 +290,7 @@ void PhysicsSystem::removeBody(Rigidbody2D& rb) {
         bodyByObject_[id.index] = {};
     r = BodyRec{};
     freeBodies_.push_back(slot);
-    rb.slot_ = {};
+    rb.slot_.reset();
 }
 
 void PhysicsSystem::addCollider(Collider2D& c) {
@@ -321,7 +321,7 @@ void PhysicsSystem::removeCollider(Collider2D& c) {
     destroyFixtures(r, false);
     r = ColliderRec{};
     freeColliders_.push_back(slot);
-    c.slot_ = {};
+    c.slot_.reset();
 }
 
 b2Body* PhysicsSystem::box2dBody(const Rigidbody2D& rb) const {
