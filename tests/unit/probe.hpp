@@ -59,6 +59,12 @@ struct Fixture {
         world.registerScene("fixture", std::move(build));
         world.loadSceneNow("fixture");
     }
+    // A scene of one object "P" with a probe on it.
+    Probe& single() {
+        Probe* p = nullptr;
+        load([&](gf::World& w) { p = &probe(w.create("P"), "p"); });
+        return *p;
+    }
     void frames(int n) {
         for (int i = 0; i < n; ++i) world.step();
     }

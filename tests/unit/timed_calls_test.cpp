@@ -22,8 +22,7 @@ class TimedCalls : public ::testing::TestWithParam<TimedCase> {};
 TEST_P(TimedCalls, RunAsOftenAsTheirDelayAndIntervalAllow) {
     const TimedCase& c = GetParam();
     Fixture f;
-    Probe* p = nullptr;
-    f.load([&](gf::World& w) { p = &f.probe(w.create("P"), "p"); });
+    Probe* p = &f.single();
     if (c.interval < 0)
         p->invoke("ping", c.delay);
     else
@@ -46,8 +45,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(TimedCallsControl, CancelByNameStopsEveryPendingCallOfThatName) {
     Fixture f;
-    Probe* p = nullptr;
-    f.load([&](gf::World& w) { p = &f.probe(w.create("P"), "p"); });
+    Probe* p = &f.single();
     p->invoke("ping", 0.1f);
     p->invokeRepeating("ping", 0.05f, 0.05f);
     p->invoke("pingArg", 0.1f);
@@ -61,12 +59,8 @@ TEST(TimedCallsControl, CancelByNameStopsEveryPendingCallOfThatName) {
 
 TEST(TimedCallsControl, TimeScaleZeroFreezesThemAndInactiveObjectsKeepThem) {
     Fixture f;
-    Probe* p = nullptr;
-    gf::Obj o;
-    f.load([&](gf::World& w) {
-        o = w.create("P");
-        p = &f.probe(o, "p");
-    });
+    Probe* p = &f.single();
+    gf::Obj o = p->object();
     p->invoke("ping", 0.5f);
     f.frames(10);
     f.world.setTimeScale(0);
@@ -80,12 +74,8 @@ TEST(TimedCallsControl, TimeScaleZeroFreezesThemAndInactiveObjectsKeepThem) {
 
 TEST(TimedCallsControl, UnknownNameIsOneErrorLineAndCallsEndWithTheirBehaviour) {
     Fixture f;
-    Probe* p = nullptr;
-    gf::Obj o;
-    f.load([&](gf::World& w) {
-        o = w.create("P");
-        p = &f.probe(o, "p");
-    });
+    Probe* p = &f.single();
+    gf::Obj o = p->object();
     p->invoke("no_such_method", 0);
     EXPECT_EQ(f.world.log().count("has no method 'no_such_method'"), 1u);
     p->invokeRepeating("ping", 0, 0.1f);
@@ -97,8 +87,7 @@ TEST(TimedCallsControl, UnknownNameIsOneErrorLineAndCallsEndWithTheirBehaviour) 
 
 TEST(TimedCallsControl, MethodTableTakesAnIntegerArgument) {
     Fixture f;
-    Probe* p = nullptr;
-    f.load([&](gf::World& w) { p = &f.probe(w.create("P"), "p"); });
+    Probe* p = &f.single();
     EXPECT_TRUE(p->call("pingArg", 7));
     EXPECT_EQ(p->arg, 7);
     EXPECT_FALSE(p->call("missing"));
