@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "platform/core/world.hpp"  // Obj::get() is defined inline there
+
 namespace gf {
 
 Affine Affine::trs(Vec3 t, float degrees, Vec3 s) {
