@@ -229,8 +229,9 @@ void Game_manager::restart_game() {
     }
     if (auto* pu = live(Spown_manager::instance, w, "restart_game")) pu->destroyperent();
     if (spawner) {
-        spawner->perentofball.destroy();
-        spawner->MovebalBall.destroy();
+        // Holders that were never made (no wave yet) have nothing to take along.
+        if (spawner->perentofball.alive()) spawner->perentofball.destroy();
+        if (spawner->MovebalBall.alive()) spawner->MovebalBall.destroy();
     }
 
     Main_gameplay_obj.setActive(false);

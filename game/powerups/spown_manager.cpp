@@ -14,7 +14,8 @@ void Spown_manager::creategb() {}
 
 void Spown_manager::destroyperent() {
     cancelInvoke("spown");
-    perentgb.destroy();
+    // After a loss the holder is gone already; the restart's call has nothing left to remove.
+    if (perentgb.alive()) perentgb.destroy();
     if (auto* stick = live(stick_movement::instance, world(), "destroyperent")) stick->StopFire();
 }
 

@@ -42,13 +42,19 @@ bool tokenize(const std::string& line, std::vector<Token>& out, std::string& why
         } else if (c == '#') {
             break;
         } else if (c == '"') {
-            size_t end = line.find('"', i + 1);
-            if (end == std::string::npos) {
+            // A text in quotes; \" and \\ stand for a quote and a backslash inside it.
+            std::string text;
+            size_t j = i + 1;
+            for (; j < line.size() && line[j] != '"'; ++j) {
+                if (line[j] == '\\' && j + 1 < line.size()) ++j;
+                text += line[j];
+            }
+            if (j >= line.size()) {
                 why = "a closing \" for the text";
                 return false;
             }
-            out.push_back({line.substr(i + 1, end - i - 1), true});
-            i = end + 1;
+            out.push_back({text, true});
+            i = j + 1;
         } else {
             size_t end = i;
             while (end < line.size() && !std::isspace(static_cast<unsigned char>(line[end]))) ++end;
