@@ -111,7 +111,7 @@ void Game_manager::onCollisionEnter2D(const gf::Contact2D& contact) {
         // One of two balls: only that one goes, and the game goes on.
         showLoss(lost);
         lost.destroy(kExtraBallDestroyDelay);
-        startRoutine(BallSet());
+        startRoutine(BallSet(lost));
         --ballNumber;
         return;
     }
@@ -146,9 +146,11 @@ void Game_manager::onCollisionEnter2D(const gf::Contact2D& contact) {
     }
 }
 
-gf::Routine Game_manager::BallSet() {
+gf::Routine Game_manager::BallSet(gf::Obj lost) {
     co_await gf::Wait{kBallSetWait};
-    if (!ball.alive()) {
+    // The lost ball goes 0.001 s after the loss, but at the end of its frame, after this wait
+    // may have ended in that same frame: a ball on its way out counts as gone already.
+    if (!ball.alive() || ball == lost) {
         if (auto* pu = live(PowerUp::instance, world(), "BallSet")) ball = pu->dbball;
     }
 }

@@ -90,7 +90,8 @@ class Game_manager : public gf::Behaviour {
     void ballset();
     void playersetidelpos();
     void powerupretry();
-    gf::Routine BallSet();
+    // 0.004 s after one of two balls was lost: the current ball is the other one.
+    gf::Routine BallSet(gf::Obj lost);
     void cancelprogressbar();
 
     // Screens and sound.
