@@ -1,12 +1,77 @@
+// The headless runtime: a scenario file checked against the real scene, or a timed run.
+#include <cmath>
 #include <cstdio>
+#include <iostream>
 
 #include "app/options.hpp"
+#include "game/scene/install_game.hpp"
+#include "platform/headless/headless_runtime.hpp"
+#include "platform/headless/scenario.hpp"
+#include "platform/storage/sqlite_settings.hpp"
+#include "platform/ui/event_system.hpp"
 
 namespace glassfall {
+namespace {
 
-int runHeadless(const Options&) {
-    std::printf("glassfall: headless runtime\n");
+// Prints what the last frames wrote and forgets it, so that long runs keep no log.
+void drainLog(gf::Log& log, bool debug) {
+    for (auto& l : log.lines()) {
+        if (l.level == gf::Log::Level::Error)
+            std::fprintf(stderr, "error: %s\n", l.text.c_str());
+        else if (debug)
+            std::printf("%s\n", l.text.c_str());
+    }
+    log.clear();
+}
+
+int timedRun(gf::HeadlessRuntime& rt, const Options& o) {
+    gf::World& w = rt.world();
+    if (!w.loadSceneNow("main")) return 1;
+    const long long total = std::llround(o.minutes * 60.0 / double(gf::kFrameDt));
+    long long ran = 0;
+    bool started = false;
+    for (; ran < total && !w.quitRequested(); ++ran) {
+        // The bot starts a game from the main menu once the menu is up.
+        if (o.autoplay && !started && ran > 60) {
+            if (auto* play = gf::findControl(w, "Start_game")) started = play->press();
+        }
+        rt.frame();
+        drainLog(w.log(), o.debugLog);
+    }
+    std::printf(
+        "glassfall: headless run of %lld frames (%.2f simulated minutes)%s; best %d, "
+        "points %d\n",
+        ran, double(ran) * double(gf::kFrameDt) / 60.0,
+        w.quitRequested() ? ", quit by the back key" : "", w.settings().get("HighScore"),
+        w.settings().get("Point"));
     return 0;
+}
+
+}  // namespace
+
+int runHeadless(const Options& o) {
+    // Scenarios and timed runs keep their settings in memory unless a data folder is named.
+    std::unique_ptr<gf::Settings> settings;
+    if (!o.dataDir.empty())
+        settings = gf::SqliteSettings::open(o.dataDir, [](std::string_view msg) {
+            std::fprintf(stderr, "glassfall: %.*s\n", int(msg.size()), msg.data());
+        });
+    gf::HeadlessRuntime rt(o.seed, std::move(settings));
+    rt.ads().ready = o.ads == "ready";
+    rt.network().online = !o.offline;
+    installGame(rt.world(), GameSetup{});
+
+    int status = 0;
+    if (!o.scenario.empty()) {
+        gf::ScenarioHooks hooks;
+        hooks.loadScene = [&rt] { rt.world().loadSceneNow("main"); };
+        hooks.logFromStart = o.debugLog;
+        status = gf::runScenarioFile(rt, o.scenario, hooks, std::cout, std::cerr);
+    } else {
+        status = timedRun(rt, o);
+    }
+    rt.world().settings().commit();
+    return status;
 }
 
 }  // namespace glassfall

@@ -21,6 +21,8 @@ class FieldVisitor {
     virtual void field(std::string_view name, Color& v) = 0;
     virtual void field(std::string_view name, Obj& v) = 0;  // read as the object's name
     virtual void field(std::string_view name, std::vector<Obj>& v) = 0;
+    // Lists of sprite or clip names. A visitor that has no use for them may leave this out.
+    virtual void field(std::string_view, std::vector<std::string>&) {}
 };
 
 }  // namespace gf

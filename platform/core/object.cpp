@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "platform/core/world.hpp"  // Obj::get() is defined there
 
 namespace gf {
 

@@ -554,6 +554,7 @@ void World::destroyPhase() {
         for (ObjId id : queue) destroyNow(id);
     }
     std::erase_if(order_, [this](ObjId id) { return !get(id); });
+    std::erase_if(timers_, [](const Timer& t) { return t.cancelled; });
     sweepRoutines();
 }
 

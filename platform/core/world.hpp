@@ -225,9 +225,6 @@ class World {
 };
 
 // ---- handle templates need the World
-inline GameObject* Obj::get() const {
-    return world_ ? world_->get(id_) : nullptr;
-}
 
 template <class T>
 T* Obj::get() const {

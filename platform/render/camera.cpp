@@ -1,7 +1,7 @@
 #include "platform/render/camera.hpp"
 
 #include "platform/core/object.hpp"
-#include "platform/core/world.hpp"  // Obj::get() is defined there
+#include "platform/core/world.hpp"  // Obj::get() is defined inline there
 
 namespace gf {
 

@@ -1,0 +1,242 @@
+// The cost of our physics layer over bare Box2D. One scene, built twice: a 5.6 x 10 field with
+// static walls, a kinematic ring of segments turning in the middle, a kinematic paddle swept
+// along the bottom, 200 dynamic balls of radius 0.09 and three static trigger bands the balls
+// cross. (a) steps it on a bare b2World; (b) steps it through our objects, transforms, sync,
+// write-back and entry dispatch. Each runs 600 steps; the ratio (b)/(a) is printed at the end.
+#include <benchmark/benchmark.h>
+#include <box2d/box2d.h>
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/physics/physics_system.hpp"
+
+namespace {
+
+constexpr int kSteps = 600;
+constexpr int kBalls = 200;
+constexpr float kBallRadius = 0.09f;
+constexpr float kHalfWidth = 2.8f, kHalfHeight = 5.0f;
+constexpr int kSegments = 24;
+constexpr float kRingRadius = 1.5f;
+constexpr float kRingY = 1.0f;
+constexpr float kRingDegreesPerStep = 1.0f;
+constexpr float kPaddleY = -4.2f;
+constexpr float kTriggerYs[3] = {-2.6f, -0.8f, 3.3f};
+constexpr float kDt = 1.0f / 60.0f;
+
+struct BallStart {
+    float x, y, vx, vy;
+};
+
+std::vector<BallStart> ballStarts() {
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<float> ux(-kHalfWidth + 0.2f, kHalfWidth - 0.2f);
+    std::uniform_real_distribution<float> uy(3.0f, kHalfHeight - 0.2f);
+    std::uniform_real_distribution<float> uv(-4.0f, 4.0f);
+    std::vector<BallStart> out;
+    for (int i = 0; i < kBalls; ++i) out.push_back({ux(rng), uy(rng), uv(rng), uv(rng)});
+    return out;
+}
+
+float paddleX(int step) {
+    return 2.0f * std::sin(float(step) * kDt * 2.0f);
+}
+
+const b2Vec2 kCorners[5] = {{-kHalfWidth, -kHalfHeight},
+                            {kHalfWidth, -kHalfHeight},
+                            {kHalfWidth, kHalfHeight},
+                            {-kHalfWidth, kHalfHeight},
+                            {-kHalfWidth, -kHalfHeight}};
+
+// ------------------------------------------------------------------ (a) bare Box2D
+
+void BM_BareBox2D(benchmark::State& state) {
+    const auto starts = ballStarts();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto world = std::make_unique<b2World>(b2Vec2(0, -9.81f));
+        b2BodyDef groundDef;
+        b2Body* ground = world->CreateBody(&groundDef);
+        for (int i = 0; i < 4; ++i) {
+            b2EdgeShape e;
+            e.SetTwoSided(kCorners[i], kCorners[i + 1]);
+            b2FixtureDef fd;
+            fd.shape = &e;
+            fd.restitution = 1;
+            ground->CreateFixture(&fd);
+        }
+        for (float y : kTriggerYs) {
+            b2PolygonShape band;
+            band.SetAsBox(kHalfWidth, 0.15f, b2Vec2(0, y), 0);
+            b2FixtureDef fd;
+            fd.shape = &band;
+            fd.isSensor = true;
+            ground->CreateFixture(&fd);
+        }
+        b2BodyDef ringDef;
+        ringDef.type = b2_kinematicBody;
+        ringDef.position.Set(0, kRingY);
+        b2Body* ring = world->CreateBody(&ringDef);
+        for (int i = 0; i < kSegments; ++i) {
+            const float a = float(i) * 2 * b2_pi / kSegments;
+            b2PolygonShape seg;
+            seg.SetAsBox(0.17f, 0.04f, kRingRadius * b2Vec2(std::cos(a), std::sin(a)),
+                         a + b2_pi / 2);
+            b2FixtureDef fd;
+            fd.shape = &seg;
+            fd.restitution = 1;
+            ring->CreateFixture(&fd);
+        }
+        ring->SetAngularVelocity(kRingDegreesPerStep * b2_pi / 180 / kDt);
+        b2BodyDef paddleDef;
+        paddleDef.type = b2_kinematicBody;
+        paddleDef.position.Set(paddleX(0), kPaddleY);
+        b2Body* paddle = world->CreateBody(&paddleDef);
+        b2PolygonShape paddleShape;
+        paddleShape.SetAsBox(0.6f, 0.1f);
+        paddle->CreateFixture(&paddleShape, 1);
+        for (const BallStart& s : starts) {
+            b2BodyDef bd;
+            bd.type = b2_dynamicBody;
+            bd.position.Set(s.x, s.y);
+            bd.linearVelocity.Set(s.vx, s.vy);
+            b2Body* b = world->CreateBody(&bd);
+            b2CircleShape c;
+            c.m_radius = kBallRadius;
+            b2FixtureDef fd;
+            fd.shape = &c;
+            fd.density = 1;
+            fd.restitution = 0.95f;
+            fd.friction = 0;
+            b->CreateFixture(&fd);
+        }
+        state.ResumeTiming();
+
+        for (int i = 0; i < kSteps; ++i) {
+            paddle->SetTransform(b2Vec2(paddleX(i), kPaddleY), 0);
+            world->Step(kDt, 8, 3);
+        }
+        benchmark::DoNotOptimize(world->GetContactCount());
+
+        state.PauseTiming();
+        world.reset();
+        state.ResumeTiming();
+    }
+}
+
+// ------------------------------------------------------------------ (b) our engine
+
+// A ball's behaviour: it hears every entry, as the game's ball does.
+class EntryCounter final : public gf::Behaviour {
+    GF_COMPONENT(EntryCounter)
+  public:
+    int triggers = 0, contacts = 0;
+    void onTriggerEnter2D(const gf::Contact2D&) override { ++triggers; }
+    void onCollisionEnter2D(const gf::Contact2D&) override { ++contacts; }
+};
+
+void BM_Engine(benchmark::State& state) {
+    using namespace gf;
+    const auto starts = ballStarts();
+    long entries = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto world = std::make_unique<World>();
+        for (int i = 0; i < 4; ++i) {
+            Obj wall = world->create("wall");
+            world
+                ->add<EdgeCollider2D>(wall,
+                                      std::vector<Vec2>{{kCorners[i].x, kCorners[i].y},
+                                                        {kCorners[i + 1].x, kCorners[i + 1].y}})
+                .bounciness = 1;
+        }
+        for (float y : kTriggerYs) {
+            Obj band = world->create("band");
+            band.setPosition({0, y, 0});
+            world->add<BoxCollider2D>(band, Vec2{2 * kHalfWidth, 0.3f}).setTrigger(true);
+            world->add<EntryCounter>(band);
+        }
+        Obj ring = world->create("ring");
+        ring.setPosition({0, kRingY, 0});
+        auto& ringBody = world->add<Rigidbody2D>(ring, BodyType::Kinematic);
+        for (int i = 0; i < kSegments; ++i) {
+            const float a = float(i) * 360.0f / kSegments;
+            Obj seg = world->create("segment", ring);
+            seg.setLocalPosition(
+                {kRingRadius * std::cos(a * kDegToRad), kRingRadius * std::sin(a * kDegToRad), 0});
+            seg.setLocalEuler({0, 0, a + 90});
+            world->add<BoxCollider2D>(seg, Vec2{0.34f, 0.08f}).bounciness = 1;
+        }
+        Obj paddle = world->create("paddle");
+        paddle.setPosition({paddleX(0), kPaddleY, 0});
+        world->add<Rigidbody2D>(paddle, BodyType::Kinematic);
+        world->add<BoxCollider2D>(paddle, Vec2{1.2f, 0.2f});
+        std::vector<EntryCounter*> counters;
+        for (const BallStart& s : starts) {
+            Obj b = world->create("ball");
+            b.setPosition({s.x, s.y, 0});
+            auto& rb = world->add<Rigidbody2D>(b);
+            rb.angularDrag = 0;
+            rb.mass = b2_pi * kBallRadius * kBallRadius;  // as density 1 gives the bare balls
+            rb.setVelocity({s.vx, s.vy});
+            auto& c = world->add<CircleCollider2D>(b, kBallRadius);
+            c.bounciness = 0.95f;
+            c.friction = 0;
+            counters.push_back(&world->add<EntryCounter>(b));
+        }
+        state.ResumeTiming();
+
+        for (int i = 0; i < kSteps; ++i) {
+            paddle.setPosition({paddleX(i), kPaddleY, 0});
+            ringBody.moveRotation(kRingDegreesPerStep * float(i + 1));
+            world->step();
+        }
+
+        state.PauseTiming();
+        for (auto* c : counters) entries += c->triggers + c->contacts;
+        world.reset();
+        state.ResumeTiming();
+    }
+    state.counters["entries/run"] =
+        benchmark::Counter(double(entries) / double(state.iterations()));
+}
+
+BENCHMARK(BM_BareBox2D)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_Engine)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// Prints as usual and keeps each run's time per iteration for the ratio.
+class RatioReporter final : public benchmark::ConsoleReporter {
+  public:
+    std::map<std::string, double> seconds;
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& r : runs)
+            if (r.run_type == Run::RT_Iteration)
+                seconds[r.benchmark_name()] = r.GetAdjustedRealTime();
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    auto a = reporter.seconds.find("BM_BareBox2D/min_time:2.000");
+    auto b = reporter.seconds.find("BM_Engine/min_time:2.000");
+    if (a == reporter.seconds.end() || b == reporter.seconds.end() || a->second <= 0) {
+        for (auto& [name, t] : reporter.seconds) std::printf("%s %.3f\n", name.c_str(), t);
+        return 0;
+    }
+    std::printf(
+        "\n600 steps: bare Box2D %.2f ms, engine %.2f ms, ratio (b)/(a) = %.3f (goal <= 1.3)\n",
+        a->second, b->second, b->second / a->second);
+    return 0;
+}

@@ -1,0 +1,118 @@
+#include "game/scene/main_scene.hpp"
+
+#include "game/flow/audiomanager.hpp"
+#include "game/flow/behaviour_refs.hpp"
+#include "game/flow/dontdest.hpp"
+#include "game/flow/game_manager.hpp"
+#include "game/play/score_count.hpp"
+#include "game/powerups/power_up.hpp"
+#include "game/powerups/spown_manager.hpp"
+#include "game/scene/scene_parts.hpp"
+#include "game/scene/scene_values.hpp"
+#include "game/services/ad_manager.hpp"
+#include "game/services/custom_script_of_game_analytics.hpp"
+#include "game/services/facebook_handler.hpp"
+#include "game/services/leaderboard_handler.hpp"
+#include "platform/audio/audio_source.hpp"
+#include "platform/render/camera.hpp"
+#include "platform/render/sprite_renderer.hpp"
+
+namespace glassfall {
+
+using namespace scene;
+
+namespace {
+
+template <class T>
+gf::Obj single(gf::World& w, const char* name) {
+    gf::Obj o = w.create(name);
+    w.add<T>(o);
+    return o;
+}
+
+gf::Ref<gf::AudioSource> audio(gf::World& w, gf::Obj o, const char* clip, bool loop = false) {
+    auto& src = w.add<gf::AudioSource>(o);
+    src.clip = clip;
+    src.loop = loop;
+    return src.ref<gf::AudioSource>();
+}
+
+}  // namespace
+
+void buildMainScene(gf::World& w) {
+    gf::Obj camera = w.create("Main Camera");
+    w.add<gf::Camera>(camera).orthographicSize = kCameraSize;
+    gf::Obj backdrop = w.create("Background");
+    auto& bg = w.add<gf::SpriteRenderer>(backdrop);
+    bg.sprite = "bg_main";
+    bg.size = {kCameraSize * 2 * 9 / 16, kCameraSize * 2};
+    bg.sortingLayer = -10;
+
+    single<dontdest>(w, "dontdest");
+
+    // The controller's own object is the floor of the field, with the game-over sound.
+    gf::Obj floor = w.create("floor");
+    floor.setPosition(kFloorPos);
+    floor.get()->tag = "floor";
+    auto& gm = w.add<Game_manager>(floor);
+    audio(w, floor, "gameover");
+
+    single<Audiomanager>(w, "Audiomanager");
+    gf::Obj leaderboard = single<LeaderboardHandler>(w, "LeaderboardHandler");
+    single<FacebookHandler>(w, "FacebookHandler");
+    single<CustomScriptOfGameAnalytics>(w, "CustomScriptOfGameAnalytics");
+    gf::Obj ads = single<ADmanager>(w, "ADmanager");
+    single<PowerUp>(w, "PowerUp");
+    gf::Obj powerups = single<Spown_manager>(w, "Spown_manager");
+    powerups.get<Spown_manager>()->SpwnTime = kSpwnTime;
+    powerups.get<Spown_manager>()->perentgb = w.create("perentgb");
+
+    gf::Obj clickObj = w.create("button_click");
+    gm.button_click = audio(w, clickObj, "click");
+    gm.bgsound = w.create("bgsound");
+    audio(w, gm.bgsound, "music", true);
+
+    gf::Obj templates = w.create("Templates");
+    FieldParts field = buildPlayField(w, templates);
+    templates.setActive(false);
+    ScreenParts screens = buildScreens(w, {floor, leaderboard, ads});
+
+    gm.Main_menu_ui = screens.menu;
+    gm.Main_gameplay_ui = screens.gameplayUi;
+    gm.Main_gameplay_obj = field.root;
+    gm.Setting = screens.setting;
+    gm.Shop = screens.shop;
+    gm.Gameover = screens.gameover;
+    gm.ball = field.ball;
+    gm.point = refOn<gf::TextLabel>(screens.point);
+    gm.collect_balls_score = refOn<gf::TextLabel>(screens.collectBallsScore);
+    gm.rotation_circle = field.ring;
+    gm.stick = field.stick;
+    gm.ball_position_upper = field.ballPositionUpper;
+    gm.ShopText = refOn<gf::TextLabel>(screens.shopText);
+    gm.left = screens.left;
+    gm.right = screens.right;
+    gm.center = screens.center;
+    gm.effectSpeed = kEffectSpeed;
+    gm.gameoverScore = refOn<gf::TextLabel>(screens.gameoverScore);
+    gm.NewBall = field.newBall;
+    gm.Timerpenal = screens.timerpenal;
+    gm.progressbar = refOn<gf::Image>(screens.progressbar);
+    gm.LeftCircle = field.leftCircle;
+    gm.Rightcircle = field.rightCircle;
+    gm.Middelpartcircle = field.middleCircle;
+    gm.Soundbutton = screens.soundButton;
+    gm.soundStatus = {"icon_sound_on", "icon_sound_off"};
+    gm.GameinstartText = refOn<gf::TextLabel>(screens.gameinstart);
+    gm.dicrisetime = kDicrisetime;
+    gm.Highscoretxt = refOn<gf::TextLabel>(screens.best);
+    gm.PopUp = screens.popUp;
+    gm.shoptxt = refOn<gf::TextLabel>(screens.shoptxt);
+    gm.pausepop = screens.pausepop;
+
+    // The score counter shows the game's score in the in-game interface.
+    if (auto* counter = w.find("scoreCount").find<scoreCount>())
+        counter->socreText = gm.collect_balls_score;
+}
+
+}  // namespace glassfall

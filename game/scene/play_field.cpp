@@ -1,0 +1,116 @@
+#include "game/flow/behaviour_refs.hpp"
+#include "game/play/ball_instatiate_upper.hpp"
+#include "game/play/ball_velocity.hpp"
+#include "game/play/body_control.hpp"
+#include "game/play/clamp_the_ball.hpp"
+#include "game/play/rotation_circle.hpp"
+#include "game/play/score_count.hpp"
+#include "game/play/stick_movement.hpp"
+#include "game/scene/scene_parts.hpp"
+#include "game/scene/scene_values.hpp"
+#include "platform/audio/audio_source.hpp"
+#include "platform/render/particle_system.hpp"
+#include "platform/render/sprite_renderer.hpp"
+#include "platform/render/trail_renderer.hpp"
+
+namespace glassfall::scene {
+namespace {
+
+gf::SpriteRenderer& sprite(gf::World& w, gf::Obj o, std::string name, gf::Vec2 size,
+                           gf::Color colour = {}, int order = 0) {
+    auto& s = w.add<gf::SpriteRenderer>(o);
+    s.sprite = std::move(name);
+    s.size = size;
+    s.color = colour;
+    s.order = order;
+    return s;
+}
+
+gf::Obj at(gf::World& w, std::string name, gf::Obj parent, gf::Vec3 local) {
+    gf::Obj o = w.create(std::move(name), parent);
+    o.setLocalPosition(local);
+    return o;
+}
+
+// A player's ball: sprite, bounce sound, body, trail and the burst it makes when lost (child 0).
+gf::Obj makeBall(gf::World& w, std::string name, gf::Obj parent, gf::Vec3 local) {
+    gf::Obj ball = at(w, std::move(name), parent, local);
+    ball.get()->tag = "ball";
+    ball.setLocalScale(kBallScale);
+    sprite(w, ball, "circle", kBallSize, gf::Color::rgba8(255, 255, 255), 5);
+    w.add<gf::AudioSource>(ball).clip = "bounce";
+    w.add<BodyFlags>(ball);
+    w.add<gf::TrailRenderer>(ball);
+    w.add<Ball_velocity>(ball);
+    gf::Obj burst = at(w, "ball_burst", ball, {});
+    w.add<gf::ParticleSystem>(burst).startColor = gf::Color::rgba8(255, 240, 200);
+    return ball;
+}
+
+}  // namespace
+
+FieldParts buildPlayField(gf::World& w, gf::Obj templates) {
+    FieldParts f;
+    f.root = at(w, "Main_gameplay_obj", {}, kPlayFieldPos);
+
+    // The wave spawner's frame: its lines stand at the top of the picture.
+    gf::Obj spawner = at(w, "ball_instatiate_upper", f.root, kSpawnerPos);
+    w.add<ball_instatiate_upper>(spawner);
+
+    f.ring = at(w, "rotation_circle", f.root, kRingPos);
+    sprite(w, f.ring, "ring_segment", kRingSize, gf::Color::rgba8(120, 200, 255));
+    w.add<Rotation_circle>(f.ring).rotation_speed = at(w, "rotation_speed", f.root, {0.1f, 0, 0});
+
+    // The glass: its collector on the holder, its three pieces as children.
+    gf::Obj glass = at(w, "glass", f.root, kGlassPos);
+    auto& glassSprite = sprite(w, glass, "glass", {1.6f, 0.8f}, kGlassRestColour);
+    auto& collector = w.add<clampTheBall>(glass);
+    collector.currentglasssprite = glassSprite.ref<gf::SpriteRenderer>();
+    collector.currentballclr = kGlassRestColour;
+    collector.colorset = {kGlassRestColour, gf::Color::rgba8(238, 70, 120),
+                          gf::Color::rgba8(70, 220, 140), gf::Color::rgba8(250, 190, 60)};
+    collector.starperent = w.create("starperent");
+    f.leftCircle = at(w, "LeftCircle", glass, {-kGlassSideX, kGlassMiddleY, 0});
+    f.leftCircle.setLocalEuler({0, 0, kGlassSideAngle});
+    sprite(w, f.leftCircle, "glass", kGlassPieceSize, kGlassRestColour);
+    f.rightCircle = at(w, "Rightcircle", glass, {kGlassSideX, kGlassMiddleY, 0});
+    f.rightCircle.setLocalEuler({0, 0, -kGlassSideAngle});
+    sprite(w, f.rightCircle, "glass", kGlassPieceSize, kGlassRestColour);
+    f.middleCircle = at(w, "Middelpartcircle", glass, {0, kGlassMiddleY, 0});
+    f.middleCircle.setLocalScale(kGlassMiddleScale);
+    sprite(w, f.middleCircle, "glass", {1.0f, 0.5f}, kGlassRestColour);
+
+    // The score counter and its gain popup (world-space text, idle when inactive).
+    gf::Obj counter = at(w, "scoreCount", f.root, {});
+    auto& score = w.add<scoreCount>(counter);
+    gf::Obj popup = at(w, "scoreText", counter, {0, 1.0f, 0});
+    w.add<gf::WorldText>(popup);
+    popup.setActive(false);
+    (void)score;
+
+    f.ballPositionUpper = at(w, "ball_position_upper", f.root, kBallPositionUpper);
+
+    // The paddle: tag "stick", middle piece sprite, the gun's two side pieces as children 0 and 1.
+    f.stick = at(w, "stick", f.root, kPaddleRest);
+    f.stick.get()->tag = "stick";
+    auto& middle = sprite(w, f.stick, "bar", kPaddleSize, gf::Color::rgba8(250, 250, 255), 4);
+    auto& paddle = w.add<stick_movement>(f.stick);
+    paddle.middlecircle = middle.ref<gf::SpriteRenderer>();
+    for (float side : {-kPaddleSideX, kPaddleSideX}) {
+        gf::Obj piece =
+            at(w, side < 0 ? "stick_gun_left" : "stick_gun_right", f.stick, {side, 0.1f, 0});
+        sprite(w, piece, "bullet", kPaddleSidePiece, gf::Color::rgba8(255, 120, 90), 4)
+            .setEnabled(false);
+    }
+    paddle.leftpoint = at(w, "leftpoint", f.root, {-kPaddleLimitX, kPaddleRest.y, 0});
+    paddle.Rightpoint = at(w, "Rightpoint", f.root, {kPaddleLimitX, kPaddleRest.y, 0});
+
+    f.ball = makeBall(w, "ball", f.root, kBallStart);
+    f.ball.get<Ball_velocity>()->stickk = f.stick;
+    f.newBall = makeBall(w, "NewBall", templates, {});
+
+    f.root.setActive(false);
+    return f;
+}
+
+}  // namespace glassfall::scene

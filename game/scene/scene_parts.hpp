@@ -1,0 +1,37 @@
+#pragma once
+// The two halves of the scene "main", made apart and wired together by the scene builder.
+#include "platform/core/world.hpp"
+
+namespace glassfall::scene {
+
+struct FieldParts {
+    gf::Obj root;  // Main_gameplay_obj
+    gf::Obj ball;
+    gf::Obj stick;
+    gf::Obj ring;
+    gf::Obj ballPositionUpper;
+    gf::Obj leftCircle, rightCircle, middleCircle;
+    gf::Obj newBall;  // template of the second ball
+};
+
+// The play field under its root, inactive until a game starts. Templates go under `templates`.
+FieldParts buildPlayField(gf::World& w, gf::Obj templates);
+
+// The objects whose operations the controls call.
+struct ControlTargets {
+    gf::Obj controller;  // Game_manager
+    gf::Obj leaderboard;
+    gf::Obj ads;
+};
+
+struct ScreenParts {
+    gf::Obj menu, gameplayUi, setting, shop, gameover, popUp, pausepop;
+    gf::Obj left, center, right;
+    gf::Obj soundButton, timerpenal, progressbar;
+    gf::Obj point, best, collectBallsScore, gameinstart, shopText, shoptxt, gameoverScore;
+};
+
+// The canvas with every screen and pop-up, resting where the slides expect them.
+ScreenParts buildScreens(gf::World& w, const ControlTargets& targets);
+
+}  // namespace glassfall::scene

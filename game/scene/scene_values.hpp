@@ -1,0 +1,112 @@
+#pragma once
+// Every value of the scene "main" in one place: where things stand, how big they are, their
+// colours and tuning numbers. Canvas values are units of the 1080 x 1920 reference picture with
+// the origin at its centre; field values are world units of the 9:16 camera picture.
+#include "platform/core/math.hpp"
+
+namespace glassfall::scene {
+
+// ---- camera and canvas
+inline constexpr float kCameraSize = 5.0f;  // half height: the field shows 5.625 x 10 units
+inline constexpr gf::Vec2 kCanvasSize{1080, 1920};
+
+// ---- panel anchors: one screen width apart, so a panel at left or right is just off screen
+inline constexpr gf::Vec3 kLeftAnchor{-1080, 0, 0};
+inline constexpr gf::Vec3 kCenterAnchor{0, 0, 0};
+inline constexpr gf::Vec3 kRightAnchor{1080, 0, 0};
+// Long enough to see the panels travel, short enough that the game never waits on them.
+inline constexpr float kEffectSpeed = 0.5f;
+
+// ---- colours of the interface
+inline constexpr gf::Color kPanelColour = gf::Color::rgba8(20, 24, 48, 235);
+inline constexpr gf::Color kPopupBackdrop = gf::Color::rgba8(0, 0, 0, 150);  // dims the game
+inline constexpr gf::Color kButtonColour = gf::Color::rgba8(64, 92, 230);
+inline constexpr gf::Color kTextColour = gf::Color::rgba8(240, 240, 255);
+inline constexpr gf::Color kAccentText = gf::Color::rgba8(255, 214, 90);  // points, stars, best
+inline constexpr gf::Color kInvisible{1, 1, 1, 0};  // a touch area that draws nothing
+
+// ---- controls: a finger-sized round button and a wide one
+inline constexpr gf::Vec2 kRoundButton{200, 200};
+inline constexpr gf::Vec2 kSmallRoundButton{130, 130};
+inline constexpr gf::Vec2 kWideButton{560, 160};
+inline constexpr float kTitleFont = 120;
+inline constexpr float kLabelFont = 64;
+inline constexpr float kSmallFont = 48;
+
+// ---- main menu
+inline constexpr gf::Vec3 kTitlePos{0, 560, 0};
+inline constexpr gf::Vec3 kPlayPos{0, 60, 0};
+inline constexpr gf::Vec3 kSettingsPos{-300, -320, 0};
+inline constexpr gf::Vec3 kShopPos{0, -320, 0};
+inline constexpr gf::Vec3 kLeaderboardPos{300, -320, 0};
+inline constexpr gf::Vec3 kSoundButtonPos{420, 820, 0};
+inline constexpr gf::Vec3 kPointLabelPos{-300, 820, 0};
+inline constexpr gf::Vec3 kBestLabelPos{0, 320, 0};
+
+// ---- settings panel and its sound switch
+inline constexpr gf::Vec3 kSwitchPos{0, 120, 0};
+inline constexpr gf::Vec2 kSwitchTrack{300, 120};
+inline constexpr gf::Vec2 kSwitchKnob{104, 104};
+inline constexpr float kSwitchHandleOffset = 8;  // keeps the knob inside the track's rim
+// 1.1 / (4 x 2.75) = 0.1 s: a quick flick of the switch.
+inline constexpr float kSwitchSpeed = 2.75f;
+inline constexpr gf::Color kSwitchOnColour = gf::Color::rgba8(72, 200, 120);
+inline constexpr gf::Color kSwitchOffColour = gf::Color::rgba8(120, 120, 135);
+inline constexpr gf::Vec2 kSwitchIcon{72, 72};
+inline constexpr gf::Vec3 kSwitchIconPos{0, 150, 0};  // above the track
+inline constexpr gf::Vec3 kBackPos{0, -640, 0};
+
+// ---- in-game interface
+inline constexpr gf::Vec3 kPausePos{440, 860, 0};
+inline constexpr gf::Vec3 kStarIconPos{-440, 860, 0};
+inline constexpr gf::Vec3 kStarsLabelPos{-330, 860, 0};
+inline constexpr gf::Vec3 kScoreLabelPos{0, 860, 0};
+// The throw area covers the field under the top bar.
+inline constexpr gf::Vec3 kThrowAreaPos{0, -100, 0};
+inline constexpr gf::Vec2 kThrowAreaSize{1080, 1720};
+inline constexpr gf::Vec3 kTimerPanelPos{0, 740, 0};
+inline constexpr gf::Vec2 kTimerPanelSize{640, 56};
+
+// ---- pop-ups and game over
+inline constexpr gf::Vec2 kPopupSize{860, 900};
+inline constexpr gf::Vec3 kPopupTitlePos{0, 300, 0};
+inline constexpr gf::Vec3 kPopupFirstButton{0, 40, 0};
+inline constexpr gf::Vec3 kPopupSecondButton{0, -200, 0};
+inline constexpr gf::Vec3 kGameoverTitlePos{0, 520, 0};
+inline constexpr gf::Vec3 kGameoverScorePos{0, 260, 0};
+inline constexpr gf::Vec3 kGameoverBestPos{0, 120, 0};
+inline constexpr gf::Vec3 kRestartPos{-180, -260, 0};
+inline constexpr gf::Vec3 kHomePos{180, -260, 0};
+
+// ---- the field (world units, +y up; the picture spans x -2.8125..2.8125, y -5..5)
+// The play field's root sits low: the paddle (its local (0, -0.54)) and the waiting ball (its
+// local (0, -0.28)) are near the bottom edge, and everything else stands above them.
+inline constexpr gf::Vec3 kPlayFieldPos{0, -3.6f, 0};
+inline constexpr gf::Vec3 kBallStart{0, -0.28f, 0};
+inline constexpr gf::Vec3 kBallScale{0.8608279f, 0.9072173f, 0};
+inline constexpr gf::Vec2 kBallSize{0.3f, 0.3f};  // sprite at scale 1
+inline constexpr gf::Vec3 kBallPositionUpper{-2, 6.5f, 0};
+inline constexpr gf::Vec3 kPaddleRest{0, -0.54f, 0};
+inline constexpr gf::Vec2 kPaddleSize{1.1f, 0.22f};
+inline constexpr gf::Vec2 kPaddleSidePiece{0.18f, 0.3f};
+inline constexpr float kPaddleSideX = 0.5f;   // side pieces at the paddle's ends
+inline constexpr float kPaddleLimitX = 2.2f;  // the paddle's centre stays within +-2.2
+// The wave spawner builds its lines at y 5.2 to 6.0 of its own frame: at the top of the picture.
+inline constexpr gf::Vec3 kSpawnerPos{0, 2.0f, 0};
+inline constexpr gf::Vec3 kRingPos{0, 4.4f, 0};  // the ring in the middle of the picture
+inline constexpr gf::Vec2 kRingSize{3.2f, 3.2f};
+// The glass hangs below the ring; its pieces' rest values are those the effects put back.
+inline constexpr gf::Vec3 kGlassPos{0, -1.2f, 0};
+inline constexpr float kGlassSideX = 0.9f;
+inline constexpr float kGlassSideAngle = 12;
+inline constexpr gf::Vec3 kGlassMiddleScale{0.6477f, 0.5527f, 0.5746f};
+inline constexpr float kGlassMiddleY = 3.2187f;
+inline constexpr gf::Vec2 kGlassPieceSize{0.6f, 1.4f};
+// The controller's floor lies just below the picture: a ball that gets past the paddle is lost.
+inline constexpr gf::Vec3 kFloorPos{0, -5.3f, 0};
+inline constexpr gf::Vec2 kFloorSize{5.625f, 0.4f};
+// Power-up tuning that lives on the controller and the spawner.
+inline constexpr float kDicrisetime = 0.02f;  // 15 s of bar at one tick each 0.3 s
+inline constexpr float kSpwnTime = 8;
+
+}  // namespace glassfall::scene

@@ -1,0 +1,200 @@
+#include "game/flow/behaviour_refs.hpp"
+#include "game/flow/toggle_controller.hpp"
+#include "game/scene/label_mirror.hpp"
+#include "game/scene/scene_parts.hpp"
+#include "game/scene/scene_values.hpp"
+#include "game/scene/ui_parts.hpp"
+#include "platform/ui/event_system.hpp"
+
+namespace glassfall::scene {
+namespace {
+
+constexpr gf::Vec2 kFullScreen = kCanvasSize;
+
+// A full-screen panel; its backdrop takes the touches that miss its controls.
+gf::Obj panel(gf::World& w, std::string name, gf::Obj canvas, gf::Vec3 pos, gf::Color colour) {
+    return image(w, std::move(name), canvas, pos, kFullScreen, "panel", colour);
+}
+
+gf::Obj buildMenu(gf::World& w, gf::Obj canvas, const ControlTargets& t, ScreenParts& s) {
+    gf::Obj menu = panel(w, "Main_menu_ui", canvas, kCenterAnchor, kPanelColour);
+    menu.get<gf::Image>()->sprite = "bg_main";
+    label(w, "title", menu, kTitlePos, "GLASSFALL", kTitleFont, kTextColour)
+        .get<gf::TextLabel>()
+        ->bold = true;
+    button(w, "play", menu, kPlayPos, {320, 320}, "icon_play", kButtonColour)
+        .bind(t.controller, "button_audio")
+        .bind(t.controller, "Start_game");
+    button(w, "settings", menu, kSettingsPos, kRoundButton, "icon_settings", kButtonColour)
+        .bind(t.controller, "button_audio")
+        .bind(t.controller, "Setting_game");
+    button(w, "shop", menu, kShopPos, kRoundButton, "icon_shop", kButtonColour)
+        .bind(t.controller, "button_audio")
+        .bind(t.controller, "shopscorevalue")
+        .bind(t.controller, "textshow")
+        .bind(t.controller, "Shop_game");
+    button(w, "leaderboard", menu, kLeaderboardPos, kRoundButton, "icon_trophy", kButtonColour)
+        .bind(t.controller, "button_audio")
+        .bind(t.leaderboard, "ShowLeaderBoard");
+    s.soundButton = button(w, "Soundbutton", menu, kSoundButtonPos, kSmallRoundButton,
+                           "icon_sound_on", kButtonColour)
+                        .bind(t.controller, "button_audio")
+                        .bind(t.controller, "audio_mute")
+                        .object();
+    image(w, "point_star", menu, kPointLabelPos - gf::Vec3{110, 0, 0}, {80, 80}, "star",
+          kAccentText)
+        .get<gf::Image>()
+        ->raycastTarget = false;
+    s.point = label(w, "point", menu, kPointLabelPos, "0", kLabelFont, kAccentText, {200, 100});
+    s.best = label(w, "Highscoretxt", menu, kBestLabelPos, "Best: 0", kLabelFont, kAccentText);
+    return menu;
+}
+
+gf::Obj buildSettings(gf::World& w, gf::Obj canvas, const ControlTargets& t) {
+    gf::Obj setting = panel(w, "Setting", canvas, kLeftAnchor, kPanelColour);
+    label(w, "settings_title", setting, kTitlePos, "Settings", kTitleFont, kTextColour);
+    label(w, "sound_caption", setting, kSwitchPos + gf::Vec3{0, 260, 0}, "Sound", kLabelFont,
+          kTextColour);
+
+    // The sound switch: track, coloured fill, knob, and the two icons above it.
+    gf::Obj sw =
+        image(w, "SoundSwitch", setting, kSwitchPos, kSwitchTrack, "bar", kSwitchOffColour);
+    gf::Obj fill =
+        image(w, "SwitchFill", sw, {}, kSwitchTrack - gf::Vec2{16, 16}, "bar", kSwitchOffColour);
+    gf::Obj knob = image(w, "handle", sw, {}, kSwitchKnob, "circle", kTextColour);
+    gf::Obj onIcon =
+        image(w, "onIcon", sw, kSwitchIconPos, kSwitchIcon, "icon_sound_on", kTextColour);
+    w.add<gf::CanvasGroup>(onIcon);
+    gf::Obj offIcon =
+        image(w, "offIcon", sw, kSwitchIconPos, kSwitchIcon, "icon_sound_off", kTextColour);
+    w.add<gf::CanvasGroup>(offIcon);
+    auto& toggle = w.add<ToggleController>(sw);
+    toggle.onColorBg = kSwitchOnColour;
+    toggle.offColorBg = kSwitchOffColour;
+    toggle.toggleBgImage = refOn<gf::Image>(sw);
+    toggle.toggle = refOn<gf::RectTransform>(sw);
+    toggle.handle = knob;
+    toggle.handleOffset = kSwitchHandleOffset;
+    toggle.onIcon = onIcon;
+    toggle.offIcon = offIcon;
+    toggle.henadalimage = refOn<gf::Image>(fill);
+    toggle.speed = kSwitchSpeed;
+    w.add<gf::Button>(sw).bind(sw, "Switching");
+
+    captionButton(w, "settings_back", setting, kBackPos, "Back")
+        .bind(t.controller, "button_audio")
+        .bind(t.controller, "Setting_back");
+    return setting;
+}
+
+gf::Obj buildShop(gf::World& w, gf::Obj canvas, const ControlTargets& t, ScreenParts& s) {
+    gf::Obj shop = panel(w, "Shop", canvas, kLeftAnchor, kPanelColour);
+    label(w, "shop_title", shop, kTitlePos, "Shop", kTitleFont, kTextColour);
+    s.shoptxt = label(w, "shoptxt", shop, kPointLabelPos, "0", kLabelFont, kAccentText, {200, 100});
+    s.shopText = label(w, "ShopText", shop, {0, 400, 0}, "0", kLabelFont, kAccentText);
+    captionButton(w, "shop_back", shop, kBackPos, "Back")
+        .bind(t.controller, "button_audio")
+        .bind(t.controller, "shop_back");
+    shop.setActive(false);
+    return shop;
+}
+
+gf::Obj buildGameplayUi(gf::World& w, gf::Obj canvas, const ControlTargets& t, ScreenParts& s) {
+    gf::Obj ui = rect(w, "Main_gameplay_ui", canvas, kCenterAnchor, kFullScreen);
+    // The field under the top bar throws a waiting ball.
+    button(w, "throw_area", ui, kThrowAreaPos, kThrowAreaSize, "panel", kInvisible)
+        .bind(t.controller, "ballthrowing");
+    button(w, "pause", ui, kPausePos, kSmallRoundButton, "icon_pause", kButtonColour)
+        .bind(t.controller, "button_audio")
+        .bind(t.controller, "pausegame");
+    image(w, "stars_icon", ui, kStarIconPos, {80, 80}, "star", kAccentText)
+        .get<gf::Image>()
+        ->raycastTarget = false;
+    s.gameinstart =
+        label(w, "GameinstartText", ui, kStarsLabelPos, "0", kLabelFont, kAccentText, {160, 100});
+    s.collectBallsScore = label(w, "collect_balls_score", ui, kScoreLabelPos, "0", kTitleFont,
+                                kTextColour, {400, 140});
+    s.timerpenal = image(w, "Timerpenal", ui, kTimerPanelPos, kTimerPanelSize, "bar",
+                         gf::Color::rgba8(40, 44, 70));
+    s.progressbar = image(w, "progressbar", s.timerpenal, {}, kTimerPanelSize - gf::Vec2{12, 12},
+                          "bar_fill", gf::Color::rgba8(90, 220, 255));
+    s.progressbar.get<gf::Image>()->fill = gf::Image::Fill::Horizontal;
+    s.timerpenal.setActive(false);
+    ui.setActive(false);
+    return ui;
+}
+
+gf::Obj buildGameover(gf::World& w, gf::Obj canvas, const ControlTargets& t, ScreenParts& s) {
+    gf::Obj over = panel(w, "Gameover", canvas, kRightAnchor, kPanelColour);
+    label(w, "gameover_title", over, kGameoverTitlePos, "Game Over", kTitleFont, kTextColour);
+    s.gameoverScore = label(w, "gameoverScore", over, kGameoverScorePos, "0", kTitleFont,
+                            kTextColour, {600, 160});
+    gf::Obj best =
+        label(w, "gameover_best", over, kGameoverBestPos, "Best: 0", kLabelFont, kAccentText);
+    w.add<LabelMirror>(best).source = refOn<gf::TextLabel>(s.best);
+    button(w, "restart", over, kRestartPos, kRoundButton, "icon_restart", kButtonColour)
+        .bind(t.controller, "button_audio")
+        .bind(t.controller, "restart_game");
+    button(w, "gameover_home", over, kHomePos, kRoundButton, "icon_home", kButtonColour)
+        .bind(t.controller, "button_audio")
+        .bind(t.controller, "Mainmenu_navigation");
+    over.setActive(false);
+    return over;
+}
+
+gf::Obj buildPause(gf::World& w, gf::Obj canvas, const ControlTargets& t) {
+    gf::Obj pop = panel(w, "pausepop", canvas, kCenterAnchor, kPopupBackdrop);
+    gf::Obj box = image(w, "pause_box", pop, {}, kPopupSize, "panel", kPanelColour);
+    label(w, "pause_title", box, kPopupTitlePos, "Paused", kTitleFont, kTextColour);
+    captionButton(w, "resume", box, kPopupFirstButton, "Resume")
+        .bind(t.controller, "button_audio")
+        .bind(t.controller, "Playgame");
+    captionButton(w, "pause_home", box, kPopupSecondButton, "Main menu")
+        .bind(t.controller, "button_audio")
+        .bind(t.controller, "Mainmenu_navigation");
+    pop.setActive(false);
+    return pop;
+}
+
+gf::Obj buildContinue(gf::World& w, gf::Obj canvas, const ControlTargets& t) {
+    gf::Obj pop = panel(w, "PopUp", canvas, kCenterAnchor, kPopupBackdrop);
+    w.add<gf::ObjectSwitch>(pop);
+    gf::Obj box = image(w, "continue_box", pop, {}, kPopupSize, "panel", kPanelColour);
+    label(w, "continue_title", box, kPopupTitlePos, "Continue?", kTitleFont, kTextColour);
+    gf::Button& watch = captionButton(w, "watch_video", box, kPopupFirstButton, "Watch video");
+    image(w, "watch_video_icon", watch.object(), {-210, 0, 0}, {90, 90}, "icon_video", kTextColour)
+        .get<gf::Image>()
+        ->raycastTarget = false;
+    watch.bind(t.controller, "button_audio").bind(pop, "Hide").bind(t.ads, "ShowAd");
+    captionButton(w, "no_thanks", box, kPopupSecondButton, "No thanks")
+        .bind(t.controller, "button_audio")
+        .bind(pop, "Hide")
+        .bind(t.controller, "GameOverpenalTransition");
+    pop.setActive(false);
+    return pop;
+}
+
+}  // namespace
+
+ScreenParts buildScreens(gf::World& w, const ControlTargets& t) {
+    ScreenParts s;
+    w.add<gf::EventSystem>(w.create("EventSystem"));
+    gf::Obj canvas = w.create("Canvas");
+    w.add<gf::Canvas>(canvas).referenceSize = kCanvasSize;
+
+    // Drawing order: the in-game interface under the screens, the pop-ups on top.
+    s.gameplayUi = buildGameplayUi(w, canvas, t, s);
+    s.menu = buildMenu(w, canvas, t, s);
+    s.setting = buildSettings(w, canvas, t);
+    s.shop = buildShop(w, canvas, t, s);
+    s.gameover = buildGameover(w, canvas, t, s);
+    s.pausepop = buildPause(w, canvas, t);
+    s.popUp = buildContinue(w, canvas, t);
+
+    s.left = rect(w, "left", canvas, kLeftAnchor, {1, 1});
+    s.center = rect(w, "center", canvas, kCenterAnchor, {1, 1});
+    s.right = rect(w, "right", canvas, kRightAnchor, {1, 1});
+    return s;
+}
+
+}  // namespace glassfall::scene

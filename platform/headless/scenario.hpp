@@ -1,0 +1,52 @@
+#pragma once
+// Scenario files drive the real scene headless: one step a line, `#` starts a comment.
+//
+//   seed N                      setting KEY VALUE           ads ready|none
+//   ad-result finished|skipped|failed                       network on|off
+//   log on|off                  (the debug log to standard output)
+//   press OPERATION [ARG]       presses the shown control bound to the operation
+//   call CLASS.METHOD [ARG]     runs an operation of the first live CLASS
+//   set PATH VALUE              writes a field, static, setting or object property
+//   place NAME X Y [VX VY]      puts an object at a world position (velocity if it has a body)
+//   contact A B                 a collision of A and B, delivered to both
+//   touch down X Y | touch up   window pixels, origin bottom-left; each runs one frame
+//   drag DX [FRAMES]            moves the touch DX pixels over FRAMES frames (default 1)
+//   key down|up|tap NAME        escape (back), c, space, left, right, return; down and up run
+//                               one frame, tap two
+//   wait SECONDS | frames N
+//   expect PATH OP VALUE [TOL]  OP: == != < <= > >= ~= (TOL 0.001 unless given)
+//   expect log "TEXT" [N]       a debug line containing TEXT was written (N times, if given)
+//   expect sound CLIP heard|silent   since the last sound expectation
+//   expect errors OP N          error lines written so far
+//   state [PATH...]             one JSON line on standard output
+//   screenshot FILE
+//
+// Steps before the first one that needs the scene (seed, setting, ads, ad-result, network, log)
+// prepare the run; the scene loads then. Paths are those of world_paths.hpp.
+#include <functional>
+#include <iosfwd>
+#include <string>
+#include <string_view>
+
+#include "platform/headless/headless_runtime.hpp"
+
+namespace gf {
+
+// Exit statuses of a run.
+inline constexpr int kScenarioPassed = 0;
+inline constexpr int kScenarioFailed = 1;     // a step did not hold
+inline constexpr int kScenarioMalformed = 2;  // the file cannot be read or a line is malformed
+
+struct ScenarioHooks {
+    std::function<void()> loadScene;
+    // Gives an object's body a velocity; answers false when it has none. Empty: no bodies.
+    std::function<bool(Obj, Vec2)> setVelocity;
+    bool logFromStart = false;  // as if the file began with `log on`
+};
+
+int runScenarioFile(HeadlessRuntime& rt, const std::string& path, const ScenarioHooks& hooks,
+                    std::ostream& out, std::ostream& err);
+int runScenarioText(HeadlessRuntime& rt, std::string_view text, const std::string& name,
+                    const ScenarioHooks& hooks, std::ostream& out, std::ostream& err);
+
+}  // namespace gf

@@ -1,0 +1,84 @@
+#include "platform/headless/scripted_services.hpp"
+
+#include <nlohmann/json.hpp>
+
+namespace gf {
+namespace {
+
+const char* resultName(ShowResult r) {
+    switch (r) {
+        case ShowResult::Finished:
+            return "finished";
+        case ShowResult::Skipped:
+            return "skipped";
+        default:
+            return "failed";
+    }
+}
+
+}  // namespace
+
+void ScriptedAds::initialize(const std::string& gameId, bool testMode) {
+    log_.debug("ads: initialize " + gameId + (testMode ? " (test mode)" : ""));
+}
+
+void ScriptedAds::show(const std::string& placement, std::function<void(ShowResult)> done) {
+    pendingResult_ = ready ? result : ShowResult::Failed;
+    log_.debug("ads: show " + placement + " -> " + resultName(pendingResult_));
+    pending_ = std::move(done);
+}
+
+void ScriptedAds::pump() {
+    if (!pending_) return;
+    auto done = std::exchange(pending_, {});
+    done(pendingResult_);
+}
+
+void RecordingLeaderboard::activate(bool debugLog) {
+    log_.debug(std::string("leaderboard: activate") + (debugLog ? " with debug log" : ""));
+}
+
+void RecordingLeaderboard::setDefaultLeaderboard(const std::string& id) {
+    log_.debug("leaderboard: default " + id);
+}
+
+void RecordingLeaderboard::authenticate(std::function<void(bool)> done) {
+    signedIn_ = net_.online;
+    log_.debug(std::string("leaderboard: sign in ") + (signedIn_ ? "ok" : "failed"));
+    if (done) done(signedIn_);
+}
+
+void RecordingLeaderboard::reportScore(int64_t score, const std::string& id,
+                                       std::function<void(bool)> done) {
+    log_.debug("leaderboard: score " + std::to_string(score) + " to " + id);
+    if (done) done(net_.online);
+}
+
+void RecordingLeaderboard::showLeaderboardUI() {
+    log_.debug("leaderboard: show");
+}
+
+void RecordingAnalytics::initialize(std::function<void()> done) {
+    initialized_ = true;
+    log_.debug("analytics: initialize");
+    if (done) done();
+}
+
+void RecordingAnalytics::activateApp() {
+    log_.debug("analytics: activate app");
+}
+
+void RecordingAnalytics::logEvent(const std::string& name, std::optional<float> valueToSum,
+                                  const EventParams& params) {
+    nlohmann::ordered_json p = nlohmann::ordered_json::object();
+    for (auto& [key, value] : params) std::visit([&p, &key](const auto& v) { p[key] = v; }, value);
+    std::string line = "analytics: " + name + " " + p.dump();
+    if (valueToSum) line += " sum " + std::to_string(*valueToSum);
+    log_.debug(line);
+}
+
+void RecordingVibrator::vibrate(int milliseconds) {
+    log_.debug("vibrate " + std::to_string(milliseconds) + " ms");
+}
+
+}  // namespace gf

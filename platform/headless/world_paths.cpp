@@ -1,0 +1,326 @@
+#include "platform/headless/world_paths.hpp"
+
+#include <sstream>
+
+#include "platform/core/static_fields.hpp"
+#include "platform/headless/field_json.hpp"
+
+namespace gf {
+
+using nlohmann::json;
+
+namespace {
+
+std::vector<std::string> split(const std::string& path) {
+    std::vector<std::string> parts;
+    std::stringstream ss(path);
+    std::string p;
+    while (std::getline(ss, p, '.')) parts.push_back(p);
+    return parts;
+}
+
+std::string join(const std::vector<std::string>& parts, size_t from) {
+    std::string out;
+    for (size_t i = from; i < parts.size(); ++i) out += (out.empty() ? "" : ".") + parts[i];
+    return out;
+}
+
+// Walks into a value: object keys, list indices.
+std::optional<json> dig(json v, const std::vector<std::string>& parts, size_t from,
+                        const std::string& path, std::string& why) {
+    for (size_t i = from; i < parts.size(); ++i) {
+        const std::string& p = parts[i];
+        if (v.is_object() && v.contains(p)) {
+            v = v[p];
+        } else if (v.is_array() && !p.empty() && p.find_first_not_of("0123456789") == p.npos &&
+                   std::stoul(p) < v.size()) {
+            v = v[std::stoul(p)];
+        } else {
+            why = "'" + path + "' has no part '" + p + "'";
+            return std::nullopt;
+        }
+    }
+    return v;
+}
+
+// Puts `value` at parts[from..] inside `whole`.
+bool place(json& whole, const std::vector<std::string>& parts, size_t from, const json& value,
+           const std::string& path, std::string& why) {
+    json* at = &whole;
+    for (size_t i = from; i < parts.size(); ++i) {
+        const std::string& p = parts[i];
+        if (at->is_object() && at->contains(p)) {
+            at = &(*at)[p];
+        } else if (at->is_array() && p.find_first_not_of("0123456789") == p.npos &&
+                   std::stoul(p) < at->size()) {
+            at = &(*at)[std::stoul(p)];
+        } else {
+            why = "'" + path + "' has no part '" + p + "'";
+            return false;
+        }
+    }
+    *at = value;
+    return true;
+}
+
+json vec3(Vec3 v) {
+    return {{"x", jsonNumber(v.x)}, {"y", jsonNumber(v.y)}, {"z", jsonNumber(v.z)}};
+}
+
+std::optional<Vec3> toVec3(const json& j, Vec3 base) {
+    if (!j.is_object()) return std::nullopt;
+    for (auto [key, dst] : {std::pair{"x", &base.x}, {"y", &base.y}, {"z", &base.z}})
+        if (j.contains(key)) {
+            if (!j[key].is_number()) return std::nullopt;
+            *dst = j[key].get<float>();
+        }
+    return base;
+}
+
+Component* componentNamed(GameObject& g, const std::string& type) {
+    for (auto& c : g.components())
+        if (type == c->typeName()) return c.get();
+    return nullptr;
+}
+
+Behaviour* firstInstance(World& w, const std::string& type) {
+    for (Obj o : w.objects())
+        if (GameObject* g = o.get())
+            if (auto* b = dynamic_cast<Behaviour*>(componentNamed(*g, type))) return b;
+    return nullptr;
+}
+
+json objectProperty(GameObject& g, const std::string& prop, bool& found) {
+    found = true;
+    if (prop == "active") return g.activeSelf();
+    if (prop == "activeInHierarchy") return g.activeInHierarchy();
+    if (prop == "position") return vec3(g.worldPosition());
+    if (prop == "localPosition") return vec3(g.localPosition);
+    if (prop == "localScale") return vec3(g.localScale);
+    if (prop == "rotation") return jsonNumber(g.localEuler.z);
+    if (prop == "tag") return g.tag;
+    if (prop == "name") return g.name;
+    if (prop == "childCount") return g.children().size();
+    if (prop == "children") {
+        json a = json::array();
+        for (Obj c : g.children()) a.push_back(c.alive() ? json(c.get()->name) : json(nullptr));
+        return a;
+    }
+    found = false;
+    return nullptr;
+}
+
+json objectDump(GameObject& g) {
+    json out = {{"active", g.activeSelf()},
+                {"position", vec3(g.worldPosition())},
+                {"localPosition", vec3(g.localPosition)}};
+    for (auto& c : g.components()) out[c->typeName()] = fieldsToJson(*c);
+    return out;
+}
+
+const StaticFields* staticsOf(World& w) {
+    return w.service<StaticFields>();
+}
+
+}  // namespace
+
+Behaviour* findBehaviour(World& w, const std::string& type) {
+    return firstInstance(w, type);
+}
+
+std::optional<json> readPath(const PathContext& ctx, const std::string& path, std::string& why) {
+    World& w = ctx.world;
+    auto parts = split(path);
+    if (parts.size() < 2) {
+        why = "'" + path + "' names nothing: write CLASS.FIELD, setting.KEY or object.NAME.PART";
+        return std::nullopt;
+    }
+    const std::string& head = parts[0];
+    if (head == "setting") return json(w.settings().get(join(parts, 1)));
+    if (head == "world") {
+        const std::string& p = parts[1];
+        if (p == "time") return json(w.time());
+        if (p == "frame") return json(w.frame());
+        if (p == "timeScale") return jsonNumber(w.timeScale());
+        if (p == "quit") return json(w.quitRequested());
+        if (p == "scene") return json(w.sceneName());
+        if (p == "targetFrameRate") return json(w.targetFrameRate());
+        if (p == "objects") return json(w.objectCount());
+        why = "the world has no '" + p + "'";
+        return std::nullopt;
+    }
+    if (head == "sound") {
+        if (!ctx.audio || parts.size() != 3 || (parts[2] != "heard" && parts[2] != "played")) {
+            why = "write sound.CLIP.heard or sound.CLIP.played";
+            return std::nullopt;
+        }
+        int n = 0;
+        for (auto& e : ctx.audio->events())
+            if ((e.kind == "play" || e.kind == "oneshot") && e.clip == parts[1] &&
+                (parts[2] == "played" || !e.muted))
+                ++n;
+        return json(n);
+    }
+    if (head == "object") {
+        Obj o = w.find(parts[1]);
+        GameObject* g = o.get();
+        if (!g) {
+            why = "no object named '" + parts[1] + "'";
+            return std::nullopt;
+        }
+        if (parts.size() == 2) return objectDump(*g);
+        bool found = false;
+        json v = objectProperty(*g, parts[2], found);
+        if (found) return dig(v, parts, 3, path, why);
+        Component* c = componentNamed(*g, parts[2]);
+        if (!c) {
+            why = "'" + parts[1] + "' has no property or component '" + parts[2] + "'";
+            return std::nullopt;
+        }
+        return dig(fieldsToJson(*c), parts, 3, path, why);
+    }
+    // CLASS.FIELD: statics first, then the first live instance.
+    if (const StaticFields* s = staticsOf(w)) {
+        json st = staticsToJson(*s, head);
+        if (st.is_object() && st.contains(parts[1])) return dig(st, parts, 1, path, why);
+    }
+    Behaviour* b = firstInstance(w, head);
+    if (!b) {
+        why = "no live " + head + " and no static " + path;
+        return std::nullopt;
+    }
+    json fields = fieldsToJson(*b);
+    if (!fields.contains(parts[1])) {
+        why = head + " has no field '" + parts[1] + "'";
+        return std::nullopt;
+    }
+    return dig(fields, parts, 1, path, why);
+}
+
+bool writePath(const PathContext& ctx, const std::string& path, const json& value,
+               std::string& why) {
+    World& w = ctx.world;
+    auto parts = split(path);
+    if (parts.size() < 2) {
+        why = "'" + path + "' names nothing: write CLASS.FIELD, setting.KEY or object.NAME.PART";
+        return false;
+    }
+    const std::string& head = parts[0];
+    if (head == "setting") {
+        if (!value.is_number_integer()) {
+            why = "a setting takes a whole number";
+            return false;
+        }
+        w.settings().set(join(parts, 1), value.get<int32_t>());
+        return true;
+    }
+    if (head == "world") {
+        if (parts[1] == "timeScale" && value.is_number()) {
+            w.setTimeScale(value.get<float>());
+            return true;
+        }
+        why = "only world.timeScale can be set, to a number";
+        return false;
+    }
+    // Read the whole field, change the part, write it back.
+    auto setWhole = [&](const json& current, size_t partFrom, auto&& write) {
+        json whole = current;
+        if (!place(whole, parts, partFrom, value, path, why)) return false;
+        return write(whole);
+    };
+    if (head == "object") {
+        GameObject* g = w.find(parts[1]).get();
+        if (!g || parts.size() < 3) {
+            why = g ? "write object.NAME.PART" : "no object named '" + parts[1] + "'";
+            return false;
+        }
+        const std::string& prop = parts[2];
+        Obj o = g->handle();
+        if (prop == "active") {
+            if (!value.is_boolean()) {
+                why = "'active' takes true or false";
+                return false;
+            }
+            o.setActive(value.get<bool>());
+            return true;
+        }
+        if (prop == "position" || prop == "localPosition" || prop == "localScale") {
+            Vec3 cur = prop == "position"        ? g->worldPosition()
+                       : prop == "localPosition" ? g->localPosition
+                                                 : g->localScale;
+            return setWhole(vec3(cur), 3, [&](const json& whole) {
+                auto v = toVec3(whole, cur);
+                if (!v) {
+                    why = "'" + prop + "' takes numbers";
+                    return false;
+                }
+                if (prop == "position") o.setPosition(*v);
+                if (prop == "localPosition") o.setLocalPosition(*v);
+                if (prop == "localScale") o.setLocalScale(*v);
+                return true;
+            });
+        }
+        if (prop == "rotation" && value.is_number()) {
+            g->localEuler.z = value.get<float>();
+            return true;
+        }
+        Component* c = componentNamed(*g, prop);
+        if (!c || parts.size() < 4) {
+            why = c ? "write object.NAME.COMPONENT.FIELD"
+                    : "'" + parts[1] + "' has no component '" + prop + "'";
+            return false;
+        }
+        json fields = fieldsToJson(*c);
+        if (!fields.contains(parts[3])) {
+            why = prop + " has no field '" + parts[3] + "'";
+            return false;
+        }
+        return setWhole(fields[parts[3]], 4,
+                        [&](const json& whole) { return writeField(w, *c, parts[3], whole, why); });
+    }
+    if (const StaticFields* s = staticsOf(w)) {
+        json st = staticsToJson(*s, head);
+        if (st.is_object() && st.contains(parts[1]))
+            return setWhole(st[parts[1]], 2, [&](const json& whole) {
+                return writeStatic(w, *s, head, parts[1], whole, why);
+            });
+    }
+    Behaviour* b = firstInstance(w, head);
+    if (!b) {
+        why = "no live " + head + " and no static " + path;
+        return false;
+    }
+    json fields = fieldsToJson(*b);
+    if (!fields.contains(parts[1])) {
+        why = head + " has no field '" + parts[1] + "'";
+        return false;
+    }
+    return setWhole(fields[parts[1]], 2,
+                    [&](const json& whole) { return writeField(w, *b, parts[1], whole, why); });
+}
+
+json stateDump(const PathContext& ctx) {
+    World& w = ctx.world;
+    json out;
+    out["world"] = {{"frame", w.frame()},
+                    {"time", w.time()},
+                    {"timeScale", jsonNumber(w.timeScale())},
+                    {"scene", w.sceneName()},
+                    {"quit", w.quitRequested()}};
+    json settings = json::object();
+    for (auto& [k, v] : w.settings().all()) settings[k] = v;
+    out["settings"] = settings;
+    if (const StaticFields* s = staticsOf(w)) {
+        json statics = json::object();
+        for (auto& cls : s->classes()) statics[cls] = staticsToJson(*s, cls);
+        out["statics"] = statics;
+        // The game's behaviours: the first live instance of each class that lists statics.
+        json behaviours = json::object();
+        for (auto& cls : s->classes())
+            if (Behaviour* b = firstInstance(w, cls)) behaviours[cls] = fieldsToJson(*b);
+        out["behaviours"] = behaviours;
+    }
+    return out;
+}
+
+}  // namespace gf

@@ -1,0 +1,947 @@
+#include "platform/physics/physics_system.hpp"
+
+#include <box2d/box2d.h>
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+#include <optional>
+
+#include "platform/physics/format.hpp"
+
+namespace gf {
+
+namespace {
+constexpr float kPoseTolerance = 1e-5f;        // m: closer than this, body and transform agree
+constexpr float kAngleTolerance = 1e-4f;       // degrees
+constexpr float kMinRadius = 1e-4f;            // m: a circle scaled below this takes no part
+constexpr float kMinArea = 1e-6f;              // m^2: Box2D's centroid needs some area
+constexpr float kMaxCoordinate = 1e5f;         // m: the broad phase's precision ends here
+constexpr float kWeld = 0.5f * b2_linearSlop;  // Box2D merges polygon points closer than this
+
+b2Vec2 toB2(Vec2 v) {
+    return {v.x, v.y};
+}
+Vec2 fromB2(const b2Vec2& v) {
+    return {v.x, v.y};
+}
+bool usable(Vec2 p) {
+    return finite(p) && std::fabs(p.x) < kMaxCoordinate && std::fabs(p.y) < kMaxCoordinate;
+}
+float cross(Vec2 o, Vec2 a, Vec2 b) {
+    return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+}
+
+// Convex hull, counter-clockwise without collinear points, of up to 8 points welded the way
+// Box2D welds them. Answers the hull's size; below 3 the points make no polygon.
+int convexHull(const b2Vec2* in, int n, b2Vec2* out) {
+    Vec2 pts[b2_maxPolygonVertices];
+    int m = 0;
+    for (int i = 0; i < n; ++i) {
+        Vec2 p = fromB2(in[i]);
+        bool unique = true;
+        for (int j = 0; j < m && unique; ++j) unique = (p - pts[j]).length() >= kWeld;
+        if (unique) pts[m++] = p;
+    }
+    if (m < 3) return 0;
+    for (int i = 1; i < m; ++i)  // at most 8 points: insertion sort by x, then y
+        for (int j = i; j > 0 && (pts[j].x < pts[j - 1].x ||
+                                  (pts[j].x == pts[j - 1].x && pts[j].y < pts[j - 1].y));
+             --j)
+            std::swap(pts[j], pts[j - 1]);
+    Vec2 hull[2 * b2_maxPolygonVertices];
+    int k = 0;
+    for (int i = 0; i < m; ++i) {
+        while (k >= 2 && cross(hull[k - 2], hull[k - 1], pts[i]) <= 0) --k;
+        hull[k++] = pts[i];
+    }
+    for (int i = m - 2, lower = k + 1; i >= 0; --i) {
+        while (k >= lower && cross(hull[k - 2], hull[k - 1], pts[i]) <= 0) --k;
+        hull[k++] = pts[i];
+    }
+    k -= 1;  // the last point repeats the first
+    if (k < 3) return 0;
+    float area = 0;
+    for (int i = 0; i < k; ++i) area += cross(hull[0], hull[i], hull[(i + 1) % k]);
+    if (area * 0.5f < kMinArea) return 0;
+    for (int i = 0; i < k; ++i) out[i] = toB2(hull[i]);
+    return k;
+}
+
+Vec2 shapeCentre(const b2Fixture* f) {
+    const b2Transform& xf = f->GetBody()->GetTransform();
+    const b2Shape* s = f->GetShape();
+    switch (s->GetType()) {
+        case b2Shape::e_circle:
+            return fromB2(b2Mul(xf, static_cast<const b2CircleShape*>(s)->m_p));
+        case b2Shape::e_polygon:
+            return fromB2(b2Mul(xf, static_cast<const b2PolygonShape*>(s)->m_centroid));
+        case b2Shape::e_edge: {
+            auto* e = static_cast<const b2EdgeShape*>(s);
+            return fromB2(b2Mul(xf, 0.5f * (e->m_vertex1 + e->m_vertex2)));
+        }
+        default:
+            return fromB2(xf.p);
+    }
+}
+
+b2BodyType toB2(BodyType t) {
+    switch (t) {
+        case BodyType::Dynamic:
+            return b2_dynamicBody;
+        case BodyType::Kinematic:
+            return b2_kinematicBody;
+        default:
+            return b2_staticBody;
+    }
+}
+
+// A dynamic body frozen on every axis is held by Box2D as kinematic: it pushes and is never
+// pushed.
+b2BodyType effectiveType(const Rigidbody2D& rb) {
+    if (rb.bodyType() == BodyType::Dynamic && has(rb.constraints(), Constraints::FreezeAll))
+        return b2_kinematicBody;
+    return toB2(rb.bodyType());
+}
+
+// Moves a transform to a world pose, keeping its z.
+void writePose(GameObject& g, Vec2 p, float degrees) {
+    if (GameObject* parent = g.parent().get()) {
+        g.setWorldPosition({p.x, p.y, g.worldPosition().z});
+        g.localEuler.z = degrees - parent->worldRotation();
+    } else {
+        g.localPosition.x = p.x;
+        g.localPosition.y = p.y;
+        g.localEuler.z = degrees;
+    }
+}
+
+bool near(float a, float b, float tolerance) {
+    return std::fabs(a - b) <= tolerance * (1.0f + std::fabs(a));
+}
+
+struct FixtureQuery final : b2QueryCallback {
+    std::vector<b2Fixture*>* found;
+    bool ReportFixture(b2Fixture* f) override {
+        found->push_back(f);
+        return true;
+    }
+};
+}  // namespace
+
+// ------------------------------------------------------------------ records
+
+struct PhysicsSystem::BodyRec {
+    Rigidbody2D* comp = nullptr;
+    GameObject* go = nullptr;
+    ObjId objId;
+    b2Body* body = nullptr;
+    b2Joint* joint = nullptr;  // holds frozen position axes
+    Vec2 pos;                  // the pose body and transform last agreed on
+    float angle = 0;           // degrees
+    float cosA = 1, sinA = 0;
+    Affine world;  // the object's world transform at this sync
+    Vec2 frozenPos;
+    Constraints appliedConstraints = Constraints::None;
+    float appliedGravity = 1, appliedDrag = 0, appliedAngularDrag = 0, appliedMass = 1;
+    float userOmega = 0;              // rad/s to restore after a turning step
+    std::optional<float> turnTarget;  // degrees, for the step that turns the body
+    bool massDirty = true;
+    bool jointDirty = true;
+    bool badPose = false;
+    bool badSettings = false;
+    bool live = false;
+};
+
+struct PhysicsSystem::ColliderRec {
+    Collider2D* comp = nullptr;
+    GameObject* go = nullptr;
+    uint32_t id = 0;    // new for every registration: a re-enabled collider enters again
+    int32_t body = -2;  // a body slot, -1 the scene body, -2 not placed yet
+    std::vector<b2Fixture*> fixtures;
+    ShapeDesc built;  // what the fixtures were made from
+    float L[6]{};     // collider object's local space to its body's space
+    bool hasBuilt = false;
+    bool trigger = false;
+    float bounciness = 0, friction = 0;
+    bool badLogged = false;
+    bool live = false;
+};
+
+struct PhysicsSystem::Candidate {
+    uint64_t key;
+    ColliderRec* a;
+    ColliderRec* b;
+    b2Fixture* fa;
+    b2Fixture* fb;
+};
+
+class PhysicsSystem::Listener final : public b2ContactListener {
+  public:
+    explicit Listener(PhysicsSystem& s) : s_(s) {}
+    void BeginContact(b2Contact* c) override { s_.beginContact(c); }
+    void EndContact(b2Contact* c) override { s_.endContact(c); }
+
+  private:
+    PhysicsSystem& s_;
+};
+
+// ------------------------------------------------------------------ set-up
+
+PhysicsSystem::PhysicsSystem(World& world)
+    : world_(&world),
+      b2_(std::make_unique<b2World>(b2Vec2(0.0f, -9.81f))),
+      listener_(std::make_unique<Listener>(*this)) {
+    b2_->SetContactListener(listener_.get());
+    b2BodyDef def;
+    sceneBody_ = b2_->CreateBody(&def);
+}
+
+PhysicsSystem::~PhysicsSystem() {
+    // Components still registered (none when the World goes down in order) forget us.
+    for (auto& r : bodies_)
+        if (r.live) r.comp->slot_.reset();
+    for (auto& c : colliders_)
+        if (c.live) c.comp->slot_.reset();
+    b2_->SetContactListener(nullptr);
+}
+
+PhysicsSystem& physics(World& world) {
+    if (auto* p = world.system<PhysicsSystem>()) return *p;
+    return world.addSystem(std::make_unique<PhysicsSystem>(world));
+}
+
+Vec2 PhysicsSystem::gravity() const {
+    return fromB2(b2_->GetGravity());
+}
+
+void PhysicsSystem::setGravity(Vec2 g) {
+    if (!finite(g)) {
+        log().error("physics: gravity " + formatVec(g) + " refused; pass finite numbers");
+        return;
+    }
+    b2_->SetGravity(toB2(g));
+}
+
+size_t PhysicsSystem::bodyCount() const {
+    return size_t(std::count_if(bodies_.begin(), bodies_.end(), [](auto& r) { return r.live; }));
+}
+
+size_t PhysicsSystem::colliderCount() const {
+    return size_t(
+        std::count_if(colliders_.begin(), colliders_.end(), [](auto& c) { return c.live; }));
+}
+
+void PhysicsSystem::sceneUnloaded(World&) {
+    triggerEntries_.clear();
+    contactEntries_.clear();
+    overlaps_.clear();
+    limbo_.clear();
+}
+
+// ------------------------------------------------------------------ registration
+
+void PhysicsSystem::addBody(Rigidbody2D& rb) {
+    GameObject* g = rb.object().get();
+    if (!g || rb.slot_.registered()) return;
+    const ObjId id = g->handle().id();
+    if (bodyByObject_.size() <= id.index) bodyByObject_.resize(id.index + 1);
+    ObjBody& ob = bodyByObject_[id.index];
+    if (ob.gen == id.gen && ob.body >= 0) {
+        log().error("physics: '" + g->name +
+                    "' has a second Rigidbody2D; remove it (only the first one moves the object)");
+        return;
+    }
+    int32_t slot;
+    if (!freeBodies_.empty()) {
+        slot = freeBodies_.back();
+        freeBodies_.pop_back();
+    } else {
+        slot = int32_t(bodies_.size());
+        bodies_.emplace_back();
+    }
+    BodyRec& r = bodies_[size_t(slot)];
+    r = BodyRec{};
+    r.comp = &rb;
+    r.go = g;
+    r.objId = id;
+    r.live = true;
+    ob = {id.gen, slot};
+    rb.slot_.system = this;
+    rb.slot_.index = slot;
+}
+
+void PhysicsSystem::removeBody(Rigidbody2D& rb) {
+    if (!rb.slot_.registered()) return;
+    const int32_t slot = rb.slot_.index;
+    BodyRec& r = bodies_[size_t(slot)];
+    // Its colliders lose their fixtures with the body and find their new owner at the next sync.
+    for (auto& c : colliders_)
+        if (c.live && c.body == slot) {
+            c.fixtures.clear();
+            c.body = -2;
+            c.hasBuilt = false;
+        }
+    if (r.joint) b2_->DestroyJoint(r.joint);
+    if (r.body) b2_->DestroyBody(r.body);
+    // The object may be half torn down here; only its id is read.
+    const ObjId id = r.objId;
+    if (id.index < bodyByObject_.size() && bodyByObject_[id.index].body == slot)
+        bodyByObject_[id.index] = {};
+    r = BodyRec{};
+    freeBodies_.push_back(slot);
+    rb.slot_.reset();
+}
+
+void PhysicsSystem::addCollider(Collider2D& c) {
+    GameObject* g = c.object().get();
+    if (!g || c.slot_.registered()) return;
+    int32_t slot;
+    if (!freeColliders_.empty()) {
+        slot = freeColliders_.back();
+        freeColliders_.pop_back();
+    } else {
+        slot = int32_t(colliders_.size());
+        colliders_.emplace_back();
+    }
+    ColliderRec& r = colliders_[size_t(slot)];
+    r = ColliderRec{};
+    r.comp = &c;
+    r.go = g;
+    r.id = nextColliderId_++;
+    r.live = true;
+    c.slot_.system = this;
+    c.slot_.index = slot;
+}
+
+void PhysicsSystem::removeCollider(Collider2D& c) {
+    if (!c.slot_.registered()) return;
+    const int32_t slot = c.slot_.index;
+    ColliderRec& r = colliders_[size_t(slot)];
+    destroyFixtures(r, false);
+    r = ColliderRec{};
+    freeColliders_.push_back(slot);
+    c.slot_.reset();
+}
+
+b2Body* PhysicsSystem::box2dBody(const Rigidbody2D& rb) const {
+    if (!rb.slot_.registered()) return nullptr;
+    return bodies_[size_t(rb.slot_.index)].body;
+}
+
+int32_t PhysicsSystem::findBody(GameObject* g) const {
+    for (; g; g = g->parent().get()) {
+        const ObjId id = g->handle().id();
+        if (id.index < bodyByObject_.size() && bodyByObject_[id.index].gen == id.gen &&
+            bodyByObject_[id.index].body >= 0)
+            return bodyByObject_[id.index].body;
+    }
+    return -1;
+}
+
+PhysicsSystem::ColliderRec* PhysicsSystem::recOf(const b2Fixture* f) {
+    const uintptr_t i =
+        const_cast<b2Fixture*>(f)->GetUserData().pointer;  // Box2D 2.4 has no const getter
+    if (i == 0 || i > colliders_.size()) return nullptr;
+    ColliderRec& r = colliders_[i - 1];
+    return r.live ? &r : nullptr;
+}
+
+uint64_t PhysicsSystem::pairKey(uint32_t a, uint32_t b) {
+    return a < b ? (uint64_t(a) << 32 | b) : (uint64_t(b) << 32 | a);
+}
+
+// ------------------------------------------------------------------ the step
+
+void PhysicsSystem::fixedStep(World&, float dt) {
+    syncBodies(dt);
+    syncColliders();
+    for (auto& r : bodies_)
+        if (r.live && r.body) {
+            if (r.jointDirty) rebuildJoint(r);
+            applyMass(r);
+        }
+    assert(!stepping_);
+    stepping_ = true;
+    b2_->Step(dt, kVelocityIterations, kPositionIterations);
+    stepping_ = false;
+    writeBack();
+    findKinematicOverlaps();
+    // A body type switch finds its new contacts only at the end of the step after it, so a
+    // pair stays excused for two steps.
+    std::erase_if(limbo_, [&](auto& l) { return l.second + 1 < stepCount_; });
+    ++stepCount_;
+    dispatch();
+}
+
+void PhysicsSystem::syncBodies(float dt) {
+    for (auto& r : bodies_)
+        if (r.live) {
+            syncBodyPose(r);
+            if (r.body) applyBodySettings(r, dt);
+        }
+}
+
+void PhysicsSystem::syncBodyPose(BodyRec& r) {
+    GameObject& g = *r.go;
+    const Affine w = g.localToWorld();
+    const Vec2 p{w.tx, w.ty};
+    const float a = g.parent() ? g.worldRotation() : g.localEuler.z;
+    if (!usable(p) || !std::isfinite(a)) {
+        if (!r.badPose)
+            log().error("physics: '" + g.name + "' is at " + formatVec(p) + " turned " +
+                        formatNumber(a) + " degrees; give it finite numbers within " +
+                        formatNumber(kMaxCoordinate) + " m (its body stays where it was)");
+        r.badPose = true;
+        return;
+    }
+    r.badPose = false;
+    r.world = w;
+    if (!r.body) {
+        b2BodyDef def;
+        def.type = effectiveType(*r.comp);
+        def.position = toB2(p);
+        def.angle = a * kDegToRad;
+        r.body = b2_->CreateBody(&def);
+        r.pos = r.frozenPos = p;
+        r.angle = a;
+        r.appliedConstraints = Constraints::None;
+        r.massDirty = r.jointDirty = true;
+    } else if (!near(p.x, r.pos.x, kPoseTolerance) || !near(p.y, r.pos.y, kPoseTolerance) ||
+               !near(a, r.angle, kAngleTolerance)) {
+        r.body->SetTransform(toB2(p), a * kDegToRad);
+        if (r.body->GetType() == b2_dynamicBody) r.body->SetAwake(true);
+        r.pos = r.frozenPos = p;
+        r.angle = a;
+        if (r.joint) r.jointDirty = true;
+    }
+    r.cosA = std::cos(r.angle * kDegToRad);
+    r.sinA = std::sin(r.angle * kDegToRad);
+}
+
+void PhysicsSystem::applyBodySettings(BodyRec& r, float dt) {
+    Rigidbody2D& rb = *r.comp;
+    b2Body* b = r.body;
+    const b2BodyType want = effectiveType(rb);
+    if (b->GetType() != want) {
+        // Contacts that go on touching through the switch do not enter again.
+        suppressEnds_ = true;
+        b->SetType(want);
+        suppressEnds_ = false;
+        r.massDirty = r.jointDirty = true;
+        if (want == b2_kinematicBody && rb.bodyType() == BodyType::Dynamic) {
+            b->SetLinearVelocity({0, 0});  // frozen on every axis
+            b->SetAngularVelocity(0);
+        }
+    }
+    if (rb.constraints() != r.appliedConstraints) {
+        r.appliedConstraints = rb.constraints();
+        b->SetFixedRotation(has(rb.constraints(), Constraints::FreezeRotation));
+        r.frozenPos = r.pos;
+        r.jointDirty = true;
+    }
+    const bool settingsOk = std::isfinite(rb.gravityScale) && std::isfinite(rb.linearDrag) &&
+                            rb.linearDrag >= 0 && std::isfinite(rb.angularDrag) &&
+                            rb.angularDrag >= 0;
+    if (!settingsOk) {
+        if (!r.badSettings)
+            log().error("physics: Rigidbody2D on '" + r.go->name + "' has gravity scale " +
+                        formatNumber(rb.gravityScale) + ", drag " + formatNumber(rb.linearDrag) +
+                        ", angular drag " + formatNumber(rb.angularDrag) +
+                        "; give it finite numbers and drags of zero or more");
+        r.badSettings = true;
+    } else {
+        r.badSettings = false;
+        if (rb.gravityScale != r.appliedGravity)
+            b->SetGravityScale(r.appliedGravity = rb.gravityScale);
+        if (rb.linearDrag != r.appliedDrag) b->SetLinearDamping(r.appliedDrag = rb.linearDrag);
+        if (rb.angularDrag != r.appliedAngularDrag)
+            b->SetAngularDamping(r.appliedAngularDrag = rb.angularDrag);
+    }
+    if (rb.mass != r.appliedMass) r.massDirty = true;
+    const bool frozenAll = rb.bodyType() == BodyType::Dynamic && want == b2_kinematicBody;
+    if (rb.pendingVelocity_) {
+        Vec2 v = *rb.pendingVelocity_;
+        rb.pendingVelocity_.reset();
+        if (has(rb.constraints(), Constraints::FreezePositionX)) v.x = 0;
+        if (has(rb.constraints(), Constraints::FreezePositionY)) v.y = 0;
+        if (want != b2_staticBody && !frozenAll) {
+            b->SetLinearVelocity(toB2(v));
+            if (v.x != 0 || v.y != 0) b->SetAwake(true);
+        }
+    }
+    if (rb.pendingAngularVelocity_) {
+        const float w = *rb.pendingAngularVelocity_ * kDegToRad;
+        rb.pendingAngularVelocity_.reset();
+        if (want != b2_staticBody && !frozenAll) {
+            b->SetAngularVelocity(w);
+            if (w != 0) b->SetAwake(true);
+        }
+    }
+    if (rb.pendingAngle_) {
+        const float target = *rb.pendingAngle_;
+        rb.pendingAngle_.reset();
+        if (want == b2_kinematicBody && !frozenAll) {
+            // Turn there within the step, so the solver pushes what the body sweeps; the
+            // write-back lands exactly on the target.
+            r.userOmega = b->GetAngularVelocity();
+            b->SetAngularVelocity((target - r.angle) * kDegToRad / dt);
+            r.turnTarget = target;
+        } else if (!frozenAll) {
+            b->SetTransform(b->GetPosition(), target * kDegToRad);
+            if (want == b2_dynamicBody) b->SetAwake(true);
+            r.angle = target;
+            r.cosA = std::cos(target * kDegToRad);
+            r.sinA = std::sin(target * kDegToRad);
+            writePose(*r.go, r.pos, target);
+            r.world = r.go->localToWorld();
+            if (r.joint) r.jointDirty = true;
+        }
+    }
+}
+
+void PhysicsSystem::rebuildJoint(BodyRec& r) {
+    r.jointDirty = false;
+    if (r.joint) {
+        b2_->DestroyJoint(r.joint);
+        r.joint = nullptr;
+    }
+    b2Body* b = r.body;
+    if (b->GetType() != b2_dynamicBody) return;
+    const bool fx = has(r.comp->constraints(), Constraints::FreezePositionX);
+    const bool fy = has(r.comp->constraints(), Constraints::FreezePositionY);
+    // The scene body anchors the frozen axes; its colliders still meet the body.
+    if (fx && fy) {
+        b2RevoluteJointDef d;
+        d.Initialize(sceneBody_, b, b->GetPosition());
+        d.collideConnected = true;
+        r.joint = b2_->CreateJoint(&d);
+    } else if (fx || fy) {
+        b2WheelJointDef d;
+        d.Initialize(sceneBody_, b, b->GetPosition(), fx ? b2Vec2(0, 1) : b2Vec2(1, 0));
+        d.collideConnected = true;
+        r.joint = b2_->CreateJoint(&d);
+    }
+}
+
+void PhysicsSystem::applyMass(BodyRec& r) {
+    if (!r.massDirty) return;
+    r.massDirty = false;
+    b2Body* b = r.body;
+    r.appliedMass = r.comp->mass;
+    if (b->GetType() != b2_dynamicBody) return;
+    float m = r.comp->mass;
+    if (!(m > 0) || !std::isfinite(m)) {
+        log().error("physics: Rigidbody2D on '" + r.go->name + "' has mass " + formatNumber(m) +
+                    "; give it a mass above zero (it moves with mass 1 until then)");
+        m = 1;
+    }
+    // Box2D's mass follows the colliders' areas; keep their centre and spread, scale to ours.
+    b->ResetMassData();
+    b2MassData md;
+    b->GetMassData(&md);
+    if (md.mass > 0) {
+        md.I *= m / md.mass;
+    } else {
+        md.center.SetZero();
+        md.I = 0;
+    }
+    md.mass = m;
+    b->SetMassData(&md);
+}
+
+void PhysicsSystem::syncColliders() {
+    for (size_t i = 0; i < colliders_.size(); ++i) {
+        ColliderRec& c = colliders_[i];
+        if (!c.live) continue;
+        // A collider not on its own body's object may have been re-parented under another.
+        if (c.body < 0 || bodies_[size_t(c.body)].go != c.go) {
+            const int32_t owner = findBody(c.go);
+            if (owner != c.body) {
+                destroyFixtures(c, true);
+                c.body = owner;
+                c.hasBuilt = false;
+            }
+        }
+        BodyRec* br = c.body >= 0 ? &bodies_[size_t(c.body)] : nullptr;
+        if (br && (!br->body || br->badPose)) continue;
+        b2Body* body = br ? br->body : sceneBody_;
+
+        // The collider object's local space in its body's space.
+        float L[6];
+        if (br) {
+            const Affine w = br->go == c.go ? br->world : c.go->localToWorld();
+            const float cs = br->cosA, sn = br->sinA;
+            const float dx = w.tx - br->pos.x, dy = w.ty - br->pos.y;
+            L[0] = cs * w.a + sn * w.b;
+            L[1] = -sn * w.a + cs * w.b;
+            L[2] = cs * w.c + sn * w.d;
+            L[3] = -sn * w.c + cs * w.d;
+            L[4] = cs * dx + sn * dy;
+            L[5] = -sn * dx + cs * dy;
+        } else {
+            const Affine w = c.go->localToWorld();
+            L[0] = w.a, L[1] = w.b, L[2] = w.c, L[3] = w.d, L[4] = w.tx, L[5] = w.ty;
+        }
+        bool lFinite = true, lSame = c.hasBuilt;
+        for (int k = 0; k < 6; ++k) {
+            lFinite = lFinite && std::isfinite(L[k]) && std::fabs(L[k]) < kMaxCoordinate;
+            lSame = lSame && near(L[k], c.L[k], kPoseTolerance);
+        }
+        const bool ok = c.comp->describe(scratch_, scratchError_);
+        if (lSame && scratch_ == c.built) {
+            // Same geometry: only flags and material may have changed.
+            const bool trig = c.comp->isTrigger();
+            if (trig != c.trigger) {
+                c.trigger = trig;
+                for (b2Fixture* f : c.fixtures) f->SetSensor(trig);
+                body->SetAwake(true);
+            }
+            if (c.comp->bounciness != c.bounciness || c.comp->friction != c.friction) {
+                c.bounciness = c.comp->bounciness;
+                c.friction = c.comp->friction;
+                for (b2Fixture* f : c.fixtures) {
+                    f->SetRestitution(std::max(0.0f, c.bounciness));
+                    f->SetFriction(std::max(0.0f, c.friction));
+                }
+                for (b2ContactEdge* e = body->GetContactList(); e; e = e->next) {
+                    e->contact->ResetFriction();
+                    e->contact->ResetRestitution();
+                }
+            }
+            continue;
+        }
+        if (!lFinite) {
+            destroyFixtures(c, false);  // the body's own pose error line has said it
+            continue;
+        }
+        if (!ok) {
+            if (!c.badLogged || !(scratch_ == c.built))
+                log().error("physics: " + std::string(c.comp->typeName()) + " on '" + c.go->name +
+                            "' " + scratchError_ + " (until then it takes no part in physics)");
+            c.badLogged = true;
+            destroyFixtures(c, false);
+            c.built = scratch_;
+            std::copy(L, L + 6, c.L);
+            c.hasBuilt = true;
+            continue;
+        }
+        c.badLogged = false;
+        destroyFixtures(c, true);
+        c.built = scratch_;
+        std::copy(L, L + 6, c.L);
+        c.hasBuilt = true;
+        buildFixtures(c, L);
+        (void)body;
+    }
+}
+
+void PhysicsSystem::buildFixtures(ColliderRec& c, const float L[6]) {
+    b2Body* body = c.body >= 0 ? bodies_[size_t(c.body)].body : sceneBody_;
+    c.trigger = c.comp->isTrigger();
+    c.bounciness = c.comp->bounciness;
+    c.friction = c.comp->friction;
+    b2FixtureDef fd;
+    fd.density = 1;
+    fd.friction = std::isfinite(c.friction) ? std::max(0.0f, c.friction) : 0.0f;
+    fd.restitution = std::isfinite(c.bounciness) ? std::max(0.0f, c.bounciness) : 0.0f;
+    fd.isSensor = c.trigger;
+    fd.userData.pointer = uintptr_t(&c - colliders_.data()) + 1;
+    auto map = [&](Vec2 p) {
+        return b2Vec2(L[0] * p.x + L[2] * p.y + L[4], L[1] * p.x + L[3] * p.y + L[5]);
+    };
+    const ShapeDesc& d = c.built;
+    switch (d.kind) {
+        case ShapeDesc::Kind::Circle: {
+            b2CircleShape s;
+            s.m_p = map(d.center);
+            s.m_radius = d.radius * std::max(std::hypot(L[0], L[1]), std::hypot(L[2], L[3]));
+            if (s.m_radius < kMinRadius) return;  // scaled away: no part in physics
+            fd.shape = &s;
+            c.fixtures.push_back(body->CreateFixture(&fd));
+            break;
+        }
+        case ShapeDesc::Kind::Polygon: {
+            b2Vec2 in[b2_maxPolygonVertices], hull[b2_maxPolygonVertices];
+            const int n = std::min(int(d.points.size()), b2_maxPolygonVertices);
+            for (int i = 0; i < n; ++i) in[i] = map(d.points[size_t(i)]);
+            const int m = convexHull(in, n, hull);
+            if (m < 3) return;  // flattened by its scale
+            b2PolygonShape s;
+            s.Set(hull, m);
+            fd.shape = &s;
+            c.fixtures.push_back(body->CreateFixture(&fd));
+            break;
+        }
+        case ShapeDesc::Kind::Chain: {
+            for (size_t i = 0; i + 1 < d.points.size(); ++i) {
+                const b2Vec2 a = map(d.points[i]), b = map(d.points[i + 1]);
+                if (b2Distance(a, b) < b2_linearSlop) continue;
+                b2EdgeShape s;
+                s.SetTwoSided(a, b);
+                fd.shape = &s;
+                c.fixtures.push_back(body->CreateFixture(&fd));
+            }
+            break;
+        }
+    }
+    if (c.body >= 0) bodies_[size_t(c.body)].massDirty = true;
+}
+
+void PhysicsSystem::destroyFixtures(ColliderRec& c, bool suppressEnds) {
+    if (c.fixtures.empty()) return;
+    b2Body* body = c.fixtures.front()->GetBody();
+    suppressEnds_ = suppressEnds;
+    for (b2Fixture* f : c.fixtures) body->DestroyFixture(f);
+    suppressEnds_ = false;
+    c.fixtures.clear();
+    if (c.body >= 0) bodies_[size_t(c.body)].massDirty = true;
+}
+
+void PhysicsSystem::writeBack() {
+    bool moved = false;
+    for (auto& r : bodies_) {
+        if (!r.live || !r.body) continue;
+        b2Body* b = r.body;
+        bool turned = false;
+        if (r.turnTarget) {
+            b->SetTransform(b->GetPosition(), *r.turnTarget * kDegToRad);
+            b->SetAngularVelocity(r.userOmega);
+            r.turnTarget.reset();
+            turned = true;
+        }
+        const b2BodyType t = b->GetType();
+        if (t == b2_staticBody) continue;
+        if (t == b2_dynamicBody && !b->IsAwake()) continue;
+        if (t == b2_kinematicBody && !turned && b->GetLinearVelocity().LengthSquared() == 0 &&
+            b->GetAngularVelocity() == 0)
+            continue;
+        if (t == b2_dynamicBody) {
+            // The freeze joint holds the axis within the solver's slop; pin it exactly.
+            const Constraints k = r.comp->constraints();
+            b2Vec2 p = b->GetPosition(), v = b->GetLinearVelocity();
+            const b2Vec2 p0 = p, v0 = v;
+            if (has(k, Constraints::FreezePositionX)) p.x = r.frozenPos.x, v.x = 0;
+            if (has(k, Constraints::FreezePositionY)) p.y = r.frozenPos.y, v.y = 0;
+            if (p != p0) b->SetTransform(p, b->GetAngle());
+            if (v != v0) b->SetLinearVelocity(v);
+        }
+        const Vec2 p = fromB2(b->GetPosition());
+        const float a = b->GetAngle() / kDegToRad;
+        if (p == r.pos && a == r.angle) continue;
+        writePose(*r.go, p, a);
+        r.pos = p;
+        r.angle = a;
+        moved = true;
+    }
+    // Bodies that are not dynamic ride along with a parent that has just moved.
+    if (moved)
+        for (auto& r : bodies_)
+            if (r.live && r.body && r.body->GetType() != b2_dynamicBody && r.go->parent())
+                syncBodyPose(r);
+}
+
+// Box2D pairs no kinematic or static body with another one; trigger entries between them come
+// from this test, after the step, for colliders on kinematic bodies.
+void PhysicsSystem::findKinematicOverlaps() {
+    std::vector<Candidate>& found = candidates_;
+    std::vector<b2Fixture*>& hits = hits_;
+    found.clear();
+    FixtureQuery query;
+    query.found = &hits;
+    for (auto& k : colliders_) {
+        if (!k.live || k.fixtures.empty()) continue;
+        b2Body* kb = k.fixtures.front()->GetBody();
+        if (kb->GetType() != b2_kinematicBody) continue;
+        for (b2Fixture* fk : k.fixtures) {
+            hits.clear();
+            b2_->QueryAABB(&query, fk->GetAABB(0));
+            for (b2Fixture* f : hits) {
+                b2Body* ob = f->GetBody();
+                if (ob == kb || ob->GetType() == b2_dynamicBody) continue;
+                if (!fk->IsSensor() && !f->IsSensor()) continue;
+                ColliderRec* o = recOf(f);
+                if (!o) continue;
+                if (!b2TestOverlap(fk->GetShape(), 0, f->GetShape(), 0, kb->GetTransform(),
+                                   ob->GetTransform()))
+                    continue;
+                found.push_back({pairKey(k.id, o->id), &k, o, fk, f});
+            }
+        }
+    }
+    std::sort(found.begin(), found.end(),
+              [](const Candidate& x, const Candidate& y) { return x.key < y.key; });
+    overlapScratch_.clear();
+    for (const Candidate& c : found) {
+        if (!overlapScratch_.empty() && overlapScratch_.back() == c.key) continue;
+        overlapScratch_.push_back(c.key);
+        const bool before = std::binary_search(overlaps_.begin(), overlaps_.end(), c.key) ||
+                            touching_.count(c.key) || inLimbo(c.key, false);
+        if (before) continue;
+        Entry e;
+        e.a = sideOf(*c.a, c.fa);
+        e.b = sideOf(*c.b, c.fb);
+        e.trigger = true;
+        e.point = (e.a.centre + e.b.centre) * 0.5f;
+        e.normal = (e.b.centre - e.a.centre).normalized();
+        triggerEntries_.push_back(e);
+    }
+    overlaps_.swap(overlapScratch_);
+}
+
+PhysicsSystem::Side PhysicsSystem::sideOf(const ColliderRec& c, const b2Fixture* f) const {
+    Side s;
+    s.object = c.go->handle();
+    s.bodyObject = c.body >= 0 ? bodies_[size_t(c.body)].go->handle() : s.object;
+    s.serial = c.comp->serial();
+    s.centre = shapeCentre(f);
+    s.velocity = fromB2(f->GetBody()->GetLinearVelocity());
+    return s;
+}
+
+void PhysicsSystem::beginContact(b2Contact* contact) {
+    b2Fixture* fa = contact->GetFixtureA();
+    b2Fixture* fb = contact->GetFixtureB();
+    ColliderRec* ra = recOf(fa);
+    ColliderRec* rb = recOf(fb);
+    if (!ra || !rb) return;
+    const uint64_t key = pairKey(ra->id, rb->id);
+    if (touching_[key]++ > 0) return;  // another fixture of the same pair touches already
+    if (inLimbo(key, true)) return;    // touching on through a rebuild or a type switch
+    if (std::binary_search(overlaps_.begin(), overlaps_.end(), key)) return;
+    Entry e;
+    e.a = sideOf(*ra, fa);
+    e.b = sideOf(*rb, fb);
+    e.trigger = fa->IsSensor() || fb->IsSensor();
+    const int n = contact->GetManifold()->pointCount;
+    if (!e.trigger && n > 0) {
+        b2WorldManifold wm;
+        contact->GetWorldManifold(&wm);
+        e.normal = fromB2(wm.normal);
+        e.point = n == 2 ? fromB2(0.5f * (wm.points[0] + wm.points[1])) : fromB2(wm.points[0]);
+    } else {
+        e.point = (e.a.centre + e.b.centre) * 0.5f;
+        e.normal = (e.b.centre - e.a.centre).normalized();
+    }
+    (e.trigger ? triggerEntries_ : contactEntries_).push_back(e);
+}
+
+void PhysicsSystem::endContact(b2Contact* contact) {
+    ColliderRec* ra = recOf(contact->GetFixtureA());
+    ColliderRec* rb = recOf(contact->GetFixtureB());
+    if (!ra || !rb) return;
+    const uint64_t key = pairKey(ra->id, rb->id);
+    auto it = touching_.find(key);
+    if (it == touching_.end()) return;
+    if (--it->second > 0) return;
+    touching_.erase(it);
+    if (suppressEnds_) limbo_.push_back({key, stepCount_});
+}
+
+bool PhysicsSystem::inLimbo(uint64_t key, bool take) {
+    auto it = std::find_if(limbo_.begin(), limbo_.end(), [&](auto& l) { return l.first == key; });
+    if (it == limbo_.end()) return false;
+    if (take) limbo_.erase(it);
+    return true;
+}
+
+// ------------------------------------------------------------------ entries
+
+namespace {
+void send(Obj o, const Contact2D& c, bool trigger) {
+    GameObject* g = o.get();
+    if (!g || !g->activeInHierarchy()) return;
+    const size_t n = g->components().size();  // components added by a callback wait
+    for (size_t i = 0; i < n; ++i) {
+        g = o.get();
+        if (!g || i >= g->components().size()) return;
+        Component& comp = *g->components()[i];
+        if (trigger)
+            comp.onTriggerEnter2D(c);
+        else
+            comp.onCollisionEnter2D(c);
+    }
+}
+}  // namespace
+
+void PhysicsSystem::dispatch() {
+    if (triggerEntries_.empty() && contactEntries_.empty()) return;
+    // Callbacks may change the physics (disable, destroy, new bodies); entries of this step are
+    // delivered from copies, and what the callbacks change takes effect at the next sync.
+    std::vector<Entry> triggers, contacts;
+    triggers.swap(triggerEntries_);
+    contacts.swap(contactEntries_);
+    for (const Entry& e : triggers) deliver(e);
+    for (const Entry& e : contacts) deliver(e);
+    // Give the storage back for the next step.
+    triggers.clear();
+    contacts.clear();
+    if (triggerEntries_.empty()) triggerEntries_.swap(triggers);
+    if (contactEntries_.empty()) contactEntries_.swap(contacts);
+}
+
+void PhysicsSystem::deliver(const Entry& e) {
+    Contact2D ca;
+    ca.other = e.b.object;
+    ca.otherBody = e.b.bodyObject;
+    ca.otherCollider = e.b.serial;
+    ca.ownCollider = e.a.serial;
+    ca.point = e.trigger ? e.b.centre : e.point;
+    ca.normal = e.normal;
+    ca.relativeVelocity = e.b.velocity - e.a.velocity;
+    Contact2D cb;
+    cb.other = e.a.object;
+    cb.otherBody = e.a.bodyObject;
+    cb.otherCollider = e.a.serial;
+    cb.ownCollider = e.b.serial;
+    cb.point = e.trigger ? e.a.centre : e.point;
+    cb.normal = -e.normal;
+    cb.relativeVelocity = e.a.velocity - e.b.velocity;
+    send(e.a.object, ca, e.trigger);
+    if (!(e.a.bodyObject == e.a.object)) send(e.a.bodyObject, ca, e.trigger);
+    send(e.b.object, cb, e.trigger);
+    if (!(e.b.bodyObject == e.b.object)) send(e.b.bodyObject, cb, e.trigger);
+}
+
+// ------------------------------------------------------------------ debug overlay
+
+std::vector<DebugShape> PhysicsSystem::debugShapes() const {
+    std::vector<DebugShape> out;
+    for (const auto& c : colliders_) {
+        if (!c.live) continue;
+        for (const b2Fixture* f : c.fixtures) {
+            const b2Transform& xf = f->GetBody()->GetTransform();
+            DebugShape d;
+            d.trigger = f->IsSensor();
+            d.object = c.go->handle();
+            switch (f->GetShape()->GetType()) {
+                case b2Shape::e_circle: {
+                    auto* s = static_cast<const b2CircleShape*>(f->GetShape());
+                    d.kind = DebugShape::Kind::Circle;
+                    d.center = fromB2(b2Mul(xf, s->m_p));
+                    d.radius = s->m_radius;
+                    break;
+                }
+                case b2Shape::e_polygon: {
+                    auto* s = static_cast<const b2PolygonShape*>(f->GetShape());
+                    d.kind = DebugShape::Kind::Polygon;
+                    for (int i = 0; i < s->m_count; ++i)
+                        d.points.push_back(fromB2(b2Mul(xf, s->m_vertices[i])));
+                    break;
+                }
+                case b2Shape::e_edge: {
+                    auto* s = static_cast<const b2EdgeShape*>(f->GetShape());
+                    d.kind = DebugShape::Kind::Edge;
+                    d.points = {fromB2(b2Mul(xf, s->m_vertex1)), fromB2(b2Mul(xf, s->m_vertex2))};
+                    break;
+                }
+                default:
+                    continue;
+            }
+            out.push_back(std::move(d));
+        }
+    }
+    return out;
+}
+
+}  // namespace gf

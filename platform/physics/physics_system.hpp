@@ -1,0 +1,147 @@
+#pragma once
+// The world's 2D physics on Box2D 2.4: 1 unit = 1 m, gravity (0, -9.81), steps of 1/60 s with
+// 8 velocity and 3 position iterations. Each step runs as: sync (new bodies and fixtures, body
+// settings, transforms of moved objects into Box2D), the Box2D step, write-back of moved bodies
+// into their transforms, our own overlap test for trigger pairs Box2D does not pair (kinematic
+// with kinematic or static), then the step's trigger entries and then its contact entries go to
+// every component of both objects. Nothing touches Box2D while it steps.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/world.hpp"
+#include "platform/physics/collider2d.hpp"
+#include "platform/physics/rigidbody2d.hpp"
+
+class b2World;
+class b2Body;
+class b2Fixture;
+class b2Joint;
+class b2Contact;
+
+namespace gf {
+
+// One shape in world coordinates, for the debug overlay.
+struct DebugShape {
+    enum class Kind : uint8_t { Circle, Polygon, Edge };
+    Kind kind = Kind::Circle;
+    Vec2 center;               // circle
+    float radius = 0;          // circle
+    std::vector<Vec2> points;  // polygon outline or the edge's two ends
+    bool trigger = false;
+    Obj object;  // the collider's object
+};
+
+class PhysicsSystem final : public System {
+  public:
+    static constexpr int kVelocityIterations = 8;
+    static constexpr int kPositionIterations = 3;
+
+    explicit PhysicsSystem(World& world);
+    ~PhysicsSystem() override;
+
+    void fixedStep(World& world, float dt) override;
+    void sceneUnloaded(World& world) override;
+
+    Vec2 gravity() const;
+    void setGravity(Vec2 g);
+
+    // Every shape Box2D holds, in world coordinates (triggers flagged).
+    std::vector<DebugShape> debugShapes() const;
+    // Whether the front end draws them; a key toggles it.
+    bool debugDraw() const { return debugDraw_; }
+    void setDebugDraw(bool on) { debugDraw_ = on; }
+    void toggleDebugDraw() { debugDraw_ = !debugDraw_; }
+
+    size_t bodyCount() const;      // registered Rigidbody2D components
+    size_t colliderCount() const;  // registered colliders
+
+    // ---- engine use: components register and read their Box2D state through these
+    void addBody(Rigidbody2D& rb);
+    void removeBody(Rigidbody2D& rb);
+    void addCollider(Collider2D& c);
+    void removeCollider(Collider2D& c);
+    b2Body* box2dBody(const Rigidbody2D& rb) const;  // nullptr until the first sync
+    Log& log() { return world_->log(); }
+
+  private:
+    struct BodyRec;
+    struct ColliderRec;
+    struct Side {
+        Obj object;      // the collider's object
+        Obj bodyObject;  // the object with its body (the collider's own on the scene body)
+        uint32_t serial = 0;
+        Vec2 centre;    // the collider's centre, for trigger entries
+        Vec2 velocity;  // its body's velocity at the entry
+    };
+    struct Entry {
+        Side a, b;
+        Vec2 point, normal;  // normal from a towards b
+        bool trigger = false;
+    };
+    struct Candidate;
+    class Listener;
+
+    // sync before the step
+    void syncBodies(float dt);
+    void syncBodyPose(BodyRec& r);
+    void applyBodySettings(BodyRec& r, float dt);
+    void syncColliders();
+    void buildFixtures(ColliderRec& c, const float L[6]);
+    void destroyFixtures(ColliderRec& c, bool suppressEnds);
+    void applyMass(BodyRec& r);
+    void rebuildJoint(BodyRec& r);
+    // after the step
+    void writeBack();
+    void findKinematicOverlaps();
+    void dispatch();
+    void deliver(const Entry& e);
+
+    void beginContact(b2Contact* contact);
+    void endContact(b2Contact* contact);
+    Side sideOf(const ColliderRec& c, const b2Fixture* f) const;
+    int32_t findBody(GameObject* g) const;
+    ColliderRec* recOf(const b2Fixture* f);
+    static uint64_t pairKey(uint32_t a, uint32_t b);
+    bool inLimbo(uint64_t key, bool take);
+
+    World* world_;
+    std::unique_ptr<b2World> b2_;
+    std::unique_ptr<Listener> listener_;
+    b2Body* sceneBody_ = nullptr;  // holds colliders with no body, and freeze joints
+    std::vector<BodyRec> bodies_;
+    std::vector<int32_t> freeBodies_;
+    std::vector<ColliderRec> colliders_;
+    std::vector<int32_t> freeColliders_;
+    struct ObjBody {
+        uint32_t gen = 0;
+        int32_t body = -1;
+    };
+    std::vector<ObjBody> bodyByObject_;  // by object slot index
+    uint32_t nextColliderId_ = 1;
+
+    // Pairs Box2D reports touching (count of touching fixture pairs), pairs whose contacts
+    // ended only because we rebuilt a fixture or switched a body type (they do not enter again),
+    // and the pairs our own test found overlapping at the end of the last step (sorted).
+    std::unordered_map<uint64_t, int> touching_;
+    std::vector<std::pair<uint64_t, uint64_t>> limbo_;  // pair, step it ended in
+    std::vector<uint64_t> overlaps_;
+    std::vector<uint64_t> overlapScratch_;
+    std::vector<Candidate> candidates_;
+    std::vector<b2Fixture*> hits_;
+    uint64_t stepCount_ = 0;
+    bool suppressEnds_ = false;
+    bool stepping_ = false;
+    std::vector<Entry> triggerEntries_;
+    std::vector<Entry> contactEntries_;
+    ShapeDesc scratch_;
+    std::string scratchError_;
+    bool debugDraw_ = false;
+};
+
+// The world's physics, made on first use.
+PhysicsSystem& physics(World& world);
+
+}  // namespace gf

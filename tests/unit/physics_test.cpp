@@ -1,0 +1,505 @@
+// The physics layer against a small hand-built world: which pairs get which entries, how bodies
+// follow their transforms, and what callbacks may do safely.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+#include "platform/physics/physics_system.hpp"
+
+namespace gf {
+namespace {
+
+// Writes down every entry its object receives.
+class Recorder final : public Behaviour {
+    GF_COMPONENT(Recorder)
+  public:
+    std::vector<Contact2D> triggers, contacts;
+    std::function<void(Recorder&, const Contact2D&)> onHit;  // runs on a contact entry
+    void onTriggerEnter2D(const Contact2D& c) override { triggers.push_back(c); }
+    void onCollisionEnter2D(const Contact2D& c) override {
+        contacts.push_back(c);
+        if (onHit) onHit(*this, c);
+    }
+};
+
+enum class Kind { Dynamic, Kinematic, Static, None };  // None: no body, the scene's static one
+
+class PhysicsTest : public ::testing::Test {
+  public:
+    void SetUp() override { world.log().setCapturing(true); }
+
+    // An object with an optional body and a collider; a child collider sits on a child object.
+    Obj make(const char* name, Kind kind, Vec2 at, bool trigger, bool childCollider = false,
+             bool box = false) {
+        Obj o = world.create(name);
+        o.setPosition({at.x, at.y, 0});
+        if (kind != Kind::None) {
+            auto& rb = world.add<Rigidbody2D>(o, kind == Kind::Dynamic     ? BodyType::Dynamic
+                                                 : kind == Kind::Kinematic ? BodyType::Kinematic
+                                                                           : BodyType::Static);
+            rb.gravityScale = 0;
+        }
+        world.add<Recorder>(o);
+        Obj holder = o;
+        if (childCollider) {
+            holder = world.create(std::string(name) + "-shape", o);
+            world.add<Recorder>(holder);
+        }
+        Collider2D* c = box ? static_cast<Collider2D*>(&world.add<BoxCollider2D>(holder))
+                            : static_cast<Collider2D*>(&world.add<CircleCollider2D>(holder, 0.3f));
+        c->setTrigger(trigger);
+        c->bounciness = 1;
+        return o;
+    }
+    Obj floor(float y = 0) {
+        Obj f = world.create("floor");
+        f.setPosition({0, y, 0});
+        world.add<BoxCollider2D>(f, Vec2{10, 0.5f});
+        world.add<Recorder>(f);
+        return f;
+    }
+    Obj ball(Vec2 at, float radius = 0.25f, float bounciness = 0.8f) {
+        Obj b = world.create("ball");
+        b.setPosition({at.x, at.y, 0});
+        world.add<Rigidbody2D>(b);
+        world.add<CircleCollider2D>(b, radius).bounciness = bounciness;
+        world.add<Recorder>(b);
+        return b;
+    }
+    static Recorder& rec(Obj o) { return *o.get<Recorder>(); }
+    static Rigidbody2D& body(Obj o) { return *o.get<Rigidbody2D>(); }
+    void steps(int n) {
+        for (int i = 0; i < n; ++i) world.step();
+    }
+    size_t errors() {
+        size_t n = 0;
+        for (auto& l : world.log().lines()) n += l.level == Log::Level::Error;
+        return n;
+    }
+
+    World world;
+};
+
+// ------------------------------------------------------------------ the contact matrix
+
+enum class Expect { None, Trigger, Contact };
+
+struct MatrixCase {
+    const char* name;
+    Kind a;  // moves towards b: by velocity, or by its transform when it is static
+    bool aTrigger;
+    Kind b;  // stands still
+    bool bTrigger;
+    bool bOnChild;  // b's collider sits on a child of b's body object
+    Expect expect;
+};
+
+class ContactMatrix : public PhysicsTest, public ::testing::WithParamInterface<MatrixCase> {};
+
+TEST_P(ContactMatrix, GivesEachPairItsEntryOnEveryObject) {
+    const MatrixCase& m = GetParam();
+    physics(world).setGravity({0, 0});
+    Obj a = make("a", m.a, {-2, 0}, m.aTrigger);
+    Obj b = make("b", m.b, {0, 0}, m.bTrigger, m.bOnChild, /*box*/ true);
+    if (m.a != Kind::Static && m.a != Kind::None) body(a).setVelocity({3, 0});
+    for (int i = 0; i < 60; ++i) {
+        if (m.a == Kind::Static || m.a == Kind::None) a.setPosition({-2 + 0.05f * float(i), 0, 0});
+        world.step();
+    }
+    Obj bShape = m.bOnChild ? b.child(0) : b;
+    std::vector<Obj> everyone{a, bShape};
+    if (m.bOnChild) everyone.push_back(b);  // the body's object hears about its child's collider
+    const size_t want = 1;
+    for (Obj o : everyone) {
+        SCOPED_TRACE(o.name());
+        EXPECT_EQ(rec(o).triggers.size(), m.expect == Expect::Trigger ? want : 0);
+        EXPECT_EQ(rec(o).contacts.size(), m.expect == Expect::Contact ? want : 0);
+    }
+    auto& got = m.expect == Expect::Trigger ? rec(a).triggers : rec(a).contacts;
+    if (m.expect != Expect::None && got.size() == 1) {
+        EXPECT_EQ(got[0].other, bShape);
+        EXPECT_EQ(got[0].otherBody, m.b == Kind::None ? bShape : b);
+        EXPECT_EQ(got[0].otherCollider, bShape.get<Collider2D>()->serial());
+        EXPECT_EQ(got[0].ownCollider, a.get<Collider2D>()->serial());
+        EXPECT_GT(got[0].normal.x, 0.5f);  // from a towards b
+        auto& back = m.expect == Expect::Trigger ? rec(b).triggers : rec(b).contacts;
+        ASSERT_EQ(back.size(), 1u);
+        EXPECT_EQ(back[0].other, a);
+        EXPECT_LT(back[0].normal.x, -0.5f);
+    }
+    EXPECT_EQ(errors(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pairs, ContactMatrix,
+    ::testing::Values(MatrixCase{"DynamicDynamic", Kind::Dynamic, false, Kind::Dynamic, false,
+                                 false, Expect::Contact},
+                      MatrixCase{"DynamicKinematic", Kind::Dynamic, false, Kind::Kinematic, false,
+                                 false, Expect::Contact},
+                      MatrixCase{"DynamicStatic", Kind::Dynamic, false, Kind::Static, false, false,
+                                 Expect::Contact},
+                      MatrixCase{"DynamicSceneStatic", Kind::Dynamic, false, Kind::None, false,
+                                 false, Expect::Contact},
+                      MatrixCase{"KinematicPushesDynamic", Kind::Kinematic, false, Kind::Dynamic,
+                                 false, false, Expect::Contact},
+                      MatrixCase{"DynamicIntoChildCollider", Kind::Dynamic, false, Kind::Kinematic,
+                                 false, true, Expect::Contact},
+                      MatrixCase{"DynamicTriggerThroughDynamic", Kind::Dynamic, true, Kind::Dynamic,
+                                 false, false, Expect::Trigger},
+                      MatrixCase{"DynamicThroughStaticTrigger", Kind::Dynamic, false, Kind::None,
+                                 true, false, Expect::Trigger},
+                      MatrixCase{"DynamicThroughChildTrigger", Kind::Dynamic, false, Kind::Static,
+                                 true, true, Expect::Trigger},
+                      MatrixCase{"KinematicThroughStaticTrigger", Kind::Kinematic, false,
+                                 Kind::Static, true, false, Expect::Trigger},
+                      MatrixCase{"KinematicThroughSceneTrigger", Kind::Kinematic, false, Kind::None,
+                                 true, false, Expect::Trigger},
+                      MatrixCase{"KinematicTriggerThroughStatic", Kind::Kinematic, true,
+                                 Kind::Static, false, false, Expect::Trigger},
+                      MatrixCase{"KinematicTriggerThroughKinematic", Kind::Kinematic, true,
+                                 Kind::Kinematic, false, false, Expect::Trigger},
+                      MatrixCase{"KinematicThroughChildTrigger", Kind::Kinematic, false,
+                                 Kind::Static, true, true, Expect::Trigger},
+                      MatrixCase{"KinematicKinematicSolid", Kind::Kinematic, false, Kind::Kinematic,
+                                 false, false, Expect::None},
+                      MatrixCase{"KinematicStaticSolid", Kind::Kinematic, false, Kind::Static,
+                                 false, false, Expect::None},
+                      MatrixCase{"StaticThroughStaticTrigger", Kind::Static, false, Kind::None,
+                                 true, false, Expect::None}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ------------------------------------------------------------------ single behaviours
+
+TEST_F(PhysicsTest, BallBouncesOffFloorWithOneEntryOnEachSide) {
+    Obj f = floor();
+    Obj b = ball({0, 2});
+    int frames = 0;
+    while (rec(b).contacts.empty() && frames++ < 120) world.step();
+    ASSERT_EQ(rec(b).contacts.size(), 1u);
+    steps(10);  // up in the air again
+    EXPECT_GT(body(b).velocity().y, 0.5f);
+    EXPECT_GT(b.position().y, 0.6f);
+    ASSERT_EQ(rec(b).contacts.size(), 1u);
+    ASSERT_EQ(rec(f).contacts.size(), 1u);
+    const Contact2D& c = rec(b).contacts[0];
+    EXPECT_EQ(c.other, f);
+    EXPECT_LT(c.normal.y, -0.9f);           // from the ball down to the floor
+    EXPECT_GT(c.relativeVelocity.y, 3.0f);  // the floor rises towards the falling ball
+    EXPECT_NEAR(c.point.y, 0.25f, 0.05f);   // the floor's top
+    EXPECT_GT(rec(f).contacts[0].normal.y, 0.9f);
+    EXPECT_EQ(rec(f).contacts[0].other, b);
+}
+
+TEST_F(PhysicsTest, KinematicRingTurnedByMoveRotationReachesTheAngleAndPushesABall) {
+    physics(world).setGravity({0, 0});
+    Obj ring = world.create("ring");
+    world.add<Rigidbody2D>(ring, BodyType::Kinematic);
+    Obj arm = world.create("arm", ring);
+    world.add<BoxCollider2D>(arm, Vec2{1.6f, 0.1f}).offset = {1.0f, 0};
+    Obj b = ball({1.0f, 0.17f}, 0.1f, 0);
+    steps(2);
+    ASSERT_TRUE(rec(b).contacts.empty());
+
+    body(ring).moveRotation(15);
+    EXPECT_FLOAT_EQ(body(ring).rotation(), 0) << "applied at the next step, not at once";
+    world.step();
+    EXPECT_FLOAT_EQ(body(ring).rotation(), 15);
+    EXPECT_FLOAT_EQ(ring.localEuler().z, 15);
+    EXPECT_GT(body(b).velocity().y, 0.5f) << "the sweeping arm pushes the ball";
+    EXPECT_EQ(rec(b).contacts.size(), 1u);
+    world.step();
+    EXPECT_FLOAT_EQ(body(ring).rotation(), 15) << "a turn lasts one step";
+    EXPECT_FLOAT_EQ(body(ring).angularVelocity(), 0);
+}
+
+TEST_F(PhysicsTest, StaticBallParentedUnderMovingPaddleRidesWithIt) {
+    Obj paddle = world.create("paddle");
+    world.add<Rigidbody2D>(paddle, BodyType::Kinematic);
+    world.add<BoxCollider2D>(paddle, Vec2{1.2f, 0.2f});
+    Obj b = world.create("ball");
+    b.setPosition({0.3f, 0.4f, 0});
+    world.add<Rigidbody2D>(b, BodyType::Static);
+    world.add<CircleCollider2D>(b, 0.15f);
+    world.step();
+    b.setParent(paddle);  // keeps its world position
+
+    // Moved by its transform, as a tween or a finger moves it.
+    for (int i = 1; i <= 5; ++i) {
+        paddle.setPosition({0.2f * float(i), 0, 0});
+        world.step();
+        EXPECT_NEAR(body(b).position().x, 0.3f + 0.2f * float(i), 1e-5f);
+        EXPECT_NEAR(body(b).position().y, 0.4f, 1e-5f);
+    }
+    // Moved by its own velocity in Box2D.
+    body(paddle).setVelocity({3, 0});
+    steps(4);
+    EXPECT_NEAR(body(b).position().x, body(paddle).position().x + 0.3f, 1e-4f);
+    EXPECT_NEAR(b.position().x, paddle.position().x + 0.3f, 1e-4f);
+    EXPECT_GT(paddle.position().x, 1.1f);
+}
+
+// What a contact callback does to its own side takes effect safely; the other side still gets
+// its entry.
+struct CallbackCase {
+    const char* name;
+    std::function<void(Recorder&)> act;
+    std::function<void(PhysicsTest&, Obj ball)> check;
+};
+
+class CallbackActions : public PhysicsTest, public ::testing::WithParamInterface<CallbackCase> {};
+
+TEST_P(CallbackActions, AreSafeInsideTheCallback) {
+    Obj f = floor();
+    Obj b = ball({0, 1.5f}, 0.25f, 0.5f);
+    rec(b).onHit = [act = GetParam().act](Recorder& r, const Contact2D&) { act(r); };
+    int frames = 0;
+    while (rec(f).contacts.empty() && frames++ < 120) world.step();
+    ASSERT_EQ(rec(f).contacts.size(), 1u);
+    steps(20);
+    EXPECT_EQ(rec(f).contacts.size(), 1u);
+    GetParam().check(*this, b);
+    EXPECT_EQ(errors(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Actions, CallbackActions,
+    ::testing::Values(
+        CallbackCase{"DestroyItself", [](Recorder& r) { r.world().destroy(r.object()); },
+                     [](PhysicsTest&, Obj b) { EXPECT_FALSE(b.alive()); }},
+        CallbackCase{
+            "BecomeStatic",
+            [](Recorder& r) { r.object().get<Rigidbody2D>()->setBodyType(BodyType::Static); },
+            [](PhysicsTest&, Obj b) {
+                const float y = b.position().y;
+                b.world()->step();
+                EXPECT_EQ(b.position().y, y);
+            }},
+        CallbackCase{"DisableCollider",
+                     [](Recorder& r) { r.object().get<Collider2D>()->setEnabled(false); },
+                     [](PhysicsTest& t, Obj b) {
+                         t.steps(40);
+                         EXPECT_LT(b.position().y, -0.5f);
+                     }},
+        CallbackCase{"SetVelocity",
+                     [](Recorder& r) {
+                         r.object().get<Rigidbody2D>()->setVelocity({0, 8});
+                     },
+                     [](PhysicsTest&, Obj b) { EXPECT_GT(b.position().y, 1.5f); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PhysicsTest, DisabledColliderGetsNoEntriesAndGetsThemAgainOnceEnabled) {
+    Obj zone = world.create("zone");
+    world.add<BoxCollider2D>(zone, Vec2{2, 2}).setTrigger(true);
+    world.add<Recorder>(zone);
+    Obj b = ball({0, 0});
+    body(b).gravityScale = 0;
+    auto* shape = b.get<Collider2D>();
+    shape->setEnabled(false);
+    steps(5);
+    EXPECT_TRUE(rec(b).triggers.empty());
+
+    shape->setEnabled(true);
+    steps(5);
+    EXPECT_EQ(rec(b).triggers.size(), 1u);
+    EXPECT_EQ(rec(zone).triggers.size(), 1u);
+
+    shape->setEnabled(false);
+    steps(2);
+    shape->setEnabled(true);
+    steps(2);
+    EXPECT_EQ(rec(b).triggers.size(), 2u) << "a collider that comes back enters again";
+
+    // A solid floor that is off lets the ball through without a word.
+    Obj f = floor(-3);
+    f.get<Collider2D>()->setEnabled(false);
+    body(b).gravityScale = 1;
+    steps(60);
+    EXPECT_LT(b.position().y, -4.0f);
+    EXPECT_TRUE(rec(f).contacts.empty());
+}
+
+struct BoundsCase {
+    const char* name;
+    Vec3 parentScale;
+    Vec3 scale;
+    float rotation;
+    bool circle;
+    Vec2 size;  // the box's size, or the circle's radius in x
+    Vec2 expect;
+};
+
+class Bounds : public PhysicsTest, public ::testing::WithParamInterface<BoundsCase> {};
+
+TEST_P(Bounds, FollowTheWorldScale) {
+    const BoundsCase& c = GetParam();
+    Obj parent = world.create("parent");
+    parent.setLocalScale(c.parentScale);
+    Obj o = world.create("shape", parent);
+    o.setLocalPosition({1, 2, 0});
+    o.setLocalScale(c.scale);
+    o.setLocalEuler({0, 0, c.rotation});
+    Collider2D* col;
+    if (c.circle)
+        col = &world.add<CircleCollider2D>(o, c.size.x);
+    else
+        col = &world.add<BoxCollider2D>(o, c.size);
+    col->offset = {0.5f, -0.25f};
+    EXPECT_NEAR(col->bounds().size().x, c.expect.x, 1e-4f);
+    EXPECT_NEAR(col->bounds().size().y, c.expect.y, 1e-4f);
+    world.step();  // and the fixture Box2D holds is the same size
+    auto shapes = physics(world).debugShapes();
+    ASSERT_EQ(shapes.size(), 1u);
+    if (!c.circle) {
+        float lo = 1e9f, hi = -1e9f;
+        for (Vec2 p : shapes[0].points) lo = std::min(lo, p.x), hi = std::max(hi, p.x);
+        EXPECT_NEAR(hi - lo, c.expect.x, 1e-4f);
+    } else {
+        EXPECT_NEAR(2 * shapes[0].radius, c.expect.x, 1e-4f);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, Bounds,
+    ::testing::Values(
+        BoundsCase{"ScaledBox", {1, 1, 1}, {2, 3, 1}, 0, false, {1, 0.5f}, {2, 1.5f}},
+        BoundsCase{"ScaledBoxTurned", {1, 1, 1}, {2, 3, 1}, 90, false, {1, 0.5f}, {1.5f, 2}},
+        BoundsCase{"BoxUnderScaledParent", {2, 1, 1}, {1.5f, 1, 1}, 0, false, {1, 1}, {3, 1}},
+        BoundsCase{"CircleTakesTheLargerAxis", {1, 1, 1}, {1, 3, 1}, 0, true, {0.5f, 0}, {3, 3}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct FreezeCase {
+    const char* name;
+    Constraints constraints;
+    Vec2 hitFrom;  // where the ball starts, moving towards the target at the origin
+};
+
+class Freeze : public PhysicsTest, public ::testing::WithParamInterface<FreezeCase> {};
+
+TEST_P(Freeze, FrozenBodyDoesNotMoveWhenHit) {
+    const FreezeCase& c = GetParam();
+    physics(world).setGravity({0, 0});
+    Obj target = make("target", Kind::Dynamic, {0, 0}, false, false, true);
+    body(target).setConstraints(c.constraints);
+    Obj b = make("ball", Kind::Dynamic, c.hitFrom, false);
+    body(b).mass = 5;  // heavier than the target: a free target would fly off
+    body(b).setVelocity(Vec2{-c.hitFrom.x, -c.hitFrom.y}.normalized() * 4);
+    steps(40);
+    ASSERT_EQ(rec(target).contacts.size(), 1u);
+    const Vec2 p = body(target).position();
+    if (has(c.constraints, Constraints::FreezePositionX)) {
+        EXPECT_EQ(p.x, 0);
+    }
+    if (has(c.constraints, Constraints::FreezePositionY)) {
+        EXPECT_EQ(p.y, 0);
+    }
+    if (has(c.constraints, Constraints::FreezeRotation)) {
+        EXPECT_EQ(body(target).rotation(), 0);
+    }
+    EXPECT_EQ(target.position().xy(), p);
+    // The ball meets something that holds: it comes back.
+    EXPECT_GT(body(b).velocity().x * c.hitFrom.x + body(b).velocity().y * c.hitFrom.y, 0.5f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Constraints, Freeze,
+                         ::testing::Values(FreezeCase{"All", Constraints::FreezeAll, {-2, 0.2f}},
+                                           FreezeCase{
+                                               "Position", Constraints::FreezePosition, {-2, 0}},
+                                           FreezeCase{"X", Constraints::FreezePositionX, {-2, 0}},
+                                           FreezeCase{"Y", Constraints::FreezePositionY, {0, -2}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ------------------------------------------------------------------ bad input and pauses
+
+TEST_F(PhysicsTest, BadValuesAreRefusedWithOneLineAndTheSimulationGoesOn) {
+    Obj f = floor();
+    Obj flat = world.create("flat-box");
+    world.add<Rigidbody2D>(flat);
+    world.add<BoxCollider2D>(flat, Vec2{0, 1});
+    Obj dot = world.create("dot");
+    world.add<CircleCollider2D>(dot, -1.0f);
+    Obj poly = world.create("line-polygon");
+    world.add<PolygonCollider2D>(poly, std::vector<Vec2>{{0, 0}, {1, 0}});
+    Obj b = ball({0, 2});
+    body(b).setVelocity({NAN, 0});
+    body(b).setPosition({INFINITY, 0});
+    Obj lost = ball({3, 2});
+    lost.get()->name = "lost";
+    lost.setLocalPosition({NAN, 1, 0});
+
+    steps(90);
+    auto linesNaming = [&](const std::string& name) { return world.log().count("'" + name + "'"); };
+    EXPECT_EQ(linesNaming("flat-box"), 1u);
+    EXPECT_EQ(linesNaming("dot"), 1u);
+    EXPECT_EQ(linesNaming("line-polygon"), 1u);
+    EXPECT_EQ(linesNaming("ball"), 2u);  // its velocity and its position
+    EXPECT_EQ(linesNaming("lost"), 1u);
+    EXPECT_EQ(errors(), 6u);
+    EXPECT_FALSE(rec(b).contacts.empty()) << "the ball falls and bounces as ever";
+    EXPECT_FALSE(rec(f).contacts.empty());
+}
+
+TEST_F(PhysicsTest, TimeScaleZeroHoldsEveryBodyExactly) {
+    floor();
+    Obj b = ball({0, 2});
+    Obj ring = world.create("ring");
+    world.add<Rigidbody2D>(ring, BodyType::Kinematic).setAngularVelocity(90);
+    world.add<BoxCollider2D>(ring, Vec2{1, 0.1f}).offset = {3, 0};
+    steps(10);
+    const Vec2 p = body(b).position();
+    const float a = body(ring).rotation();
+    world.setTimeScale(0);
+    steps(30);
+    EXPECT_EQ(body(b).position(), p);
+    EXPECT_EQ(b.position().xy(), p);
+    EXPECT_EQ(body(ring).rotation(), a);
+    world.setTimeScale(1);
+    world.step();
+    EXPECT_LT(body(b).position().y, p.y);
+}
+
+TEST_F(PhysicsTest, CopiesOfATemplateHaveTheirOwnBodies) {
+    Obj tmpl = ball({0, 0});
+    world.setActive(tmpl, false);
+    Obj left = world.instantiate(tmpl, {-2, 3, 0});
+    Obj right = world.instantiate(tmpl, {2, 5, 0});
+    world.setActive(left, true);  // a copy of an inactive template starts inactive
+    world.setActive(right, true);
+    body(right).setVelocity({1, 0});
+    steps(10);
+    EXPECT_EQ(physics(world).bodyCount(), 2u);
+    EXPECT_NEAR(body(left).position().x, -2, 1e-5f);
+    EXPECT_GT(body(right).position().x, 2.1f);
+    EXPECT_LT(body(left).position().y, 3);
+    EXPECT_EQ(tmpl.position().xy(), (Vec2{0, 0}));
+    world.destroy(left);
+    steps(1);
+    EXPECT_EQ(physics(world).bodyCount(), 1u);
+    EXPECT_EQ(physics(world).debugShapes().size(), 1u);
+}
+
+TEST_F(PhysicsTest, DebugShapesListTriggersInWorldCoordinates) {
+    Obj zone = world.create("zone");
+    zone.setPosition({2, 1, 0});
+    world.add<BoxCollider2D>(zone, Vec2{1, 2}).setTrigger(true);
+    Obj wall = world.create("wall");
+    world.add<EdgeCollider2D>(wall, std::vector<Vec2>{{-1, 0}, {0, 1}, {1, 0}});
+    world.step();
+    auto shapes = physics(world).debugShapes();
+    ASSERT_EQ(shapes.size(), 3u);  // one polygon, two edges
+    int triggers = 0, edges = 0;
+    for (auto& s : shapes) {
+        triggers += s.trigger;
+        edges += s.kind == DebugShape::Kind::Edge;
+        if (s.kind == DebugShape::Kind::Polygon)
+            for (Vec2 p : s.points) {
+                EXPECT_NEAR(std::fabs(p.x - 2), 0.5f, 1e-5f);
+                EXPECT_NEAR(std::fabs(p.y - 1), 1.0f, 1e-5f);
+            }
+    }
+    EXPECT_EQ(triggers, 1);
+    EXPECT_EQ(edges, 2);
+}
+
+}  // namespace
+}  // namespace gf

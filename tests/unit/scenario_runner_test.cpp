@@ -1,0 +1,111 @@
+// The scenario runner's verdicts: well-formed files pass or fail by their expectations, and a
+// malformed line or an unreadable file stops the run before anything is played.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "game/scene/install_game.hpp"
+#include "platform/headless/headless_runtime.hpp"
+#include "platform/headless/scenario.hpp"
+
+namespace {
+
+struct Outcome {
+    int status;
+    std::string out, err;
+};
+
+Outcome run(const std::string& text) {
+    gf::HeadlessRuntime rt;
+    glassfall::installGame(rt.world(), {});
+    gf::ScenarioHooks hooks;
+    hooks.loadScene = [&rt] { rt.world().loadSceneNow("main"); };
+    std::ostringstream out, err;
+    int status = gf::runScenarioText(rt, text, "case.scn", hooks, out, err);
+    return {status, out.str(), err.str()};
+}
+
+struct Case {
+    const char* name;
+    const char* text;
+    int status;
+    const char* errContains;  // the line number and what was expected or seen
+};
+
+const Case kCases[] = {
+    {"passes", "frames 3\nexpect Game_manager.ballNumber == 1\n", gf::kScenarioPassed, ""},
+    {"comments and blank lines", "# a comment\n\nframes 1 # trailing\n", gf::kScenarioPassed, ""},
+    {"failed expectation names the line and the value",
+     "frames 3\nexpect Game_manager.ballNumber == 2\n", gf::kScenarioFailed,
+     "case.scn:2: expect Game_manager.ballNumber == 2\n  seen 1"},
+    {"unknown step", "frames 1\njump 3\n", gf::kScenarioMalformed, "case.scn:2: malformed step"},
+    {"bad number", "wait soon\n", gf::kScenarioMalformed,
+     "case.scn:1: malformed step 'wait soon': expected wait SECONDS"},
+    {"bad operator", "expect Game_manager.ballNumber = 1\n", gf::kScenarioMalformed,
+     "expected expect PATH OP VALUE"},
+    {"unclosed text", "expect log \"main\n", gf::kScenarioMalformed, "case.scn:1: malformed line"},
+    {"malformed line stops before any frame", "frames 5\nkey hold escape\n", gf::kScenarioMalformed,
+     "case.scn:2:"},
+    {"press of a hidden control", "frames 3\npress restart_game\n", gf::kScenarioFailed,
+     "no shown control is bound to 'restart_game'"},
+    {"call of an unknown operation", "frames 3\ncall Game_manager.fly\n", gf::kScenarioFailed,
+     "Game_manager has no operation 'fly'"},
+    {"unknown path", "frames 3\nexpect Game_manager.nothing == 1\n", gf::kScenarioFailed,
+     "Game_manager has no field 'nothing'"},
+    {"set of a wrong type", "frames 3\nset Game_manager.ballNumber yes\n", gf::kScenarioFailed,
+     "'ballNumber' takes a whole number"},
+    {"screenshot without a front end", "frames 1\nscreenshot shot.jpeg\n", gf::kScenarioFailed,
+     "no screenshot service"},
+    {"contact with a missing object", "frames 1\ncontact ball nowhere\n", gf::kScenarioFailed,
+     "no object named 'nowhere'"},
+};
+
+class ScenarioVerdict : public ::testing::TestWithParam<Case> {};
+
+TEST_P(ScenarioVerdict, StatusAndMessage) {
+    const Case& c = GetParam();
+    Outcome o = run(c.text);
+    EXPECT_EQ(o.status, c.status) << o.err;
+    EXPECT_NE(o.err.find(c.errContains), std::string::npos) << o.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Runner, ScenarioVerdict, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<Case>& info) {
+                             std::string n = info.param.name;
+                             for (char& ch : n)
+                                 if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                             return n;
+                         });
+
+TEST(ScenarioRunner, MalformedFileRunsNoFrame) {
+    gf::HeadlessRuntime rt;
+    glassfall::installGame(rt.world(), {});
+    gf::ScenarioHooks hooks;
+    hooks.loadScene = [&rt] { rt.world().loadSceneNow("main"); };
+    std::ostringstream out, err;
+    gf::runScenarioText(rt, "frames 10\nwait\n", "x.scn", hooks, out, err);
+    EXPECT_EQ(rt.world().frame(), 0u);
+}
+
+TEST(ScenarioRunner, UnreadableFile) {
+    gf::HeadlessRuntime rt;
+    std::ostringstream out, err;
+    int status = gf::runScenarioFile(rt, "/nonexistent/none.scn", {}, out, err);
+    EXPECT_EQ(status, gf::kScenarioMalformed);
+    EXPECT_NE(err.str().find("cannot be read"), std::string::npos);
+}
+
+TEST(ScenarioRunner, StateWritesOneJsonLine) {
+    Outcome o = run("setting HighScore 4\nframes 3\nstate setting.HighScore Ball_velocity.speed\n");
+    ASSERT_EQ(o.status, gf::kScenarioPassed) << o.err;
+    EXPECT_NE(o.out.find("{\"Ball_velocity.speed\":0.0,\"setting.HighScore\":4}\n"),
+              std::string::npos)
+        << o.out;
+}
+
+TEST(ScenarioRunner, SettingsBeforeTheSceneAreSeenByItsStart) {
+    Outcome o = run("setting Point 31\nframes 3\nexpect object.point.TextLabel.text == \"31\"\n");
+    EXPECT_EQ(o.status, gf::kScenarioPassed) << o.err;
+}
+
+}  // namespace

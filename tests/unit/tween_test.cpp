@@ -1,0 +1,106 @@
+// Tweens and the panel slide: the ease-out curve, the exact end, destroyed targets, pauses.
+#include <gtest/gtest.h>
+
+#include "game/flow/panel_slide.hpp"
+#include "platform/tween/tween.hpp"
+#include "tests/unit/probe.hpp"
+
+using namespace gftest;
+using gf::Obj;
+
+TEST(Tween, EaseOutCurveAtAFewFractions) {
+    struct Point {
+        float f, expected;
+    };
+    for (Point p : {Point{0, 0}, Point{0.1f, 0.5f}, Point{0.2f, 0.75f}, Point{0.5f, 0.96875f},
+                    Point{0.999f, 0.99902f}, Point{1, 1}})
+        EXPECT_NEAR(gf::TweenSystem::ease(p.f), p.expected, 1e-4) << "f = " << p.f;
+}
+
+TEST(Tween, MoveTakesItsStartAtTheFirstUpdateAndEndsExactly) {
+    Fixture f;
+    Obj o;
+    f.load([&](gf::World& w) { o = w.create("O"); });
+    gf::tweens(f.world).moveTo(o, {10, 0, 0}, 1.0f);
+    o.setPosition({2, 0, 0});  // moved before the tween's first update: that is its start
+    f.frames(6);               // 0.1 s: half of the way
+    EXPECT_NEAR(o.position().x, 2 + 8 * 0.5f, 1e-3);
+    f.frames(53);
+    EXPECT_LT(o.position().x, 10.0f);
+    f.frames(1);
+    EXPECT_EQ(o.position().x, 10.0f) << "exactly on the end value, not 2^-10 short";
+    EXPECT_EQ(gf::tweens(f.world).running(), 0u);
+}
+
+TEST(Tween, ScaleAndRotationAndDestroyedTargets) {
+    Fixture f;
+    Obj a, b;
+    f.load([&](gf::World& w) {
+        a = w.create("A");
+        b = w.create("B");
+    });
+    auto& t = gf::tweens(f.world);
+    a.setLocalEuler({0, 0, 30});
+    t.scaleTo(a, {2, 3, 1}, 0.5f);
+    t.rotateBy(a, {0, 0, 90}, 0.5f);
+    t.moveTo(b, {5, 5, 0}, 0.5f);
+    f.frames(2);
+    b.destroy();
+    f.frames(40);
+    EXPECT_EQ(a.localScale(), (gf::Vec3{2, 3, 1}));
+    EXPECT_EQ(a.localEuler().z, 120.0f);
+    EXPECT_EQ(t.running(), 0u) << "a tween whose target is gone ends silently";
+    EXPECT_EQ(f.world.log().lines().size(), 0u);
+}
+
+TEST(PanelSlide, EndsOnTheAnchorReadAtTheCallAndStandsStillWhilePaused) {
+    Fixture f;
+    Obj panel, anchor, canvas;
+    f.load([&](gf::World& w) {
+        canvas = w.create("Canvas");
+        canvas.setLocalPosition({0, 100, 0});
+        panel = w.create("Panel", canvas);
+        panel.setLocalPosition({-1080, 0, 0});
+        anchor = w.create("center", canvas);
+    });
+    glassfall::slidePanel(panel, anchor, 0.5f);
+    anchor.setLocalPosition({500, 0, 0});  // later movement of the anchor does not matter
+    f.frames(10);
+    f.world.setTimeScale(0);
+    gf::Vec3 held = panel.position();
+    f.frames(100);
+    EXPECT_EQ(panel.position(), held);
+    f.world.setTimeScale(1);
+    f.frames(20);
+    EXPECT_EQ(panel.position(), (gf::Vec3{0, 100, 0}));
+}
+
+// A behaviour that runs the controller's delayed hide.
+class Hider : public gf::Behaviour {
+    GF_COMPONENT(Hider)
+  public:
+    void hide(Obj panel) { startRoutine(glassfall::hidePanelLater(panel)); }
+};
+
+TEST(PanelSlide, HiddenPanelStaysWhereTheSlideLeftIt) {
+    Fixture f;
+    Obj panel, right;
+    Hider* hider = nullptr;
+    f.load([&](gf::World& w) {
+        panel = w.create("Panel");
+        right = w.create("right");
+        right.setLocalPosition({1080, 0, 0});
+        hider = &w.add<Hider>(w.create("Controller"));
+    });
+    glassfall::slidePanel(panel, right, 0.2f);
+    hider->hide(panel);
+    f.frames(17);
+    EXPECT_TRUE(panel.activeSelf()) << "0.3 s is 18 frames";
+    f.world.setTimeScale(0);
+    f.frames(50);
+    EXPECT_TRUE(panel.activeSelf()) << "the wait stands still while paused";
+    f.world.setTimeScale(1);
+    f.frames(1);
+    EXPECT_FALSE(panel.activeSelf());
+    EXPECT_EQ(panel.position(), (gf::Vec3{1080, 0, 0}));
+}
