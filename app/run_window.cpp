@@ -10,6 +10,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "game/scene/install_game.hpp"
 #include "platform/audio/recording_audio.hpp"
 #include "platform/core/world.hpp"
 #include "platform/render/trail_recorder.hpp"
@@ -36,10 +37,12 @@ double seconds(Uint64 ticks) {
     return double(ticks) / double(SDL_GetPerformanceFrequency());
 }
 
-// The scene the window opens: the game's when it is built in, else the drawing demo.
+// The game's scene "main", and beside it the drawing demo (scene "demo") for looking at the
+// front end on its own.
 std::string installScene(gf::World& world, const Options&) {
+    installGame(world, GameSetup{});
     gf::sdl::registerDemoScene(world);
-    return gf::sdl::kDemoScene;
+    return "main";
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 #include "platform/sdl/input_recorder.hpp"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
-#include <sstream>
 
 #include "platform/sdl/sdl_input.hpp"
 
@@ -17,6 +18,12 @@ std::string tenths(long v) {
 long toTenths(float v) {
     return std::lround(v * 10.0f);
 }
+std::string scenarioKey(Key k) {
+    std::string s = keyName(k);
+    std::transform(s.begin(), s.end(), s.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
+    return s;
+}
 }  // namespace
 
 std::unique_ptr<InputRecorder> InputRecorder::open(const std::string& path, uint64_t seed) {
@@ -26,8 +33,8 @@ std::unique_ptr<InputRecorder> InputRecorder::open(const std::string& path, uint
                      path.c_str());
         return nullptr;
     }
-    *file << "# Recorded with glassfall --record; replay with --seed " << seed << " --scenario "
-          << path << "\n";
+    *file << "# Recorded with glassfall --record; replay with glassfall --scenario " << path
+          << "\nseed " << seed << "\n";
     auto rec = std::make_unique<InputRecorder>(*file);
     rec->file_ = std::move(file);
     return rec;
@@ -44,48 +51,53 @@ void InputRecorder::line(const std::string& text) {
 }
 
 void InputRecorder::flushIdle() {
-    if (idle_ > 0) line("frames " + std::to_string(idle_));
+    // Frames the replay already ran for two-line frames come off the next wait.
+    int n = idle_ - std::min(idle_, owed_);
+    owed_ -= idle_ - n;
+    if (n > 0) line("frames " + std::to_string(n));
     idle_ = 0;
 }
 
 void InputRecorder::flushDrag() {
-    if (dragFrames_ > 0) line("drag " + tenths(dragStep_) + " " + std::to_string(dragFrames_));
+    if (dragFrames_ > 0)
+        line("drag " + tenths(dragStep_ * dragFrames_) + " " + std::to_string(dragFrames_));
     dragFrames_ = 0;
 }
 
-void InputRecorder::frame(const InputState& input, const ViewMapping& mapping) {
-    // Keys first: they were pressed in this frame like the touch below.
+void InputRecorder::frameLine(const std::string& text, bool& frameUsed) {
+    flushDrag();
+    flushIdle();
+    line(text);
+    if (frameUsed) ++owed_;
+    frameUsed = true;
+}
+
+void InputRecorder::frame(const InputState& input, const ViewMapping& window) {
+    bool used = false;
     // F3 and F11 belong to the window (overlay, full screen), not to the game.
-    for (size_t k = 0; k < size_t(Key::Count); ++k)
-        if (input.pressed[k] && Key(k) != Key::F3 && Key(k) != Key::F11) {
-            flushDrag();
-            flushIdle();
-            line(std::string("key tap ") + keyName(Key(k)));
-        }
+    for (size_t k = 0; k < size_t(Key::Count); ++k) {
+        if (Key(k) == Key::F3 || Key(k) == Key::F11) continue;
+        if (input.pressed[k]) frameLine("key down " + scenarioKey(Key(k)), used);
+        if (input.released[k]) frameLine("key up " + scenarioKey(Key(k)), used);
+    }
 
     const Touch* t = input.touches.empty() ? nullptr : &input.touches[0];
     long step = 0;
     if (t && t->phase == TouchPhase::Began) {
-        flushDrag();
-        flushIdle();
-        Vec2 c = mapping.screenToCanvas(t->position);
-        line("touch down " + tenths(toTenths(c.x)) + " " + tenths(toTenths(c.y)));
+        Vec2 p = replay_.canvasToScreen(window.screenToCanvas(t->position));
+        frameLine("touch down " + tenths(toTenths(p.x)) + " " + tenths(toTenths(p.y)), used);
         down_ = true;
     } else if (t && (t->phase == TouchPhase::Ended || t->phase == TouchPhase::Canceled)) {
-        if (down_) {
-            flushDrag();
-            flushIdle();
-            line("touch up");
-        }
+        if (down_) frameLine("touch up", used);
         down_ = false;
     } else if (t && down_) {
-        step = toTenths(t->deltaPosition.x / mapping.pixelsPerCanvasUnit());
-    } else if (!t && down_) {  // the touch went away without an end (scene change)
-        flushDrag();
-        flushIdle();
-        line("touch up");
+        float canvasDx = t->deltaPosition.x / window.pixelsPerCanvasUnit();
+        step = toTenths(canvasDx * replay_.pixelsPerCanvasUnit());
+    } else if (!t && down_) {  // the touch went away without an end (a scene change)
+        frameLine("touch up", used);
         down_ = false;
     }
+    if (used) return;
 
     if (step != 0) {
         flushIdle();

@@ -1,14 +1,15 @@
 #pragma once
-// Writes what the player does as a scenario that replays the same game headless. One call per
-// frame, after the frame's input was sampled. Positions and movements are canvas units (the
-// 1080 x 1920 picture, origin at its centre, +y up), so the file does not depend on the
-// window's size. Lines:
-//   touch down X Y      the first touch goes down (takes effect in the next frame)
-//   drag DX N           it moves DX sideways in each of the next N frames
-//   touch up            it goes up (next frame)
-//   key tap NAME        a key goes down in the next frame and up after it
+// Writes what the player does as a scenario that replays the same game headless (glassfall
+// --scenario FILE). One call per frame, after the frame's input was sampled. The headless
+// screen is 1080 x 1920 pixels, so positions and movements are turned into that screen's pixels
+// through the canvas: the file does not depend on the window's size. Every line but "seed"
+// runs frames, as the scenario runner counts them:
+//   seed N              the random seed of the recorded game
+//   touch down X Y      the first touch goes down (one frame)
+//   drag DX N           it moves DX pixels sideways over the next N frames
+//   touch up            it goes up (one frame)
+//   key down|up NAME    a key goes down or up (one frame)
 //   frames N            N frames pass (a touch that is down stays down, standing still)
-// Only "drag" and "frames" advance time, so the number of frames matches the recorded game.
 #include <fstream>
 #include <memory>
 #include <string>
@@ -25,7 +26,7 @@ class InputRecorder {
     explicit InputRecorder(std::ostream& out);  // writes to a stream (tests)
     ~InputRecorder();
 
-    void frame(const InputState& input, const ViewMapping& mapping);
+    void frame(const InputState& input, const ViewMapping& window);
     // Writes what is pending; done by the destructor too.
     void finish();
 
@@ -33,11 +34,15 @@ class InputRecorder {
     void flushIdle();
     void flushDrag();
     void line(const std::string& text);
+    // A line that runs a frame of its own; only one of them can stand for the recorded frame.
+    void frameLine(const std::string& text, bool& frameUsed);
 
     std::unique_ptr<std::ofstream> file_;
     std::ostream& out_;
+    ViewMapping replay_{{1080, 1920}, {}};  // the headless screen
     int idle_ = 0;
-    long dragStep_ = 0;  // tenths of a canvas unit per frame
+    int owed_ = 0;       // frames the replay ran ahead (two lines in one recorded frame)
+    long dragStep_ = 0;  // tenths of a replay pixel per frame
     int dragFrames_ = 0;
     bool down_ = false;
     bool finished_ = false;
