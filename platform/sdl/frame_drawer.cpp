@@ -99,7 +99,16 @@ void FrameDrawer::draw(World& world, Vec2 screen) {
     stats_ = {};
     screen_ = screen;
     mapping_ = ViewMapping::of(world, screen);
-    sprites_.load(mapping_.picture().h / 1920.0f);
+    // The catalogue is drawn again for a new window size once the size has stood still for a
+    // moment (dragging a window's edge would redraw it every frame).
+    const float scale = mapping_.picture().h / 1920.0f;
+    if (sprites_.scale() <= 0) {
+        sprites_.load(scale);
+    } else if (std::abs(scale / sprites_.scale() - 1) > 0.01f) {
+        settledDraws_ = scale == pendingScale_ ? settledDraws_ + 1 : 0;
+        pendingScale_ = scale;
+        if (settledDraws_ >= kSettleDraws) sprites_.load(scale);
+    }
 
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);

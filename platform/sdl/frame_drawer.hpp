@@ -90,6 +90,9 @@ class FrameDrawer {
     Vec2 screen_;
     DrawStats stats_;
     std::set<std::string, std::less<>> reportedSprites_;
+    static constexpr int kSettleDraws = 10;
+    float pendingScale_ = 0;
+    int settledDraws_ = 0;
 };
 
 }  // namespace gf::sdl

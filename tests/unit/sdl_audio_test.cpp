@@ -1,0 +1,58 @@
+// The mixer backend on SDL's file-writing audio driver: which source holds which channel.
+#include "platform/sdl/sdl_audio.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+using gf::SourceKey;
+
+class SdlAudioTest : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        // No sound card needed: SDL writes the mix to a file.
+        static const std::string file = std::string(GF_TEST_TMP) + "/audio.raw";
+        setenv("SDL_AUDIODRIVER", "disk", 1);
+        setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+    }
+    void SetUp() override {
+        audio = gf::sdl::SdlAudio::open();
+        if (!audio) GTEST_SKIP() << "SDL's disk audio driver is not available";
+    }
+    std::unique_ptr<gf::sdl::SdlAudio> audio;
+    const SourceKey music{1}, effects{2};
+};
+
+TEST_F(SdlAudioTest, EveryCatalogueClipIsLoaded) {
+    EXPECT_GE(audio->clipCount(), 7u);
+}
+
+TEST_F(SdlAudioTest, OneShotsNeverTakeOverASourcesClip) {
+    audio->play(music, "Music", "music", true, 1, false);
+    ASSERT_TRUE(audio->isPlaying(music));
+    for (int i = 0; i < 40; ++i)  // more one-shots than there are channels
+        audio->playOneShot(effects, "Effects", "bounce", 1, false);
+    EXPECT_TRUE(audio->isPlaying(music));
+    EXPECT_FALSE(audio->isPlaying(effects));  // one-shots are not the source's own clip
+}
+
+TEST_F(SdlAudioTest, PlayReplacesStopEndsAndMutePlaysOn) {
+    audio->play(music, "Music", "music", true, 1, false);
+    audio->play(music, "Music", "gameover", false, 1, false);
+    EXPECT_TRUE(audio->isPlaying(music));
+    audio->setMuted(music, true);
+    EXPECT_TRUE(audio->isPlaying(music));  // muted, it plays on silently
+    audio->stop(music);
+    EXPECT_FALSE(audio->isPlaying(music));
+    audio->stop(SourceKey{99});  // a source that never played
+}
+
+TEST_F(SdlAudioTest, UnknownClipPlaysNothing) {
+    audio->play(music, "Music", "no-such-clip", false, 1, false);
+    EXPECT_FALSE(audio->isPlaying(music));
+}
+
+}  // namespace
