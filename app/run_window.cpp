@@ -65,6 +65,8 @@ int runWindow(const Options& options) {
 
     auto drawer = std::make_shared<sdl::FrameDrawer>(window->renderer(), window->kind(),
                                                      sdl::SpriteTextures::Options{});
+    sdl::Window& win = *window;
+    drawer->setDirectTarget([&win] { return win.surface(); });
     auto input = std::make_shared<sdl::SdlInput>();
     input->setWindowSize(window->windowSize(), window->drawableSize());
     world.setInputSource(input);
@@ -73,7 +75,6 @@ int runWindow(const Options& options) {
         world.provide<gf::AudioBackend>(audio);
     else
         world.provide<gf::AudioBackend>(std::make_shared<gf::RecordingAudio>());
-    sdl::Window& win = *window;
     world.provide<gf::ScreenshotService>(sdl::makeWindowScreenshots(
         world, drawer, [&win] { return win.drawableSize(); }, dataDir / "screenshots"));
     gf::TrailRecorder::install(world);

@@ -9,6 +9,7 @@
 #include "platform/render/particle_system.hpp"
 #include "platform/render/sprite_renderer.hpp"
 #include "platform/render/trail_renderer.hpp"
+#include "platform/sdl/pixel_blend.hpp"
 #include "platform/ui/canvas.hpp"
 #include "platform/ui/image.hpp"
 #include "platform/ui/text_label.hpp"
@@ -127,12 +128,22 @@ void FrameDrawer::draw(World& world, Vec2 screen) {
     Color bg = Camera().background;
     if (const Camera* cam = mainCamera(world)) bg = cam->background;
     SDL_RenderSetClipRect(renderer_, &clip);
+    clip_ = {clip.x, clip.y, clip.w, clip.h};
+    target_ = {};
+    if (kind_ == RendererKind::Software && directTarget_)
+        if (SDL_Surface* surface = directTarget_();
+            surface && !SDL_MUSTLOCK(surface) && surface->format->BytesPerPixel == 4 &&
+            (surface->format->format == SDL_PIXELFORMAT_ARGB8888 ||
+             surface->format->format == SDL_PIXELFORMAT_RGB888))
+            target_ = {static_cast<uint32_t*>(surface->pixels), surface->w, surface->h,
+                       surface->pitch / 4};
 
     drawField(world, bg, clip);
     flush();
     drawCanvases(world);
     flush();
     SDL_RenderSetClipRect(renderer_, nullptr);
+    target_ = {};
 }
 
 // ------------------------------------------------------------------------------------ field
@@ -495,6 +506,13 @@ void FrameDrawer::softwareCopy(const DrawTexture& t, const SDL_Rect* src, const 
         // (seven times slower) for a rounding difference.
         SDL_Rect exact{int(std::lround(dst.x + (dst.w - sw) / 2)),
                        int(std::lround(dst.y + (dst.h - sh) / 2)), sw, sh};
+        if (target_.pixels && t.pixels) {
+            // Straight into the target's pixels, after what SDL still has queued.
+            SDL_RenderFlush(renderer_);
+            IntRect from = src ? IntRect{src->x, src->y, src->w, src->h} : IntRect{0, 0, t.w, t.h};
+            blendOver(target_, *t.pixels, from, exact.x, exact.y, clip_, t.opaque);
+            return;
+        }
         SDL_RenderCopy(renderer_, t.texture, src, &exact);
     } else {
         SDL_RenderCopyF(renderer_, t.texture, src, &dst);

@@ -3,6 +3,7 @@
 // pass sorted by sorting layer and order, then every canvas over it in hierarchy order. Draws of
 // equal layer and order are grouped by texture; the OpenGL renderer sends each group as one
 // batch of tinted quads, the software renderer copies sprite by sprite with a colour tint.
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -10,6 +11,7 @@
 
 #include "platform/core/math.hpp"
 #include "platform/render/view_mapping.hpp"
+#include "platform/sdl/pixel_blend.hpp"
 #include "platform/sdl/sprite_textures.hpp"
 #include "platform/sdl/text_cache.hpp"
 #include "platform/sdl/tint_cache.hpp"
@@ -17,6 +19,7 @@
 struct SDL_Renderer;
 struct SDL_Rect;
 struct SDL_FRect;
+struct SDL_Surface;
 
 namespace gf {
 class World;
@@ -42,6 +45,12 @@ class FrameDrawer {
     ~FrameDrawer();
     FrameDrawer(const FrameDrawer&) = delete;
     FrameDrawer& operator=(const FrameDrawer&) = delete;
+
+    // The software renderer's target surface, when the drawer may write its pixels itself
+    // (faster blending); asked once per frame.
+    void setDirectTarget(std::function<SDL_Surface*()> target) {
+        directTarget_ = std::move(target);
+    }
 
     // Clears the target (`screen` pixels) and draws the world into it. Does not present.
     void draw(World& world, Vec2 screen);
@@ -90,6 +99,9 @@ class FrameDrawer {
     Vec2 screen_;
     DrawStats stats_;
     std::set<std::string, std::less<>> reportedSprites_;
+    std::function<SDL_Surface*()> directTarget_;
+    PixelTarget target_;
+    IntRect clip_;
     static constexpr int kSettleDraws = 10;
     float pendingScale_ = 0;
     int settledDraws_ = 0;

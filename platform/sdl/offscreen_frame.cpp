@@ -26,6 +26,7 @@ OffscreenFrame::OffscreenFrame(SDL_Surface* surface, SDL_Renderer* renderer)
     // Offscreen frames are often one-offs: every size is drawn exactly at once.
     drawer_ = std::make_unique<FrameDrawer>(renderer_, RendererKind::Software,
                                             SpriteTextures::Options{0, 1L << 40});
+    drawer_->setDirectTarget([surface] { return surface; });
 }
 
 OffscreenFrame::~OffscreenFrame() {

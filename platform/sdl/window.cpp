@@ -107,6 +107,10 @@ Vec2 Window::drawableSize() const {
     return {float(w), float(h)};
 }
 
+SDL_Surface* Window::surface() const {
+    return kind_ == RendererKind::Software ? SDL_GetWindowSurface(window_) : nullptr;
+}
+
 void Window::toggleFullscreen() {
     bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
     SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);

@@ -10,6 +10,7 @@
 
 struct SDL_Window;
 struct SDL_Renderer;
+struct SDL_Surface;
 
 namespace gf::sdl {
 
@@ -33,6 +34,9 @@ class Window {
     bool vsync() const { return vsync_; }
     Vec2 windowSize() const;    // the window's own units (points on a high-DPI screen)
     Vec2 drawableSize() const;  // pixels
+    // The pixels the software renderer draws into (null for OpenGL); valid until the next
+    // change of the window's size.
+    SDL_Surface* surface() const;
     void toggleFullscreen();
     void present();
     // Window id of SDL events that belong to this window.

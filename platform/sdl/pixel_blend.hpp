@@ -1,0 +1,28 @@
+#pragma once
+// Copies straight-alpha ARGB8888 pixels onto an opaque 32-bit target (ARGB8888 or XRGB8888) with
+// the "over" blend, four pixels at a time with SSE2. The software renderer's own blend costs
+// about 2 ns a pixel where any alpha lies between 0 and 255 (a faded full-screen menu: 4 ms at
+// 1080 x 1920); this does the same work in a fraction of that. Results match SDL's blend to
+// within one step of a channel, and the target stays opaque.
+#include <cstdint>
+
+#include "platform/sdl/draw_texture.hpp"
+
+namespace gf::sdl {
+
+struct PixelTarget {
+    uint32_t* pixels = nullptr;
+    int w = 0, h = 0;
+    int pitch = 0;  // in pixels
+};
+
+struct IntRect {
+    int x = 0, y = 0, w = 0, h = 0;
+};
+
+// Lays the `src` part of `pixels` with its top-left at (x, y) of the target, inside `clip`.
+// Opaque sources are copied row by row.
+void blendOver(const PixelTarget& target, const Pixels& pixels, IntRect src, int x, int y,
+               IntRect clip, bool opaque);
+
+}  // namespace gf::sdl
