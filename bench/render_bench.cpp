@@ -1,5 +1,7 @@
-// One frame of a busy field drawn offscreen with the software renderer: 250 wave balls, a ball
-// with its trail and a burst, world text and the interface labels, bars and panel.
+// One frame of a busy field drawn offscreen with the software renderer: a full-screen backdrop,
+// 250 wave balls, a ball with its trail and a burst, world text and the interface labels, bars,
+// a faded panel and a button. The median is the figure to read; the aim is under 2 ms at
+// 540 x 960 and under 5 ms at 1080 x 1920.
 #include <benchmark/benchmark.h>
 
 #include "platform/core/world.hpp"
@@ -40,9 +42,10 @@ BENCHMARK(drawFrame)
     ->Args({1080, 1920})
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
-    ->ComputeStatistics("max", [](const std::vector<double>& v) {
-        return *std::max_element(v.begin(), v.end());
-    })
+    ->ComputeStatistics("max",
+                        [](const std::vector<double>& v) {
+                            return *std::max_element(v.begin(), v.end());
+                        })
     ->ReportAggregatesOnly(true);
 
 BENCHMARK_MAIN();

@@ -83,9 +83,6 @@ std::unique_ptr<Window> Window::open(const WindowOptions& o) {
         std::fprintf(stderr, "glassfall: cannot draw into the window (%s).\n", SDL_GetError());
         return nullptr;
     }
-    SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(w->renderer_, &info) == 0)
-        w->vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
     return w;
 }
 

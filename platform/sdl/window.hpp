@@ -1,7 +1,7 @@
 #pragma once
 // The game's window and its renderer. Portrait, resizable, high-DPI aware; F11 switches to full
 // screen and back. The software renderer draws into the window's own pixels (SDL's framebuffer
-// acceleration off: measured fastest); the OpenGL one batches tinted quads and waits for vsync.
+// acceleration off: measured fastest); the OpenGL one batches tinted quads and asks for vsync.
 #include <memory>
 #include <string>
 
@@ -31,7 +31,6 @@ class Window {
 
     SDL_Renderer* renderer() const { return renderer_; }
     RendererKind kind() const { return kind_; }
-    bool vsync() const { return vsync_; }
     Vec2 windowSize() const;    // the window's own units (points on a high-DPI screen)
     Vec2 drawableSize() const;  // pixels
     // The pixels the software renderer draws into (null for OpenGL); valid until the next
@@ -47,7 +46,6 @@ class Window {
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     RendererKind kind_ = RendererKind::Software;
-    bool vsync_ = false;
 };
 
 // The name SDL gives the renderer in use ("software", "opengl").
