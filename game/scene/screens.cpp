@@ -33,7 +33,7 @@ gf::Obj buildMenu(gf::World& w, gf::Obj canvas, const ControlTargets& t, ScreenP
         .bind(t.controller, "shopscorevalue")
         .bind(t.controller, "textshow")
         .bind(t.controller, "Shop_game");
-    button(w, "leaderboard", menu, kLeaderboardPos, kRoundButton, "icon_trophy", kButtonColour)
+    button(w, "leaderboard", menu, kLeaderboardPos, kRoundButton, "icon_leaderboard", kButtonColour)
         .bind(t.controller, "button_audio")
         .bind(t.leaderboard, "ShowLeaderBoard");
     s.soundButton = button(w, "Soundbutton", menu, kSoundButtonPos, kSmallRoundButton,
