@@ -7,6 +7,7 @@
 #include "game/scene/install_game.hpp"
 #include "platform/headless/headless_runtime.hpp"
 #include "platform/headless/scenario.hpp"
+#include "platform/physics/rigidbody2d.hpp"
 #include "platform/storage/sqlite_settings.hpp"
 #include "platform/ui/event_system.hpp"
 
@@ -65,6 +66,11 @@ int runHeadless(const Options& o) {
     if (!o.scenario.empty()) {
         gf::ScenarioHooks hooks;
         hooks.loadScene = [&rt] { rt.world().loadSceneNow("main"); };
+        hooks.setVelocity = [](gf::Obj o, gf::Vec2 v) {
+            auto* body = o.find<gf::Rigidbody2D>();
+            if (body) body->setVelocity(v);
+            return body != nullptr;
+        };
         hooks.logFromStart = o.debugLog;
         status = gf::runScenarioFile(rt, o.scenario, hooks, std::cout, std::cerr);
     } else {

@@ -1,11 +1,21 @@
 #include "game/play/ball_instatiate_upper.hpp"
 
 #include "game/flow/behaviour_refs.hpp"
+#include "game/flow/game_manager.hpp"
+#include "game/play/ball_velocity.hpp"
 
 namespace glassfall {
 
 void ball_instatiate_upper::awake() {
     instance = ref<ball_instatiate_upper>();
+}
+
+void ball_instatiate_upper::onEnable() {
+    // The lines of the wave itself are built by the waves' own rules; the last step of a wave's
+    // start lets the player throw.
+    auto* gm = live(Game_manager::instance, world(), "wave start");
+    if (!gm) return;
+    if (auto* ball = gm->ball.find<Ball_velocity>()) ball->gameStart = true;
 }
 
 void ball_instatiate_upper::cancelinvoke() {

@@ -23,6 +23,8 @@ class ball_instatiate_upper : public gf::Behaviour {
     gf::Obj MovebalBall;   // parent of the released ones
 
     void awake() override;
+    // A new wave begins: the main ball waits to be thrown.
+    void onEnable() override;
     // Stops releasing balls of the current wave.
     void cancelinvoke();
     // Starts the difficulty timer (the wave spawner's own rules).
