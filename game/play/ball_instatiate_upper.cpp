@@ -22,7 +22,11 @@ void ball_instatiate_upper::cancelinvoke() {
     cancelInvoke("Active_ball");
 }
 
-void ball_instatiate_upper::Timercontroller() {}
+void ball_instatiate_upper::Timercontroller() {
+    invokeRepeating("Timer", kTimerInterval, kTimerInterval);
+}
+
+void ball_instatiate_upper::Timer() {}
 
 void ball_instatiate_upper::timerstop() {
     cancelInvoke("Timer");
@@ -31,6 +35,7 @@ void ball_instatiate_upper::timerstop() {
 const gf::MethodTable& ball_instatiate_upper::methods() const {
     static const gf::MethodTable table{{"cancelinvoke", &ball_instatiate_upper::cancelinvoke},
                                        {"Timercontroller", &ball_instatiate_upper::Timercontroller},
+                                       {"Timer", &ball_instatiate_upper::Timer},
                                        {"timerstop", &ball_instatiate_upper::timerstop}};
     return table;
 }

@@ -27,8 +27,12 @@ class ball_instatiate_upper : public gf::Behaviour {
     void onEnable() override;
     // Stops releasing balls of the current wave.
     void cancelinvoke();
-    // Starts the difficulty timer (the wave spawner's own rules).
+    static constexpr float kTimerInterval = 1;  // seconds between difficulty steps
+
+    // Starts the difficulty timer: "Timer" once a second.
     void Timercontroller();
+    // One difficulty step (the wave spawner's own rules).
+    void Timer();
     // Stops the difficulty timer.
     void timerstop();
 

@@ -87,6 +87,8 @@ void stick_movement::Gunfire() {
         gf::Obj muzzle = object().child(side);
         if (!muzzle.alive()) continue;
         gf::Obj bullet = world().instantiate(Bullate, muzzle.position());
+        // Named for its side, so that a look at the field tells the two apart.
+        if (gf::GameObject* g = bullet.get()) g->name = side == 0 ? "bullet_left" : "bullet_right";
         if (auto* rb = bullet.find<gf::Rigidbody2D>()) rb->setVelocity({0, kBulletSpeed});
         bullet.destroy(kBulletLife);
     }
