@@ -51,6 +51,7 @@ gf::Obj makeBall(gf::World& w, std::string name, gf::Obj parent, gf::Vec3 local)
     auto& collider = w.add<gf::CircleCollider2D>(ball, kBallRadius);
     collider.bounciness = kBallBounciness;
     collider.friction = kBallFriction;
+    collider.bounceThreshold = kBallBounceThreshold;
     w.add<gf::TrailRenderer>(ball);
     w.add<Ball_velocity>(ball);
     gf::Obj burst = at(w, "ball_burst", ball, {});

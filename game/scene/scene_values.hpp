@@ -108,6 +108,9 @@ inline constexpr float kBallDrag = 0;
 // paddle's bounce is the ball's own rule, written after the contact.
 inline constexpr float kBallBounciness = 1;
 inline constexpr float kBallFriction = 0;
+// Even a grazing touch bounces: with the usual 1 m/s the ball that met the ceiling or a wall at a
+// shallow angle lost its crossing speed and slid along it for ever.
+inline constexpr float kBallBounceThreshold = 0.01f;
 inline constexpr float kWallBounciness = 1;
 inline constexpr float kRingBounciness = 1;
 inline constexpr gf::Vec3 kBallPositionUpper{-2, 6.5f, 0};
