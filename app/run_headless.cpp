@@ -1,12 +1,16 @@
 // The headless runtime: a scenario file checked against the real scene, or a timed run.
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <iostream>
 
 #include "app/options.hpp"
+#include "game/autoplay/autoplay_bot.hpp"
+#include "game/flow/game_manager.hpp"
 #include "game/scene/install_game.hpp"
 #include "platform/headless/headless_runtime.hpp"
 #include "platform/headless/scenario.hpp"
+#include "platform/physics/rigidbody2d.hpp"
 #include "platform/storage/sqlite_settings.hpp"
 #include "platform/ui/event_system.hpp"
 
@@ -24,17 +28,45 @@ void drainLog(gf::Log& log, bool debug) {
     log.clear();
 }
 
+// The bot plays through the input for the given simulated minutes; one summary line at the end.
+int autoplayRun(gf::HeadlessRuntime& rt, const Options& o) {
+    gf::World& w = rt.world();
+    auto bot = std::make_shared<AutoplayBot>(w, rt.inputSource(), o.seed);
+    int powerups = 0;
+    bot->setOnLoss([&powerups] {
+        if (auto* gm = Game_manager::instance.get()) powerups += gm->Powerupcount;
+    });
+    w.setInputSource(bot);
+    if (!w.loadSceneNow("main")) return 1;
+    const int pointsBefore = w.settings().get("Point");
+    const long long total = std::llround(o.minutes * 60.0 / double(gf::kFrameDt));
+    const auto began = std::chrono::steady_clock::now();
+    long long ran = 0;
+    for (; ran < total && !w.quitRequested(); ++ran) {
+        rt.frame();
+        drainLog(w.log(), o.debugLog);
+    }
+    const double real =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    const double simulated = double(ran) * double(gf::kFrameDt);
+    const AutoplayStats& st = bot->stats();
+    std::printf(
+        "glassfall autoplay: %.2f simulated minutes, %lld frames, %d games (%d lost), best %d, "
+        "stars %d, power-ups %d, ball kept up %.1f s on average (longest %.1f s), %.0fx real "
+        "time\n",
+        simulated / 60.0, ran, st.gamesStarted, st.ballsLost, w.settings().get("HighScore"),
+        w.settings().get("Point") - pointsBefore, powerups, st.meanAlive(), st.longestAlive,
+        real > 0 ? simulated / real : 0.0);
+    return 0;
+}
+
 int timedRun(gf::HeadlessRuntime& rt, const Options& o) {
+    if (o.autoplay) return autoplayRun(rt, o);
     gf::World& w = rt.world();
     if (!w.loadSceneNow("main")) return 1;
     const long long total = std::llround(o.minutes * 60.0 / double(gf::kFrameDt));
     long long ran = 0;
-    bool started = false;
     for (; ran < total && !w.quitRequested(); ++ran) {
-        // The bot starts a game from the main menu once the menu is up.
-        if (o.autoplay && !started && ran > 60) {
-            if (auto* play = gf::findControl(w, "Start_game")) started = play->press();
-        }
         rt.frame();
         drainLog(w.log(), o.debugLog);
     }
@@ -65,6 +97,11 @@ int runHeadless(const Options& o) {
     if (!o.scenario.empty()) {
         gf::ScenarioHooks hooks;
         hooks.loadScene = [&rt] { rt.world().loadSceneNow("main"); };
+        hooks.setVelocity = [](gf::Obj o, gf::Vec2 v) {
+            auto* body = o.find<gf::Rigidbody2D>();
+            if (body) body->setVelocity(v);
+            return body != nullptr;
+        };
         hooks.logFromStart = o.debugLog;
         status = gf::runScenarioFile(rt, o.scenario, hooks, std::cout, std::cerr);
     } else {

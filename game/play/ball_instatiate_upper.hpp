@@ -23,10 +23,16 @@ class ball_instatiate_upper : public gf::Behaviour {
     gf::Obj MovebalBall;   // parent of the released ones
 
     void awake() override;
+    // A new wave begins: the main ball waits to be thrown.
+    void onEnable() override;
     // Stops releasing balls of the current wave.
     void cancelinvoke();
-    // Starts the difficulty timer (the wave spawner's own rules).
+    static constexpr float kTimerInterval = 1;  // seconds between difficulty steps
+
+    // Starts the difficulty timer: "Timer" once a second.
     void Timercontroller();
+    // One difficulty step (the wave spawner's own rules).
+    void Timer();
     // Stops the difficulty timer.
     void timerstop();
 

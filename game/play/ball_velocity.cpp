@@ -1,11 +1,27 @@
 #include "game/play/ball_velocity.hpp"
 
+#include <cmath>
+#include <cstdio>
+
 #include "game/flow/behaviour_refs.hpp"
 #include "game/flow/game_manager.hpp"
 #include "game/flow/saved_keys.hpp"
+#include "game/play/ball_instatiate_upper.hpp"
+#include "game/play/stick_movement.hpp"
 #include "game/powerups/power_up.hpp"
+#include "game/powerups/spown_manager.hpp"
+#include "platform/physics/collider2d.hpp"
 
 namespace glassfall {
+namespace {
+
+std::string formatVelocity(gf::Vec2 v) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "(%.2f, %.2f)", double(v.x), double(v.y));
+    return buf;
+}
+
+}  // namespace
 
 void Ball_velocity::awake() {
     Instance = ref<Ball_velocity>();
@@ -18,8 +34,105 @@ void Ball_velocity::start() {
     if (auto* src = balljump.get()) src->setMute(world().settings().get(gf::kSoundKey) == 1);
 }
 
-// The throw belongs to the ball's motion: velocity, paddle and ring following the finger.
-void Ball_velocity::ballthrow() {}
+gf::Rigidbody2D* Ball_velocity::body(const char* use) {
+    gf::Rigidbody2D* rb = object().find<gf::Rigidbody2D>();
+    if (!rb) world().log().error(std::string(use) + ": '" + object().name() + "' has no body");
+    return rb;
+}
+
+float Ball_velocity::hitFactor(gf::Vec2 ballPos, gf::Vec2 racketPos, float racketHeight) {
+    if (!(racketHeight > 0) || !std::isfinite(racketHeight)) return 0;
+    return (ballPos.x - racketPos.x) / racketHeight;
+}
+
+void Ball_velocity::ballthrow() {
+    if (FireGun || !gameStart) return;
+    gf::Rigidbody2D* rb = body("ballthrow");
+    if (!rb) return;
+    auto* gm = live(Game_manager::instance, world(), "ballthrow");
+    if (ballfrize) {
+        // A rider leaves the paddle: a free ball of the field again, at its rest size.
+        rb->setBodyType(gf::BodyType::Dynamic);
+        if (gm) object().setParent(gm->Main_gameplay_obj);
+        object().setLocalScale(kBallRestScale);
+        ballfrize = false;
+    } else if (auto* powerups = live(Spown_manager::instance, world(), "ballthrow")) {
+        powerups->creategb();
+    }
+    rb->setVelocity({0, kThrowSpeed});
+    tempvelosity = rb->velocity();
+    if (auto* paddle = live(stick_movement::instance, world(), "ballthrow")) paddle->working = true;
+    gameStart = false;
+    if (gm && gm->gameplay) {
+        if (auto* spawner = live(ball_instatiate_upper::instance, world(), "ballthrow"))
+            spawner->Timercontroller();
+        gm->gameplay = false;
+    }
+}
+
+void Ball_velocity::onCollisionEnter2D(const gf::Contact2D& contact) {
+    if (contact.other.alive() && contact.other.tag() == "stick") {
+        if (ballfrize)
+            rideOn();
+        else
+            bounceOffPaddle(contact);
+    }
+    if (auto* src = live(balljump, world(), "ball contact")) src->play();
+}
+
+void Ball_velocity::rideOn() {
+    if (!stickk.alive()) {
+        world().log().error("ball contact: '" + object().name() +
+                            "' has no paddle to ride on (stickk); it stays a free ball");
+        return;
+    }
+    object().setParent(stickk);
+    if (gf::Rigidbody2D* rb = body("ride on paddle")) {
+        rb->setBodyType(gf::BodyType::Static);
+        rb->setConstraints(gf::Constraints::None);
+    }
+}
+
+void Ball_velocity::bounceOffPaddle(const gf::Contact2D& contact) {
+    gf::Rigidbody2D* rb = body("paddle bounce");
+    if (!rb) return;
+    float width = 0;
+    if (gf::GameObject* paddle = contact.other.get())
+        if (auto* c =
+                dynamic_cast<gf::Collider2D*>(paddle->componentBySerial(contact.otherCollider)))
+            width = c->bounds().size().x;
+    if (!(width > 0))
+        world().log().error(
+            "paddle bounce: the paddle's collider has no width; the ball leaves "
+            "straight up");
+    float h = hitFactor(object().position().xy(), contact.other.position().xy(), width);
+    gf::Vec2 d = gf::Vec2{h, 1}.normalized();
+    gf::Vec2 v = d * speed;
+    v = v * kBounceScale;
+    rb->setVelocity(v);
+    tempvelosity = rb->velocity();
+    world().log().debug("Velocity" + formatVelocity(tempvelosity));
+}
+
+void Ball_velocity::update() {
+    if (FireGun) return;
+    if (!(secondball && DoubleB)) return;
+    auto* gm = live(Game_manager::instance, world(), "second ball launch");
+    if (!gm) return;
+    gf::Vec2 v;
+    if (auto* main = gm->ball.find<Ball_velocity>())
+        v = main->tempvelosity;
+    else
+        world().log().error("second ball launch: the current ball has no Ball_velocity");
+    if (gm->positive)
+        v = -v;
+    else
+        world().log().debug("jo" + formatVelocity(v));
+    if (auto* pu = live(PowerUp::instance, world(), "second ball launch")) {
+        if (auto* rb = pu->dbball.get<gf::Rigidbody2D>()) rb->setVelocity(v);
+    }
+    DoubleB = false;
+}
 
 const gf::MethodTable& Ball_velocity::methods() const {
     static const gf::MethodTable table{{"ballthrow", &Ball_velocity::ballthrow}};

@@ -46,9 +46,15 @@ void PowerUp::IdelGlass() {
     gm->Middelpartcircle.setLocalPosition({p.x, kGlassMiddleRestY, 0});
 }
 
+void PowerUp::BullateFire() {
+    if (auto* stick = live(stick_movement::instance, world(), "BullateFire"))
+        stick->Gunfirecontinuas();
+}
+
 const gf::MethodTable& PowerUp::methods() const {
     static const gf::MethodTable table{{"Idelbricks", &PowerUp::Idelbricks},
-                                       {"IdelGlass", &PowerUp::IdelGlass}};
+                                       {"IdelGlass", &PowerUp::IdelGlass},
+                                       {"BullateFire", &PowerUp::BullateFire}};
     return table;
 }
 

@@ -28,6 +28,8 @@ class PowerUp : public gf::Behaviour {
     void idelspeed(gf::Obj currentball);
     // The glass pieces back to their rest shape.
     void IdelGlass();
+    // A ball with the gun landed on the paddle: the gun starts firing.
+    void BullateFire();
 
     const gf::MethodTable& methods() const override;
     void visitFields(gf::FieldVisitor& v) override;

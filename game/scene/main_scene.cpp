@@ -14,6 +14,7 @@
 #include "game/services/facebook_handler.hpp"
 #include "game/services/leaderboard_handler.hpp"
 #include "platform/audio/audio_source.hpp"
+#include "platform/physics/collider2d.hpp"
 #include "platform/render/camera.hpp"
 #include "platform/render/sprite_renderer.hpp"
 
@@ -54,6 +55,7 @@ void buildMainScene(gf::World& w) {
     gf::Obj floor = w.create("floor");
     floor.setPosition(kFloorPos);
     floor.get()->tag = "floor";
+    w.add<gf::BoxCollider2D>(floor, kFloorSize);
     auto& gm = w.add<Game_manager>(floor);
     audio(w, floor, "gameover");
 
@@ -75,7 +77,7 @@ void buildMainScene(gf::World& w) {
     gf::Obj templates = w.create("Templates");
     FieldParts field = buildPlayField(w, templates);
     templates.setActive(false);
-    ScreenParts screens = buildScreens(w, {floor, leaderboard, ads});
+    ScreenParts screens = buildScreens(w, {floor, leaderboard, ads, field.stick, field.ring});
 
     gm.Main_menu_ui = screens.menu;
     gm.Main_gameplay_ui = screens.gameplayUi;

@@ -1,7 +1,10 @@
+#include <cmath>
+#include <string>
+#include <vector>
+
 #include "game/flow/behaviour_refs.hpp"
 #include "game/play/ball_instatiate_upper.hpp"
 #include "game/play/ball_velocity.hpp"
-#include "game/play/body_control.hpp"
 #include "game/play/clamp_the_ball.hpp"
 #include "game/play/rotation_circle.hpp"
 #include "game/play/score_count.hpp"
@@ -9,6 +12,8 @@
 #include "game/scene/scene_parts.hpp"
 #include "game/scene/scene_values.hpp"
 #include "platform/audio/audio_source.hpp"
+#include "platform/physics/collider2d.hpp"
+#include "platform/physics/rigidbody2d.hpp"
 #include "platform/render/particle_system.hpp"
 #include "platform/render/sprite_renderer.hpp"
 #include "platform/render/trail_renderer.hpp"
@@ -39,12 +44,59 @@ gf::Obj makeBall(gf::World& w, std::string name, gf::Obj parent, gf::Vec3 local)
     ball.setLocalScale(kBallScale);
     sprite(w, ball, "circle", kBallSize, gf::Color::rgba8(255, 255, 255), 5);
     w.add<gf::AudioSource>(ball).clip = "bounce";
-    w.add<BodyFlags>(ball);
+    auto& body = w.add<gf::Rigidbody2D>(ball, gf::BodyType::Dynamic);
+    body.gravityScale = kBallGravityScale;
+    body.linearDrag = kBallDrag;
+    body.angularDrag = 0;
+    auto& collider = w.add<gf::CircleCollider2D>(ball, kBallRadius);
+    collider.bounciness = kBallBounciness;
+    collider.friction = kBallFriction;
+    collider.bounceThreshold = kBallBounceThreshold;
     w.add<gf::TrailRenderer>(ball);
     w.add<Ball_velocity>(ball);
     gf::Obj burst = at(w, "ball_burst", ball, {});
     w.add<gf::ParticleSystem>(burst).startColor = gf::Color::rgba8(255, 240, 200);
     return ball;
+}
+
+// The side walls and the ceiling, one chain in picture coordinates.
+void buildWalls(gf::World& w, gf::Obj root) {
+    gf::Obj walls = at(w, "walls", root, gf::Vec3{0, 0, 0} - kPlayFieldPos);
+    auto& chain =
+        w.add<gf::EdgeCollider2D>(walls, std::vector<gf::Vec2>{{-kFieldHalfWidth, kWallFootY},
+                                                               {-kFieldHalfWidth, kCeilingY},
+                                                               {kFieldHalfWidth, kCeilingY},
+                                                               {kFieldHalfWidth, kWallFootY}});
+    chain.bounciness = kWallBounciness;
+    chain.friction = 0;
+}
+
+// The ring: a kinematic body turned by physics moves, with a piece in every slot but the open
+// ones. Each piece is its own child, turned to its slot, so sprite and collider turn together.
+void buildRing(gf::World& w, gf::Obj ring) {
+    w.add<gf::Rigidbody2D>(ring, gf::BodyType::Kinematic);
+    const float mid = (kRingInner + kRingOuter) / 2;
+    const float chord = 2 * mid * std::sin(kRingPieceDegrees / 2 * gf::kDegToRad);
+    for (int slot = 0; slot < kRingSlots; ++slot) {
+        if (slot == kRingOpenTop || slot == kRingOpenBottom) continue;
+        gf::Obj piece = at(w, "ring_piece_" + std::to_string(slot), ring, {});
+        piece.setLocalEuler({0, 0, float(slot) * kRingSlotDegrees});
+        sprite(w, piece, "ring_segment", kRingSize, gf::Color::rgba8(120, 200, 255));
+        auto& box = w.add<gf::BoxCollider2D>(piece, gf::Vec2{chord, kRingOuter - kRingInner});
+        box.offset = {0, mid};
+        box.bounciness = kRingBounciness;
+        box.friction = 0;
+    }
+}
+
+// A bullet of the paddle's gun: moved by its own velocity, felt only by the doors' triggers.
+gf::Obj makeBullet(gf::World& w, gf::Obj templates) {
+    gf::Obj bullet = at(w, "Bullate", templates, {});
+    bullet.get()->tag = "Bullate";
+    sprite(w, bullet, "bullet", kBulletSize, gf::Color::rgba8(255, 160, 90), 4);
+    w.add<gf::Rigidbody2D>(bullet, gf::BodyType::Kinematic);
+    w.add<gf::BoxCollider2D>(bullet, kBulletSize).setTrigger(true);
+    return bullet;
 }
 
 }  // namespace
@@ -57,9 +109,12 @@ FieldParts buildPlayField(gf::World& w, gf::Obj templates) {
     gf::Obj spawner = at(w, "ball_instatiate_upper", f.root, kSpawnerPos);
     w.add<ball_instatiate_upper>(spawner);
 
+    buildWalls(w, f.root);
+
     f.ring = at(w, "rotation_circle", f.root, kRingPos);
-    sprite(w, f.ring, "ring_segment", kRingSize, gf::Color::rgba8(120, 200, 255));
-    w.add<Rotation_circle>(f.ring).rotation_speed = at(w, "rotation_speed", f.root, {0.1f, 0, 0});
+    buildRing(w, f.ring);
+    w.add<Rotation_circle>(f.ring).rotation_speed =
+        at(w, "rotation_speed", f.root, {kRingFactor, 0, 0});
 
     // The glass: its collector on the holder, its three pieces as children.
     gf::Obj glass = at(w, "glass", f.root, kGlassPos);
@@ -91,11 +146,17 @@ FieldParts buildPlayField(gf::World& w, gf::Obj templates) {
     f.ballPositionUpper = at(w, "ball_position_upper", f.root, kBallPositionUpper);
 
     // The paddle: tag "stick", middle piece sprite, the gun's two side pieces as children 0 and 1.
+    // It is moved by its transform, so its body is kinematic.
     f.stick = at(w, "stick", f.root, kPaddleRest);
     f.stick.get()->tag = "stick";
+    f.stick.setLocalScale(kPaddleScale);
     auto& middle = sprite(w, f.stick, "bar", kPaddleSize, gf::Color::rgba8(250, 250, 255), 4);
+    w.add<gf::Rigidbody2D>(f.stick, gf::BodyType::Kinematic);
+    w.add<gf::BoxCollider2D>(f.stick, kPaddleSize).friction = 0;
     auto& paddle = w.add<stick_movement>(f.stick);
     paddle.middlecircle = middle.ref<gf::SpriteRenderer>();
+    paddle.stick_speed = kStickSpeed;
+    paddle.Bullate = makeBullet(w, templates);
     for (float side : {-kPaddleSideX, kPaddleSideX}) {
         gf::Obj piece =
             at(w, side < 0 ? "stick_gun_left" : "stick_gun_right", f.stick, {side, 0.1f, 0});

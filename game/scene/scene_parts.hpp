@@ -22,6 +22,8 @@ struct ControlTargets {
     gf::Obj controller;  // Game_manager
     gf::Obj leaderboard;
     gf::Obj ads;
+    gf::Obj paddle;  // stick_movement: follows the finger
+    gf::Obj ring;    // Rotation_circle: turns with the finger
 };
 
 struct ScreenParts {

@@ -79,22 +79,72 @@ inline constexpr gf::Vec3 kRestartPos{-180, -260, 0};
 inline constexpr gf::Vec3 kHomePos{180, -260, 0};
 
 // ---- the field (world units, +y up; the picture spans x -2.8125..2.8125, y -5..5)
+// From the top down, in world y:
+//    5.0        the ceiling, under the top bar of the interface
+//    3.6 .. 4.4 the wave stack: five lines of 16 balls (the spawner's frame, below)
+//    0.8        the ring's centre; its outer edge reaches 2.36 and -0.76
+//   -1.6        the glass's mouth; its catcher and the wave balls' floor go under it
+//   -4.14       the paddle, which travels x -2.2 .. 2.2
+//   -5.1        the top of the controller's floor: a ball that gets here is lost
+// The side strips outside the ring (|x| > 1.6) are where returning wave balls rise to the pipe
+// exits at the top corners, and where the doors stand.
 // The play field's root sits low: the paddle (its local (0, -0.54)) and the waiting ball (its
 // local (0, -0.28)) are near the bottom edge, and everything else stands above them.
 inline constexpr gf::Vec3 kPlayFieldPos{0, -3.6f, 0};
+inline constexpr float kFieldHalfWidth = 2.8125f;
+inline constexpr float kCeilingY = 5.0f;    // world
+inline constexpr float kWallFootY = -5.5f;  // world: the walls reach below the floor
 inline constexpr gf::Vec3 kBallStart{0, -0.28f, 0};
 inline constexpr gf::Vec3 kBallScale{0.8608279f, 0.9072173f, 0};
 inline constexpr gf::Vec2 kBallSize{0.3f, 0.3f};  // sprite at scale 1
+// The collider matches the sprite: 0.15 x the larger scale axis, 0.136 units in play.
+inline constexpr float kBallRadius = 0.15f;
+// The ball holds its speed between the events that set it: no drag, and no gravity, since the
+// throw (3 units/s) and the bounces (4 units/s at rest) would otherwise not carry it to the top.
+inline constexpr float kBallGravityScale = 0;
+inline constexpr float kBallDrag = 0;
+// Full bounciness and no friction: walls and ring turn the ball without slowing or spinning it.
+// A pair bounces with the larger bounciness, so the ball's 1 makes every contact elastic; the
+// paddle's bounce is the ball's own rule, written after the contact.
+inline constexpr float kBallBounciness = 1;
+inline constexpr float kBallFriction = 0;
+// Even a grazing touch bounces: with the usual 1 m/s the ball that met the ceiling or a wall at a
+// shallow angle lost its crossing speed and slid along it for ever.
+inline constexpr float kBallBounceThreshold = 0.01f;
+inline constexpr float kWallBounciness = 1;
+inline constexpr float kRingBounciness = 1;
 inline constexpr gf::Vec3 kBallPositionUpper{-2, 6.5f, 0};
 inline constexpr gf::Vec3 kPaddleRest{0, -0.54f, 0};
+// The rest scale: the shorter-paddle power-up takes 0.4 off both axes, so both stay above 0.4.
+inline constexpr gf::Vec3 kPaddleScale{1, 1, 1};
+static_assert(kPaddleScale.x - 0.4f > 0 && kPaddleScale.y - 0.4f > 0,
+              "the shorter paddle must keep a width and a height");
 inline constexpr gf::Vec2 kPaddleSize{1.1f, 0.22f};
 inline constexpr gf::Vec2 kPaddleSidePiece{0.18f, 0.3f};
 inline constexpr float kPaddleSideX = 0.5f;   // side pieces at the paddle's ends
 inline constexpr float kPaddleLimitX = 2.2f;  // the paddle's centre stays within +-2.2
+// Twice the finger's travel on a 1080-pixel-wide screen (the picture is 5.625 units across):
+// half the screen's width carries the paddle from one limit to the other.
+inline constexpr float kStickSpeed = 0.0104f;
+// The bullets of the paddle's gun: a slim bolt that only doors feel (a trigger).
+inline constexpr gf::Vec2 kBulletSize{0.08f, 0.24f};
 // The wave spawner builds its lines at y 5.2 to 6.0 of its own frame: at the top of the picture.
 inline constexpr gf::Vec3 kSpawnerPos{0, 2.0f, 0};
 inline constexpr gf::Vec3 kRingPos{0, 4.4f, 0};  // the ring in the middle of the picture
 inline constexpr gf::Vec2 kRingSize{3.2f, 3.2f};
+// The ring is ten slots of 36 degrees, each a 33-degree piece of the "ring_segment" sprite
+// (radii 214 and 250 of its 512 pixels); the slots at the top and the bottom are open, so that
+// falling balls and the player's ball pass through and the ring's turn steers them.
+inline constexpr int kRingSlots = 10;
+inline constexpr int kRingOpenTop = 0;     // slot 0 is centred on the top
+inline constexpr int kRingOpenBottom = 5;  // and slot 5 on the bottom
+inline constexpr float kRingSlotDegrees = 360.0f / kRingSlots;
+inline constexpr float kRingPieceDegrees = 33;
+inline constexpr float kRingInner = 3.2f * 214 / 512;
+inline constexpr float kRingOuter = 3.2f * 250 / 512;
+// Degrees of ring turn per pixel of finger travel (the marker's world x): the paddle's whole
+// sweep turns the ring by about 42 degrees, half of its +-40 range.
+inline constexpr float kRingFactor = 0.1f;
 // The glass hangs below the ring; its pieces' rest values are those the effects put back.
 inline constexpr gf::Vec3 kGlassPos{0, -1.2f, 0};
 inline constexpr float kGlassSideX = 0.9f;

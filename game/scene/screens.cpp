@@ -4,6 +4,7 @@
 #include "game/scene/scene_parts.hpp"
 #include "game/scene/scene_values.hpp"
 #include "game/scene/ui_parts.hpp"
+#include "platform/ui/drag_area.hpp"
 #include "platform/ui/event_system.hpp"
 
 namespace glassfall::scene {
@@ -33,7 +34,7 @@ gf::Obj buildMenu(gf::World& w, gf::Obj canvas, const ControlTargets& t, ScreenP
         .bind(t.controller, "shopscorevalue")
         .bind(t.controller, "textshow")
         .bind(t.controller, "Shop_game");
-    button(w, "leaderboard", menu, kLeaderboardPos, kRoundButton, "icon_trophy", kButtonColour)
+    button(w, "leaderboard", menu, kLeaderboardPos, kRoundButton, "icon_leaderboard", kButtonColour)
         .bind(t.controller, "button_audio")
         .bind(t.leaderboard, "ShowLeaderBoard");
     s.soundButton = button(w, "Soundbutton", menu, kSoundButtonPos, kSmallRoundButton,
@@ -101,8 +102,15 @@ gf::Obj buildShop(gf::World& w, gf::Obj canvas, const ControlTargets& t, ScreenP
 
 gf::Obj buildGameplayUi(gf::World& w, gf::Obj canvas, const ControlTargets& t, ScreenParts& s) {
     gf::Obj ui = rect(w, "Main_gameplay_ui", canvas, kCenterAnchor, kFullScreen);
-    // The field under the top bar throws a waiting ball.
-    button(w, "throw_area", ui, kThrowAreaPos, kThrowAreaSize, "panel", kInvisible)
+    // The whole screen follows the finger: the paddle slides and the ring turns with it. Controls
+    // drawn later (pause) and pop-ups over it take their own touches.
+    gf::Obj input = image(w, "input_area", ui, {}, kFullScreen, "panel", kInvisible);
+    w.add<gf::DragArea>(input)
+        .bindDrag(t.paddle, "buttondownevent")
+        .bindDrag(t.ring, "rotationupdate")
+        .bindUp(t.paddle, "Up");
+    // A tap on the field under the top bar throws a waiting ball.
+    button(w, "throw_area", input, kThrowAreaPos, kThrowAreaSize, "panel", kInvisible)
         .bind(t.controller, "ballthrowing");
     button(w, "pause", ui, kPausePos, kSmallRoundButton, "icon_pause", kButtonColour)
         .bind(t.controller, "button_audio")

@@ -19,6 +19,7 @@ class HeadlessRuntime {
     World& world() { return world_; }
     RecordingAudio& audio() { return *audio_; }
     ScriptedInput& input() { return *input_; }
+    std::shared_ptr<ScriptedInput> inputSource() { return input_; }
     ScriptedAds& ads() { return *ads_; }
     ScriptedNetwork& network() { return *network_; }
 

@@ -56,6 +56,7 @@ void Collider2D::visitCommon(FieldVisitor& v) {
     v.field("offset", offset);
     v.field("bounciness", bounciness);
     v.field("friction", friction);
+    v.field("bounceThreshold", bounceThreshold);
     v.field("isTrigger", trigger_);
 }
 

@@ -37,6 +37,9 @@ class Collider2D : public Component {
     Vec2 offset;           // local units
     float bounciness = 0;  // restitution, 0..1; a pair bounces with the larger of the two
     float friction = 0.4f;
+    // m/s: a contact that closes slower than this does not bounce (Box2D's restitution
+    // threshold). A pair uses the smaller of its two. Read when the fixtures are made.
+    float bounceThreshold = 1;
 
     bool isTrigger() const { return trigger_; }
     void setTrigger(bool on) { trigger_ = on; }  // applied at the next sync

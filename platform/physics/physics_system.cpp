@@ -645,6 +645,8 @@ void PhysicsSystem::buildFixtures(ColliderRec& c, const float L[6]) {
     fd.density = 1;
     fd.friction = std::isfinite(c.friction) ? std::max(0.0f, c.friction) : 0.0f;
     fd.restitution = std::isfinite(c.bounciness) ? std::max(0.0f, c.bounciness) : 0.0f;
+    const float threshold = c.comp->bounceThreshold;
+    fd.restitutionThreshold = std::isfinite(threshold) ? std::max(0.0f, threshold) : 1.0f;
     fd.isSensor = c.trigger;
     fd.userData.pointer = uintptr_t(&c - colliders_.data()) + 1;
     auto map = [&](Vec2 p) {

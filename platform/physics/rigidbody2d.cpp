@@ -2,6 +2,8 @@
 
 #include <box2d/box2d.h>
 
+#include <string>
+
 #include "platform/physics/format.hpp"
 #include "platform/physics/physics_system.hpp"
 
@@ -111,6 +113,16 @@ void Rigidbody2D::visitFields(FieldVisitor& v) {
     const Vec2 before = vel;
     v.field("velocity", vel);
     if (!(vel == before)) setVelocity(vel);
+    // The type reads as its name; an unknown name leaves the type as it is.
+    static constexpr const char* kTypeNames[] = {"Dynamic", "Kinematic", "Static"};
+    std::string type = kTypeNames[size_t(type_)];
+    v.field("bodyType", type);
+    for (size_t i = 0; i < 3; ++i)
+        if (type == kTypeNames[i]) type_ = BodyType(i);
+    // The freeze flags as their sum: 1 x, 2 y, 4 rotation (7 freezes everything).
+    int frozen = int(constraints_);
+    v.field("constraints", frozen);
+    if (frozen >= 0 && frozen <= int(Constraints::FreezeAll)) constraints_ = Constraints(frozen);
 }
 
 }  // namespace gf

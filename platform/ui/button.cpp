@@ -17,11 +17,15 @@ bool Button::pressable() const {
 bool Button::press() {
     if (!pressable()) return false;
     auto bindings = onClick;  // an operation may rebuild the scene under us
-    for (auto& b : bindings) {
+    runBindings(world(), object().name(), bindings);
+    return true;
+}
+
+void runBindings(World& world, const std::string& owner, const std::vector<Button::Binding>& list) {
+    for (auto& b : list) {
         GameObject* g = b.target.get();
         if (!g) {
-            world().log().error("button '" + object().name() + "': target of '" + b.method +
-                                "' is missing");
+            world.log().error("button '" + owner + "': target of '" + b.method + "' is missing");
             continue;
         }
         bool found = false;
@@ -32,10 +36,9 @@ bool Button::press() {
                 break;
             }
         if (!found)
-            world().log().error("button '" + object().name() + "': nothing on '" + g->name +
-                                "' has the operation '" + b.method + "'");
+            world.log().error("button '" + owner + "': nothing on '" + g->name +
+                              "' has the operation '" + b.method + "'");
     }
-    return true;
 }
 
 }  // namespace gf

@@ -31,4 +31,8 @@ class Button : public Component {
     bool press();
 };
 
+// Runs each binding's operation on the first behaviour of its target that has it. A missing
+// target or operation writes one error line naming the control `owner` and the binding.
+void runBindings(World& world, const std::string& owner, const std::vector<Button::Binding>& list);
+
 }  // namespace gf

@@ -79,19 +79,22 @@ std::vector<Button*> controlsInDrawOrder(World& world) {
     return out;
 }
 
-Button* controlAt(World& world, Vec2 point) {
+Obj targetAt(World& world, Vec2 point) {
     auto order = drawOrder(world);
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
         GameObject* g = *it;
         if (!isRaycastTarget(*g) || !isShown(g->handle())) continue;
         const RectTransform* rt = g->get<RectTransform>();
-        if (!rt || !rt->canvasRect().contains(point)) continue;
-        // The topmost target takes the touch; it goes to the nearest control at or above it.
-        for (GameObject* p = g; p; p = p->parent().get()) {
-            if (Button* b = p->get<Button>()) return b->pressable() ? b : nullptr;
-            if (p->get<Canvas>()) break;
-        }
-        return nullptr;
+        if (rt && rt->canvasRect().contains(point)) return g->handle();
+    }
+    return {};
+}
+
+Button* controlAt(World& world, Vec2 point) {
+    // The topmost target takes the touch; it goes to the nearest control at or above it.
+    for (GameObject* p = targetAt(world, point).get(); p; p = p->parent().get()) {
+        if (Button* b = p->get<Button>()) return b->pressable() ? b : nullptr;
+        if (p->get<Canvas>()) break;
     }
     return nullptr;
 }

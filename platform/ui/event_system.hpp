@@ -22,6 +22,9 @@ bool isShown(Obj o);
 // Every control under a canvas, in drawing order (the last is on top).
 std::vector<Button*> controlsInDrawOrder(World& world);
 
+// The topmost shown raycast target (an image or a control) at this canvas point, or a null handle.
+Obj targetAt(World& world, Vec2 canvasPoint);
+
 // The control that a touch at this canvas point would press, or nullptr.
 Button* controlAt(World& world, Vec2 canvasPoint);
 
