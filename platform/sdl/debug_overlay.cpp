@@ -3,39 +3,48 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "platform/core/world.hpp"
-#include "platform/render/debug_shapes.hpp"
+#include "platform/physics/physics_system.hpp"
 #include "platform/sdl/frame_drawer.hpp"
 
 namespace gf::sdl {
 
 void DebugOverlay::draw(World& world, FrameDrawer& drawer, const FrameFigures& f,
                         const std::string& rendererName) {
+    // The physics module's own switch for its shapes follows the overlay.
+    auto* physics = world.system<PhysicsSystem>();
+    if (physics) physics->setDebugDraw(visible_);
     if (!visible_) return;
     SDL_Renderer* r = drawer.renderer();
     const ViewMapping& map = drawer.mapping();
     const float screenH = map.screen().y;
 
-    auto* shapes = world.service<DebugShapeSource>();
-    if (shapes) {
-        std::vector<DebugShape> list;
-        shapes->collectShapes(list);
+    if (physics && physics->debugDraw()) {
         std::vector<SDL_FPoint> pts;
-        for (const DebugShape& s : list) {
+        auto at = [&](Vec2 p) {
+            Vec2 q = map.worldToScreen(p);
+            pts.push_back({q.x, screenH - q.y});
+        };
+        for (const DebugShape& s : physics->debugShapes()) {
             pts.clear();
-            for (Vec2 p : s.outline) {
-                Vec2 q = map.worldToScreen(p);
-                pts.push_back({q.x, screenH - q.y});
+            if (s.kind == DebugShape::Kind::Circle) {
+                // Sixteen sides and a spoke, so that a turning ball shows its turn.
+                for (int i = 0; i <= 16; ++i) {
+                    float a = float(i) * 6.2831853f / 16;
+                    at(s.center + Vec2{std::cos(a), std::sin(a)} * s.radius);
+                }
+                at(s.center);
+            } else {
+                for (Vec2 p : s.points) at(p);
+                if (s.kind == DebugShape::Kind::Polygon && !s.points.empty()) at(s.points.front());
             }
-            if (s.closed && !pts.empty()) pts.push_back(pts.front());
             if (s.trigger)
-                SDL_SetRenderDrawColor(r, 255, 210, 60, 220);
-            else if (s.awake)
-                SDL_SetRenderDrawColor(r, 90, 255, 120, 220);
+                SDL_SetRenderDrawColor(r, 255, 210, 60, 230);
             else
-                SDL_SetRenderDrawColor(r, 140, 140, 160, 200);
+                SDL_SetRenderDrawColor(r, 90, 255, 120, 230);
             SDL_RenderDrawLinesF(r, pts.data(), int(pts.size()));
         }
     }
@@ -45,9 +54,9 @@ void DebugOverlay::draw(World& world, FrameDrawer& drawer, const FrameFigures& f
     std::snprintf(lines[0], sizeof lines[0],
                   "frame %.2f ms  (%.0f fps)  step %.2f ms  draw %.2f ms", f.frameMs,
                   f.frameMs > 0 ? 1000.0 / f.frameMs : 0.0, f.stepMs, f.drawMs);
-    std::snprintf(lines[1], sizeof lines[1], "objects %zu  bodies %s  steps %d",
-                  world.objectCount(), shapes ? std::to_string(shapes->bodyCount()).c_str() : "-",
-                  f.stepsLastFrame);
+    std::snprintf(lines[1], sizeof lines[1], "objects %zu  bodies %zu  colliders %zu  steps %d",
+                  world.objectCount(), physics ? physics->bodyCount() : size_t(0),
+                  physics ? physics->colliderCount() : size_t(0), f.stepsLastFrame);
     std::snprintf(lines[2], sizeof lines[2], "sprites %d  text %d  trails %d  particles %d  ui %d",
                   st.sprites, st.texts, st.trails, st.particles, st.canvasItems);
     std::snprintf(lines[3], sizeof lines[3], "%s  %dx%d  batches %d  textures %zu+%zu",

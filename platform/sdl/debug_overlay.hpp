@@ -1,6 +1,6 @@
 #pragma once
-// The debug overlay (F3): frame and drawing times, object and body counts, what was drawn, and
-// the physics shapes over the field when the physics module lists them.
+// The debug overlay (F3): frame and drawing times, object, body and collider counts, what was
+// drawn, and the physics shapes over the field (green solid, yellow triggers).
 #include <string>
 #include <vector>
 

@@ -476,7 +476,15 @@ void FrameDrawer::quad(const DrawTexture& tex, Vec2 center, Vec2 size, float deg
         if (std::abs(turn) < 0.01f && !flip) {
             softwareCopy(t, nullptr, dst);
         } else {
-            SDL_RenderCopyExF(renderer_, t.texture, nullptr, &dst, turn, nullptr,
+            // Only the inked part is turned, about the whole sprite's centre.
+            IntRect ink = t.inked.w > 0 ? t.inked : IntRect{0, 0, t.w, t.h};
+            if (flip) ink.x = t.w - ink.x - ink.w;  // the flip mirrors the box too
+            float sx = size.x / float(t.w), sy = size.y / float(t.h);
+            SDL_Rect src{ink.x, ink.y, ink.w, ink.h};
+            if (flip) src.x = t.w - src.x - src.w;
+            SDL_FRect part{dst.x + ink.x * sx, dst.y + ink.y * sy, ink.w * sx, ink.h * sy};
+            SDL_FPoint pivot{center.x - part.x, center.y - part.y};
+            SDL_RenderCopyExF(renderer_, t.texture, &src, &part, turn, &pivot,
                               flip ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
         }
         ++stats_.batches;

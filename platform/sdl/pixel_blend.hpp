@@ -16,10 +16,6 @@ struct PixelTarget {
     int pitch = 0;  // in pixels
 };
 
-struct IntRect {
-    int x = 0, y = 0, w = 0, h = 0;
-};
-
 // Lays the `src` part of `pixels` with its top-left at (x, y) of the target, inside `clip`.
 // Opaque sources are copied row by row.
 void blendOver(const PixelTarget& target, const Pixels& pixels, IntRect src, int x, int y,

@@ -55,7 +55,7 @@ DrawTexture SpriteTextures::make(size_t catalogIndex, int w, int h) {
                      spec.name.c_str(), SDL_GetError());
         return {};
     }
-    return {t, img.w, img.h, nextId_++, px->opaque(), px};
+    return {t, img.w, img.h, nextId_++, px->opaque(), px, px->inked()};
 }
 
 void SpriteTextures::load(float scale) {

@@ -67,7 +67,7 @@ DrawTexture TextCache::get(const std::string& text, int pixelSize, bool bold) {
     SDL_FreeSurface(s);
     SDL_Texture* t = makeTexture(renderer_, *px, false);
     if (!t) return {};
-    DrawTexture tex{t, px->w, px->h, nextId_++, false, px};
+    DrawTexture tex{t, px->w, px->h, nextId_++, false, px, {0, 0, px->w, px->h}};
     entries_[key] = {tex, frame_};
     return tex;
 }

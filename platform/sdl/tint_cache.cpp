@@ -43,7 +43,7 @@ DrawTexture TintCache::tinted(const DrawTexture& tex, uint32_t rgba) {
     }
     SDL_Texture* t = makeTexture(renderer_, *px, true);
     if (!t) return tex;
-    DrawTexture copy{t, px->w, px->h, nextId_++, tex.opaque && a == 0xff, px};
+    DrawTexture copy{t, px->w, px->h, nextId_++, tex.opaque && a == 0xff, px, tex.inked};
     copies_[key] = {copy, frame_};
     pixels_ += long(px->w) * px->h;
     return copy;

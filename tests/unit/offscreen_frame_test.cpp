@@ -183,6 +183,35 @@ TEST_F(OffscreenFrameTest, LabelsAndWorldTextPutInkInTheirPlace) {
     EXPECT_EQ(elsewhere, 0);
 }
 
+struct TurnCase {
+    const char* name;
+    float degrees;
+    int inkX, inkY;  // where the piece's ink lands, pixels from the sprite's centre (y down)
+};
+
+class TurnTest : public OffscreenFrameTest, public ::testing::WithParamInterface<TurnCase> {};
+
+// A ring piece has its ink at the top of its square: turning it counter-clockwise (world, y up)
+// carries the ink to the left, then to the bottom.
+TEST_P(TurnTest, TurnedSpriteTurnsAboutItsOwnCentre) {
+    const TurnCase& c = GetParam();
+    auto& s = square("Piece", {0, 0}, {1, 1, 1, 1}, 0, 0);
+    s.sprite = "ring_segment";
+    s.size = {4, 4};  // 384 pixels; the ink is about 170 pixels from the centre
+    s.object().setLocalEuler({0, 0, c.degrees});
+    auto f = draw();
+    EXPECT_GT(f->pixel(270 + c.inkX, 480 + c.inkY) >> 24 & 0xff, 0u);
+    EXPECT_GT((f->pixel(270 + c.inkX, 480 + c.inkY) >> 8) & 0xff, 100u);  // lit, not background
+    EXPECT_LT((f->pixel(270 - c.inkX, 480 - c.inkY) >> 8) & 0xff, 30u);   // nothing opposite
+}
+
+INSTANTIATE_TEST_SUITE_P(Turns, TurnTest,
+                         ::testing::Values(TurnCase{"Upright", 0, 0, -170},
+                                           TurnCase{"QuarterLeft", 90, -170, 0},
+                                           TurnCase{"HalfTurn", 180, 0, 170},
+                                           TurnCase{"QuarterRight", -90, 170, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(OffscreenFrameTest, UnknownSpriteIsOneErrorLineAndNoCrash) {
     square("Odd", {0, 0}, {1, 1, 1, 1}, 0, 0).sprite = "no-such-sprite";
     auto f = draw();
