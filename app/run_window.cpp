@@ -45,9 +45,7 @@ std::string installScene(gf::World& world, const Options&) {
     return "main";
 }
 
-}  // namespace
-
-int runWindow(const Options& options) {
+int play(const Options& options) {
     namespace sdl = gf::sdl;
     const auto kind =
         options.renderer == "opengl" ? sdl::RendererKind::OpenGL : sdl::RendererKind::Software;
@@ -195,6 +193,14 @@ int runWindow(const Options& options) {
     world.settings().commit();
     if (recorder) recorder->finish();
     return 0;
+}
+
+}  // namespace
+
+int runWindow(const Options& options) {
+    int status = play(options);
+    SDL_Quit();  // after the world, the sound and the window are gone
+    return status;
 }
 
 }  // namespace glassfall
