@@ -13,9 +13,33 @@
 #include "platform/physics/rigidbody2d.hpp"
 #include "platform/storage/sqlite_settings.hpp"
 #include "platform/ui/event_system.hpp"
+#if GF_HAVE_SDL
+#include "platform/sdl/screenshots.hpp"
+#endif
 
 namespace glassfall {
 namespace {
+
+#if GF_HAVE_SDL
+// Screenshots of a headless run, drawn offscreen at the headless screen's size. The drawing
+// side (the art catalogue as textures) is made at the first screenshot, so runs that take none
+// do not pay for it.
+class OffscreenShotsOnDemand final : public gf::ScreenshotService {
+  public:
+    explicit OffscreenShotsOnDemand(gf::World& w) : world_(w) {}
+    bool saveJpeg(const std::string& path) override {
+        if (!real_) {
+            const gf::Vec2 screen = world_.screenSize();
+            real_ = gf::sdl::makeOffscreenScreenshots(world_, int(screen.x), int(screen.y));
+        }
+        return real_ && real_->saveJpeg(path);
+    }
+
+  private:
+    gf::World& world_;
+    std::shared_ptr<gf::ScreenshotService> real_;
+};
+#endif
 
 // Prints what the last frames wrote and forgets it, so that long runs keep no log.
 void drainLog(gf::Log& log, bool debug) {
@@ -92,6 +116,9 @@ int runHeadless(const Options& o) {
     rt.ads().ready = o.ads == "ready";
     rt.network().online = !o.offline;
     installGame(rt.world(), GameSetup{});
+#if GF_HAVE_SDL
+    rt.world().provide<gf::ScreenshotService>(std::make_shared<OffscreenShotsOnDemand>(rt.world()));
+#endif
 
     int status = 0;
     if (!o.scenario.empty()) {

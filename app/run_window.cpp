@@ -10,9 +10,11 @@
 #include <cmath>
 #include <filesystem>
 
+#include "game/autoplay/autoplay_bot.hpp"
 #include "game/scene/install_game.hpp"
 #include "platform/audio/recording_audio.hpp"
 #include "platform/core/world.hpp"
+#include "platform/headless/local_services.hpp"
 #include "platform/render/trail_recorder.hpp"
 #include "platform/sdl/debug_overlay.hpp"
 #include "platform/sdl/demo_scene.hpp"
@@ -67,7 +69,13 @@ int play(const Options& options) {
     drawer->setDirectTarget([&win] { return win.surface(); });
     auto input = std::make_shared<sdl::SdlInput>();
     input->setWindowSize(window->windowSize(), window->drawableSize());
-    world.setInputSource(input);
+    if (options.autoplay)
+        world.setInputSource(std::make_shared<AutoplayBot>(world, input, options.seed));
+    else
+        world.setInputSource(input);
+    gf::LocalServices services = gf::LocalServices::install(world);
+    services.ads->ready = options.ads == "ready";
+    services.network->online = !options.offline;
     std::shared_ptr<sdl::SdlAudio> audio = sdl::SdlAudio::open();
     if (audio)
         world.provide<gf::AudioBackend>(audio);
@@ -152,6 +160,7 @@ int play(const Options& options) {
         Uint64 stepStart = SDL_GetPerformanceCounter();
         while (owed >= frameDt && steps < kMaxCatchUpFrames && !world.quitRequested()) {
             world.step();
+            services.pump();
             if (recorder)
                 recorder->frame(world.input(), gf::ViewMapping::of(world, world.screenSize()));
             owed -= frameDt;

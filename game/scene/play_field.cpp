@@ -118,7 +118,9 @@ FieldParts buildPlayField(gf::World& w, gf::Obj templates) {
 
     // The glass: its collector on the holder, its three pieces as children.
     gf::Obj glass = at(w, "glass", f.root, kGlassPos);
-    auto& glassSprite = sprite(w, glass, "glass", {1.6f, 0.8f}, kGlassRestColour);
+    // The cup is drawn where its pieces hang, not at the holder's origin under the paddle.
+    gf::Obj cup = at(w, "glass_cup", glass, {0, kGlassMiddleY, 0});
+    auto& glassSprite = sprite(w, cup, "glass", {1.6f, 0.8f}, kGlassRestColour);
     auto& collector = w.add<clampTheBall>(glass);
     collector.currentglasssprite = glassSprite.ref<gf::SpriteRenderer>();
     collector.currentballclr = kGlassRestColour;

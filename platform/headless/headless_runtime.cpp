@@ -12,21 +12,14 @@ HeadlessRuntime::HeadlessRuntime(uint64_t seed, std::unique_ptr<Settings> settin
     world_.provide<AudioBackend>(audio_);
     input_ = std::make_shared<ScriptedInput>();
     world_.setInputSource(input_);
-    ads_ = std::make_shared<ScriptedAds>(world_.log());
-    world_.provide<AdService>(ads_);
-    network_ = std::make_shared<ScriptedNetwork>();
-    world_.provide<Network>(network_);
-    world_.provide<LeaderboardService>(
-        std::make_shared<RecordingLeaderboard>(world_.log(), *network_));
-    world_.provide<AnalyticsService>(std::make_shared<RecordingAnalytics>(world_.log()));
-    world_.provide<Vibrator>(std::make_shared<RecordingVibrator>(world_.log()));
+    services_ = LocalServices::install(world_);
     world_.setScreenSize({1080, 1920});
     world_.setSplashFinished(true);
 }
 
 void HeadlessRuntime::frame() {
     world_.step();
-    ads_->pump();
+    services_.pump();
 }
 
 void HeadlessRuntime::frames(int64_t n) {

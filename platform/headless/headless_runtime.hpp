@@ -6,8 +6,8 @@
 
 #include "platform/audio/recording_audio.hpp"
 #include "platform/core/world.hpp"
+#include "platform/headless/local_services.hpp"
 #include "platform/headless/scripted_input.hpp"
-#include "platform/headless/scripted_services.hpp"
 
 namespace gf {
 
@@ -20,8 +20,8 @@ class HeadlessRuntime {
     RecordingAudio& audio() { return *audio_; }
     ScriptedInput& input() { return *input_; }
     std::shared_ptr<ScriptedInput> inputSource() { return input_; }
-    ScriptedAds& ads() { return *ads_; }
-    ScriptedNetwork& network() { return *network_; }
+    ScriptedAds& ads() { return *services_.ads; }
+    ScriptedNetwork& network() { return *services_.network; }
 
     // One frame, then the answers of the services that came due in it.
     void frame();
@@ -31,8 +31,7 @@ class HeadlessRuntime {
     World world_;
     std::shared_ptr<RecordingAudio> audio_;
     std::shared_ptr<ScriptedInput> input_;
-    std::shared_ptr<ScriptedAds> ads_;
-    std::shared_ptr<ScriptedNetwork> network_;
+    LocalServices services_;
 };
 
 }  // namespace gf
