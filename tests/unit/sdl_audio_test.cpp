@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -13,10 +15,16 @@ using gf::SourceKey;
 class SdlAudioTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
-        // No sound card needed: SDL writes the mix to a file.
-        static const std::string file = std::string(GF_TEST_TMP) + "/audio.raw";
+        // No sound card needed: SDL writes the mix to a file, one per test process, since ctest
+        // runs the cases side by side.
         setenv("SDL_AUDIODRIVER", "disk", 1);
-        setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+        setenv("SDL_DISKAUDIOFILE", mixFile().c_str(), 1);
+    }
+    static void TearDownTestSuite() { std::remove(mixFile().c_str()); }
+    static const std::string& mixFile() {
+        static const std::string file =
+            std::string(GF_TEST_TMP) + "/audio-" + std::to_string(getpid()) + ".raw";
+        return file;
     }
     void SetUp() override {
         audio = gf::sdl::SdlAudio::open();
