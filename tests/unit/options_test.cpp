@@ -1,0 +1,72 @@
+// The command line: good flags fill the options, a bad one stops with status 2 and one line
+// that names it and points to --help.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/options.hpp"
+
+namespace {
+
+struct Parsed {
+    std::optional<int> status;
+    std::string err;
+    glassfall::Options options;
+};
+
+Parsed parse(std::vector<std::string> args) {
+    args.insert(args.begin(), "glassfall");
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    Parsed p;
+    testing::internal::CaptureStderr();
+    testing::internal::CaptureStdout();
+    p.status = glassfall::parseOptions(int(argv.size()), argv.data(), p.options);
+    testing::internal::GetCapturedStdout();
+    p.err = testing::internal::GetCapturedStderr();
+    return p;
+}
+
+struct BadFlag {
+    std::vector<std::string> args;
+    const char* named;  // what the line must name
+};
+
+class BadFlags : public ::testing::TestWithParam<BadFlag> {};
+
+}  // namespace
+
+TEST_P(BadFlags, StopWithStatusTwoAndOneLineThatNamesIt) {
+    Parsed p = parse(GetParam().args);
+    ASSERT_TRUE(p.status.has_value());
+    EXPECT_EQ(*p.status, 2);
+    EXPECT_NE(p.err.find(GetParam().named), std::string::npos) << p.err;
+    EXPECT_NE(p.err.find("glassfall --help"), std::string::npos) << p.err;
+    EXPECT_EQ(std::count(p.err.begin(), p.err.end(), '\n'), 1) << p.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, BadFlags,
+                         ::testing::Values(BadFlag{{"--bogus"}, "--bogus"},
+                                           BadFlag{{"--seed", "abc"}, "--seed"},
+                                           BadFlag{{"--ads", "maybe"}, "--ads"},
+                                           BadFlag{{"--renderer", "vulkan"}, "--renderer"},
+                                           BadFlag{{"--minutes", "-3"}, "--minutes"},
+                                           BadFlag{{"--width", "10"}, "--width"},
+                                           BadFlag{{"--data-dir"}, "--data-dir"}));
+
+TEST(Options, GoodFlagsFillTheOptionsAndHelpStopsWithZero) {
+    Parsed p = parse({"--headless", "--seed", "42", "--ads", "none", "--offline", "--data-dir",
+                      "/tmp/x", "--autoplay", "--minutes", "2.5"});
+    EXPECT_FALSE(p.status.has_value()) << p.err;
+    EXPECT_TRUE(p.options.headless);
+    EXPECT_EQ(p.options.seed, 42u);
+    EXPECT_EQ(p.options.ads, "none");
+    EXPECT_TRUE(p.options.offline);
+    EXPECT_EQ(p.options.dataDir, "/tmp/x");
+    EXPECT_TRUE(p.options.autoplay);
+    EXPECT_DOUBLE_EQ(p.options.minutes, 2.5);
+    Parsed help = parse({"--help"});
+    ASSERT_TRUE(help.status.has_value());
+    EXPECT_EQ(*help.status, 0);
+}
