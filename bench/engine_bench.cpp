@@ -9,7 +9,7 @@ namespace {
 
 class Spinner : public gf::Behaviour {
     GF_COMPONENT(Spinner)
-public:
+  public:
     float turned = 0;
     int ticks = 0;
     void update() override { turned += 90.0f * world().deltaTime(); }

@@ -6,7 +6,9 @@
 
 namespace gf {
 
-GameObject* Obj::get() const { return world_ ? world_->get(id_) : nullptr; }
+GameObject* Obj::get() const {
+    return world_ ? world_->get(id_) : nullptr;
+}
 
 GameObject* Obj::checked(std::string_view call) const {
     GameObject* g = get();

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-
 namespace gf {
 
 Affine Affine::trs(Vec3 t, float degrees, Vec3 s) {

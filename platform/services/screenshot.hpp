@@ -5,7 +5,7 @@
 namespace gf {
 
 class ScreenshotService {
-public:
+  public:
     virtual ~ScreenshotService() = default;
     // Draws the current frame if needed and writes it; answers false (after one error line) when
     // the file cannot be written.

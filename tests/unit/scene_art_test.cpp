@@ -16,9 +16,11 @@ TEST(SceneArt, EverySpriteAndClipTheSceneNamesIsInTheCatalogues) {
     ASSERT_TRUE(w.loadSceneNow("main"));
     std::vector<std::string> missing;
     for (auto* s : w.all<gf::SpriteRenderer>())
-        if (!gf::art::findSprite(s->sprite)) missing.push_back(s->object().name() + ": " + s->sprite);
+        if (!gf::art::findSprite(s->sprite))
+            missing.push_back(s->object().name() + ": " + s->sprite);
     for (auto* i : w.all<gf::Image>())
-        if (!gf::art::findSprite(i->sprite)) missing.push_back(i->object().name() + ": " + i->sprite);
+        if (!gf::art::findSprite(i->sprite))
+            missing.push_back(i->object().name() + ": " + i->sprite);
     for (auto* a : w.all<gf::AudioSource>())
         if (!a->clip.empty() && !gf::audio::findClip(a->clip))
             missing.push_back(a->object().name() + ": clip " + a->clip);
