@@ -23,6 +23,7 @@
 #include "platform/sdl/screenshots.hpp"
 #include "platform/sdl/sdl_audio.hpp"
 #include "platform/sdl/sdl_input.hpp"
+#include "platform/sdl/sdl_vibrator.hpp"
 #include "platform/sdl/window.hpp"
 #include "platform/storage/data_dir.hpp"
 #include "platform/storage/sqlite_settings.hpp"
@@ -76,6 +77,8 @@ int play(const Options& options) {
     gf::LocalServices services = gf::LocalServices::install(world);
     services.ads->ready = options.ads == "ready";
     services.network->online = !options.offline;
+    // The paddle's buzz reaches a rumble device when the machine has one.
+    world.provide<gf::Vibrator>(std::make_shared<sdl::SdlVibrator>(world.log()));
     std::shared_ptr<sdl::SdlAudio> audio = sdl::SdlAudio::open();
     if (audio)
         world.provide<gf::AudioBackend>(audio);
