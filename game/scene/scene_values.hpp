@@ -69,6 +69,10 @@ inline constexpr gf::Vec2 kTimerPanelSize{640, 56};
 
 // ---- pop-ups and game over
 inline constexpr gf::Vec2 kPopupSize{860, 900};
+// The film icon sits in front of the watch button's caption, which moves right to make room.
+inline constexpr gf::Vec3 kVideoIconPos{-222, 0, 0};
+inline constexpr gf::Vec2 kVideoIconSize{64, 64};
+inline constexpr gf::Vec3 kVideoCaptionShift{34, 0, 0};
 inline constexpr gf::Vec3 kPopupTitlePos{0, 300, 0};
 inline constexpr gf::Vec3 kPopupFirstButton{0, 40, 0};
 inline constexpr gf::Vec3 kPopupSecondButton{0, -200, 0};

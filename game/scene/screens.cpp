@@ -170,7 +170,12 @@ gf::Obj buildContinue(gf::World& w, gf::Obj canvas, const ControlTargets& t) {
     gf::Obj box = image(w, "continue_box", pop, {}, kPopupSize, "panel", kPanelColour);
     label(w, "continue_title", box, kPopupTitlePos, "Continue?", kTitleFont, kTextColour);
     gf::Button& watch = captionButton(w, "watch_video", box, kPopupFirstButton, "Watch video");
-    image(w, "watch_video_icon", watch.object(), {-210, 0, 0}, {90, 90}, "icon_video", kTextColour)
+    // The caption moves right to make room for the film icon in front of it.
+    gf::Obj caption = watch.object().child(0);
+    caption.setLocalPosition(kVideoCaptionShift);
+    caption.get<gf::TextLabel>()->fontSize = kSmallFont + 6;
+    image(w, "watch_video_icon", watch.object(), kVideoIconPos, kVideoIconSize, "icon_video",
+          kTextColour)
         .get<gf::Image>()
         ->raycastTarget = false;
     watch.bind(t.controller, "button_audio").bind(pop, "Hide").bind(t.ads, "ShowAd");
