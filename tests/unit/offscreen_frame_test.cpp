@@ -62,6 +62,20 @@ class OffscreenFrameTest : public ::testing::Test {
         s.order = order;
         return s;
     }
+    Obj canvas() {
+        Obj c = world.create("Canvas");
+        world.add<gf::Canvas>(c);
+        return c;
+    }
+    // A plain image of the given colour on the canvas.
+    gf::Image& image(const char* name, Obj parent, gf::Vec2 size, Color c) {
+        Obj o = world.create(name, parent);
+        world.add<gf::RectTransform>(o).sizeDelta = size;
+        auto& i = world.add<gf::Image>(o);
+        i.sprite = "white";
+        i.color = c;
+        return i;
+    }
     std::unique_ptr<gf::sdl::OffscreenFrame> draw(int w = 540, int h = 960) {
         auto f = gf::sdl::OffscreenFrame::create(w, h);
         EXPECT_TRUE(f);
@@ -116,16 +130,9 @@ TEST_F(OffscreenFrameTest, WideWindowHasBlackBarsBesideThePicture) {
 
 TEST_F(OffscreenFrameTest, TintAndGroupOpacityReachThePixels) {
     square("Tinted", {0, 0}, Color::rgba8(200, 100, 50), 0, 0);
-    Obj canvas = world.create("Canvas");
-    world.add<gf::Canvas>(canvas);
-    Obj group = world.create("Group", canvas);
+    Obj group = world.create("Group", canvas());
     world.add<gf::CanvasGroup>(group).alpha = 0.5f;
-    Obj img = world.create("Image", group);
-    img.setLocalPosition({0, 700, 0});
-    world.add<gf::RectTransform>(img).sizeDelta = {200, 200};
-    auto& i = world.add<gf::Image>(img);
-    i.sprite = "white";
-    i.color = {1, 1, 1, 1};
+    image("Image", group, {200, 200}, {1, 1, 1, 1}).object().setLocalPosition({0, 700, 0});
     auto f = draw();
     EXPECT_TRUE(near(f->pixel(270, 480), rgba(Color::rgba8(200, 100, 50))));
     // Half-white over black, at canvas (0, 700): window y from the top 480 - 350.
@@ -134,13 +141,7 @@ TEST_F(OffscreenFrameTest, TintAndGroupOpacityReachThePixels) {
 
 TEST_F(OffscreenFrameTest, CanvasIsDrawnOverTheFieldAndHiddenGroupsDrawNothing) {
     square("Field", {0, 0}, {1, 0, 0, 1}, 100, 100);
-    Obj canvas = world.create("Canvas");
-    world.add<gf::Canvas>(canvas);
-    Obj img = world.create("Cover", canvas);
-    world.add<gf::RectTransform>(img).sizeDelta = {100, 100};
-    auto& i = world.add<gf::Image>(img);
-    i.sprite = "white";
-    i.color = {0, 0, 1, 1};
+    Obj img = image("Cover", canvas(), {100, 100}, {0, 0, 1, 1}).object();
     auto f = draw();
     EXPECT_TRUE(near(f->pixel(270, 480), kBlue));
 
@@ -150,13 +151,7 @@ TEST_F(OffscreenFrameTest, CanvasIsDrawnOverTheFieldAndHiddenGroupsDrawNothing) 
 }
 
 TEST_F(OffscreenFrameTest, HorizontalFillShowsTheLeftPart) {
-    Obj canvas = world.create("Canvas");
-    world.add<gf::Canvas>(canvas);
-    Obj bar = world.create("Bar", canvas);
-    world.add<gf::RectTransform>(bar).sizeDelta = {800, 100};
-    auto& i = world.add<gf::Image>(bar);
-    i.sprite = "white";
-    i.color = {0, 1, 0, 1};
+    auto& i = image("Bar", canvas(), {800, 100}, {0, 1, 0, 1});
     i.fill = gf::Image::Fill::Horizontal;
     i.fillAmount = 0.25f;
     auto f = draw();
@@ -166,9 +161,7 @@ TEST_F(OffscreenFrameTest, HorizontalFillShowsTheLeftPart) {
 }
 
 TEST_F(OffscreenFrameTest, LabelsAndWorldTextPutInkInTheirPlace) {
-    Obj canvas = world.create("Canvas");
-    world.add<gf::Canvas>(canvas);
-    Obj label = world.create("Label", canvas);
+    Obj label = world.create("Label", canvas());
     label.setLocalPosition({0, 600, 0});
     world.add<gf::RectTransform>(label).sizeDelta = {1000, 200};
     auto& l = world.add<gf::TextLabel>(label);
