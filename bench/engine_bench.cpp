@@ -31,6 +31,12 @@ class Spinner : public gf::Behaviour {
     }
 };
 
+// GCC 12 at -O2 and above reports a bogus -Wrestrict inside std::string's operator+ here (GCC bug
+// 105329); only that warning is silenced, only here.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
+#endif
 void buildScene(gf::World& w) {
     gf::Obj root = w.create("Root");
     for (int i = 0; i < 500; ++i) {
@@ -39,6 +45,9 @@ void buildScene(gf::World& w) {
         w.add<Spinner>(o);
     }
 }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 // Keeps 100 tweens running and 50 timed calls pending, as a busy game does.
 void topUp(gf::World& w, std::vector<gf::Obj>& objs) {
