@@ -109,6 +109,8 @@ int play(const Options& options) {
 
     while (!quit && !world.quitRequested()) {
         SDL_Event e;
+        // Window pixels become reference-screen pixels through the picture as it is shown now.
+        input->setView(gf::ViewMapping::of(world, window->drawableSize()));
         while (SDL_PollEvent(&e)) {
             if (e.type == SDL_QUIT) quit = true;
             if (e.type == SDL_WINDOWEVENT) {
@@ -117,6 +119,7 @@ int play(const Options& options) {
                     case SDL_WINDOWEVENT_SIZE_CHANGED:
                         input->setWindowSize(window->windowSize(), window->drawableSize());
                         world.setScreenSize(window->drawableSize());
+                        input->setView(gf::ViewMapping::of(world, window->drawableSize()));
                         break;
                     case SDL_WINDOWEVENT_FOCUS_LOST:
                         focused = false;
@@ -164,8 +167,7 @@ int play(const Options& options) {
         while (owed >= frameDt && steps < kMaxCatchUpFrames && !world.quitRequested()) {
             world.step();
             services.pump();
-            if (recorder)
-                recorder->frame(world.input(), gf::ViewMapping::of(world, world.screenSize()));
+            if (recorder) recorder->frame(world.input());
             owed -= frameDt;
             ++steps;
         }

@@ -72,7 +72,7 @@ void InputRecorder::frameLine(const std::string& text, bool& frameUsed) {
     frameUsed = true;
 }
 
-void InputRecorder::frame(const InputState& input, const ViewMapping& window) {
+void InputRecorder::frame(const InputState& input) {
     bool used = false;
     // F3 and F11 belong to the window (overlay, full screen), not to the game.
     for (size_t k = 0; k < size_t(Key::Count); ++k) {
@@ -84,15 +84,14 @@ void InputRecorder::frame(const InputState& input, const ViewMapping& window) {
     const Touch* t = input.touches.empty() ? nullptr : &input.touches[0];
     long step = 0;
     if (t && t->phase == TouchPhase::Began) {
-        Vec2 p = replay_.canvasToScreen(window.screenToCanvas(t->position));
+        Vec2 p = t->position;
         frameLine("touch down " + tenths(toTenths(p.x)) + " " + tenths(toTenths(p.y)), used);
         down_ = true;
     } else if (t && (t->phase == TouchPhase::Ended || t->phase == TouchPhase::Canceled)) {
         if (down_) frameLine("touch up", used);
         down_ = false;
     } else if (t && down_) {
-        float canvasDx = t->deltaPosition.x / window.pixelsPerCanvasUnit();
-        step = toTenths(canvasDx * replay_.pixelsPerCanvasUnit());
+        step = toTenths(t->deltaPosition.x);
     } else if (!t && down_) {  // the touch went away without an end (a scene change)
         frameLine("touch up", used);
         down_ = false;

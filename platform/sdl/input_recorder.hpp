@@ -1,9 +1,8 @@
 #pragma once
 // Writes what the player does as a scenario that replays the same game headless (glassfall
-// --scenario FILE). One call per frame, after the frame's input was sampled. The headless
-// screen is 1080 x 1920 pixels, so positions and movements are turned into that screen's pixels
-// through the canvas: the file does not depend on the window's size. Every line but "seed"
-// runs frames, as the scenario runner counts them:
+// --scenario FILE). One call per frame, after the frame's input was sampled. Touches are already
+// pixels of the 1080 x 1920 reference screen, the headless screen, so the file does not depend
+// on the window's size. Every line but "seed" runs frames, as the scenario runner counts them:
 //   seed N              the random seed of the recorded game
 //   touch down X Y      the first touch goes down (one frame)
 //   drag DX N           it moves DX pixels sideways over the next N frames
@@ -15,7 +14,6 @@
 #include <string>
 
 #include "platform/core/input.hpp"
-#include "platform/render/view_mapping.hpp"
 
 namespace gf::sdl {
 
@@ -26,7 +24,7 @@ class InputRecorder {
     explicit InputRecorder(std::ostream& out);  // writes to a stream (tests)
     ~InputRecorder();
 
-    void frame(const InputState& input, const ViewMapping& window);
+    void frame(const InputState& input);
     // Writes what is pending; done by the destructor too.
     void finish();
 
@@ -39,7 +37,6 @@ class InputRecorder {
 
     std::unique_ptr<std::ofstream> file_;
     std::ostream& out_;
-    ViewMapping replay_{{1080, 1920}, {}};  // the headless screen
     int idle_ = 0;
     int owed_ = 0;       // frames the replay ran ahead (two lines in one recorded frame)
     long dragStep_ = 0;  // tenths of a replay pixel per frame
