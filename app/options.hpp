@@ -13,6 +13,7 @@ struct Options {
     uint64_t seed = 1;
     std::string scenario;
     std::string record;
+    std::string feed;           // window only: scripted mouse events (tests of the window's input)
     std::string ads = "ready";  // ready | none
     bool offline = false;
     std::string renderer = "software";  // software | opengl

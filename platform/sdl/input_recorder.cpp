@@ -26,7 +26,8 @@ std::string scenarioKey(Key k) {
 }
 }  // namespace
 
-std::unique_ptr<InputRecorder> InputRecorder::open(const std::string& path, uint64_t seed) {
+std::unique_ptr<InputRecorder> InputRecorder::open(const std::string& path,
+                                                   const std::vector<std::string>& setup) {
     auto file = std::make_unique<std::ofstream>(path);
     if (!*file) {
         std::fprintf(stderr, "glassfall: cannot write the recording %s; check the folder.\n",
@@ -34,7 +35,8 @@ std::unique_ptr<InputRecorder> InputRecorder::open(const std::string& path, uint
         return nullptr;
     }
     *file << "# Recorded with glassfall --record; replay with glassfall --scenario " << path
-          << "\nseed " << seed << "\n";
+          << "\n";
+    for (const std::string& l : setup) *file << l << "\n";
     auto rec = std::make_unique<InputRecorder>(*file);
     rec->file_ = std::move(file);
     return rec;
@@ -109,11 +111,14 @@ void InputRecorder::frame(const InputState& input) {
     }
 }
 
-void InputRecorder::finish() {
+void InputRecorder::finish(const std::vector<std::string>& expectations) {
     if (finished_) return;
     finished_ = true;
     flushDrag();
     flushIdle();
+    // The finger still down at the end lifts after the checks: lifting it runs a frame.
+    if (!expectations.empty()) line("# How the game stood when the recording ended.");
+    for (const std::string& e : expectations) line(e);
     if (down_) line("touch up");
     out_.flush();
 }

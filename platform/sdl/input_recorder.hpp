@@ -2,8 +2,9 @@
 // Writes what the player does as a scenario that replays the same game headless (glassfall
 // --scenario FILE). One call per frame, after the frame's input was sampled. Touches are already
 // pixels of the 1080 x 1920 reference screen, the headless screen, so the file does not depend
-// on the window's size. Every line but "seed" runs frames, as the scenario runner counts them:
-//   seed N              the random seed of the recorded game
+// on the window's size. The file opens with what the replay must start from (the seed, the
+// stored settings, the services) and ends with expectations of how the game stood at the end,
+// so that the replay checks itself. The lines between run frames, as the runner counts them:
 //   touch down X Y      the first touch goes down (one frame)
 //   drag DX N           it moves DX pixels sideways over the next N frames
 //   touch up            it goes up (one frame)
@@ -12,6 +13,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/core/input.hpp"
 
@@ -19,14 +21,17 @@ namespace gf::sdl {
 
 class InputRecorder {
   public:
-    // Null, after one line on standard error, when the file cannot be written.
-    static std::unique_ptr<InputRecorder> open(const std::string& path, uint64_t seed);
+    // Null, after one line on standard error, when the file cannot be written. `setup` are the
+    // lines that prepare the replay ("seed 3", "setting HighScore 12", ...).
+    static std::unique_ptr<InputRecorder> open(const std::string& path,
+                                               const std::vector<std::string>& setup);
     explicit InputRecorder(std::ostream& out);  // writes to a stream (tests)
     ~InputRecorder();
 
     void frame(const InputState& input);
-    // Writes what is pending; done by the destructor too.
-    void finish();
+    // Writes what is pending, then the expectations ("expect PATH OP VALUE" lines); the
+    // destructor finishes without any.
+    void finish(const std::vector<std::string>& expectations = {});
 
   private:
     void flushIdle();
