@@ -16,6 +16,7 @@ struct Options {
     std::string feed;           // window only: scripted mouse events (tests of the window's input)
     std::string ads = "ready";  // ready | none
     bool offline = false;
+    double videoReadyAfter = 20;        // seconds from the end of a video until the next is ready
     std::string renderer = "software";  // software | opengl
     bool autoplay = false;
     double minutes = 1;
