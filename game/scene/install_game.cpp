@@ -14,6 +14,7 @@
 #include "game/play/score_count.hpp"
 #include "game/play/stick_movement.hpp"
 #include "game/powerups/power_up.hpp"
+#include "game/powerups/progressbar_manage.hpp"
 #include "game/powerups/spown_manager.hpp"
 #include "game/scene/main_scene.hpp"
 #include "game/services/ad_manager.hpp"
@@ -48,6 +49,7 @@ void installGame(gf::World& w, const GameSetup& setup) {
     list<Destory_balls>(*statics);
     list<Spown_manager>(*statics);
     list<PowerUp>(*statics);
+    list<ProgressbarManage>(*statics);
     list<LeaderboardHandler>(*statics);
     list<FacebookHandler>(*statics);
     list<CustomScriptOfGameAnalytics>(*statics);

@@ -37,7 +37,8 @@ gf::Obj at(gf::World& w, std::string name, gf::Obj parent, gf::Vec3 local) {
     return o;
 }
 
-// A player's ball: sprite, bounce sound, body, trail and the burst it makes when lost (child 0).
+// A player's ball: sprite, bounce sound, body, the burst it makes when lost (child 0) and its
+// trail (child 1).
 gf::Obj makeBall(gf::World& w, std::string name, gf::Obj parent, gf::Vec3 local) {
     gf::Obj ball = at(w, std::move(name), parent, local);
     ball.get()->tag = "ball";
@@ -52,10 +53,11 @@ gf::Obj makeBall(gf::World& w, std::string name, gf::Obj parent, gf::Vec3 local)
     collider.bounciness = kBallBounciness;
     collider.friction = kBallFriction;
     collider.bounceThreshold = kBallBounceThreshold;
-    w.add<gf::TrailRenderer>(ball);
     w.add<Ball_velocity>(ball);
     gf::Obj burst = at(w, "ball_burst", ball, {});
     w.add<gf::ParticleSystem>(burst).startColor = gf::Color::rgba8(255, 240, 200);
+    // The trail is child 1, where the second ball's copy of the look finds it.
+    w.add<gf::TrailRenderer>(at(w, "ball_trail", ball, {}));
     return ball;
 }
 

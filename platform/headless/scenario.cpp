@@ -117,6 +117,9 @@ bool isOp(const std::string& s) {
     return std::find(kOps.begin(), kOps.end(), s) != kOps.end();
 }
 
+// Values one `random` step may queue; enough for any draw sequence a test spells out.
+constexpr size_t kMaxQueuedDraws = 64;
+
 bool isNumber(const std::string& s) {
     double d;
     return toDouble(s, d);
@@ -135,6 +138,14 @@ std::string checkStep(const Step& s) {
     if (k == "seed") {
         long long v;
         return n == 1 && toInt(s.arg(0), v) && v >= 0 ? "" : "seed N, a whole number 0 or more";
+    }
+    if (k == "random") {
+        bool ok = n >= 1 && n <= kMaxQueuedDraws;
+        for (size_t i = 0; ok && i < n; ++i) {
+            long long v;
+            ok = toInt(s.arg(i), v) && v >= INT32_MIN && v <= INT32_MAX;
+        }
+        return ok ? "" : "random N [N ...], 1 to 64 whole numbers (32-bit)";
     }
     if (k == "setting") {
         long long v;
@@ -212,12 +223,12 @@ std::string checkStep(const Step& s) {
     }
     if (k == "state") return "";
     if (k == "screenshot") return n == 1 ? "" : "screenshot FILE";
-    return "a step: seed, setting, ads, ad-result, network, log, press, call, set, place, "
+    return "a step: seed, random, setting, ads, ad-result, network, log, press, call, set, place, "
            "contact, touch, drag, key, wait, frames, expect, state or screenshot";
 }
 
 bool isSetupStep(const std::string& k) {
-    return k == "seed" || k == "setting" || k == "ads" || k == "ad-result" || k == "network" ||
+    return k == "seed" || k == "random" || k == "setting" || k == "ads" || k == "ad-result" || k == "network" ||
            k == "log";
 }
 
@@ -261,6 +272,13 @@ class Run {
             std::string why;
             bool ok = step(s, why);
             flushLog();
+            // A queued draw that did not fit its range means the scenario drew something else
+            // than it meant to: it fails at the step that made the draw.
+            if (ok && world().random().rejected() > rejected_) {
+                rejected_ = world().random().rejected();
+                ok = false;
+                why = "a value queued by 'random' was outside the range of the draw that took it";
+            }
             if (!ok) {
                 err_ << name_ << ":" << s.line << ": " << s.raw << "\n  " << why << "\n";
                 return kScenarioFailed;
@@ -305,6 +323,8 @@ class Run {
         const std::string& k = s.kind();
         if (k == "seed") {
             world().random().seed(std::stoull(s.arg(0)));
+        } else if (k == "random") {
+            for (size_t i = 0; i < s.args(); ++i) world().random().queue(std::stoi(s.arg(i)));
         } else if (k == "setting") {
             world().settings().set(s.arg(0), int32_t(std::stoll(s.arg(1))));
         } else if (k == "ads") {
@@ -518,6 +538,7 @@ class Run {
     bool logOn_ = false;
     bool loaded_ = false;
     size_t printed_ = 0;
+    size_t rejected_ = 0;  // queued draws refused so far
     size_t soundMark_ = 0;
 };
 
