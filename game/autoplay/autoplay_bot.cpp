@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/flow/game_manager.hpp"
 #include "platform/physics/rigidbody2d.hpp"
 #include "platform/render/camera.hpp"
 #include "platform/render/sprite_renderer.hpp"
@@ -36,7 +37,9 @@ AutoplayBot::AutoplayBot(gf::World& world, std::shared_ptr<gf::InputSource> inne
 
 AutoplayBot::Seen AutoplayBot::look() const {
     Seen s;
-    gf::GameObject* ball = world_.find("ball").get();
+    // The ball the game plays with now: a second ball takes over when the first one is lost.
+    gf::GameObject* ball = Game_manager::instance ? Game_manager::instance->ball.get() : nullptr;
+    if (!ball) ball = world_.find("ball").get();
     gf::GameObject* paddle = world_.find("stick").get();
     if (!ball || !paddle || !paddle->activeInHierarchy()) return s;
     s.valid = true;

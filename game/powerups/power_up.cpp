@@ -1,5 +1,7 @@
 #include "game/powerups/power_up.hpp"
 
+#include <utility>
+
 #include "game/flow/behaviour_refs.hpp"
 #include "game/flow/game_manager.hpp"
 #include "game/play/ball_velocity.hpp"
@@ -152,6 +154,11 @@ void PowerUp::DoubleBall() {
     gf::Obj from = last.alive() ? last : takenNow;
     gf::Vec3 p = from.alive() ? from.position() : gm->ball.position();
     dbball = w.instantiate(gm->NewBall, p + kSecondBallOffset);
+    // Named apart from its template, so that a look at the field finds it and its parts.
+    for (auto [part, name] :
+         {std::pair{dbball, "second_ball"}, std::pair{dbball.child(0), "second_ball_burst"},
+          std::pair{dbball.child(1), "second_ball_trail"}})
+        if (gf::GameObject* g = part.get()) g->name = name;
 
     // The copy looks like the current ball: sprite, burst colour (child 0), trail colour
     // (child 1).

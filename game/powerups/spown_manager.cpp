@@ -42,6 +42,8 @@ void Spown_manager::spown() {
         return;
     }
     gf::Obj copy = w.instantiate(PowerList[size_t(index)], {x, y, 0});
+    // Named for what it is, apart from its template, so that a look at the field reads it.
+    if (gf::GameObject* g = copy.get()) g->name = g->tag;
     currentspownerobj = copy;
     copy.setParent(perentgb);
     temp = randomnum;

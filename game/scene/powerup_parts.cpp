@@ -24,7 +24,7 @@ gf::Obj anchor(gf::World& w, const char* name, gf::Obj parent, gf::Vec3 local) {
 
 // One power-up: its badge, a trigger the size of the badge, and the star's removal.
 gf::Obj makePowerup(gf::World& w, gf::Obj templates, std::string_view tag) {
-    gf::Obj p = w.create(std::string(tag), templates);
+    gf::Obj p = w.create(std::string(tag) + " template", templates);
     p.get()->tag = std::string(tag);
     auto& s = w.add<gf::SpriteRenderer>(p);
     s.sprite = "icon_" + std::string(tag);
@@ -74,15 +74,11 @@ void buildPowerups(gf::World& w, gf::Obj spawnerObj, gf::Obj templates, const Fi
     if (auto* b = bar.Bgimage.get()) b->sprite = "timer_back_double";
     if (auto* t = bar.topimag.get()) t->sprite = "timer_top_double";
 
-    // The zone that sends a ball straight down. It stands with the spawner, so that the field's
-    // own children keep their order.
+    // The zone that sends a ball straight down: unseen, like the field's other zones. It stands
+    // with the spawner, so that the field's own children keep their order.
     gf::Obj fix = w.create("fixpoint", spawnerObj);
     fix.setPosition(kFixpointPos);
     fix.get()->tag = "fixpoint";
-    auto& zone = w.add<gf::SpriteRenderer>(fix);
-    zone.sprite = "bar_fill";
-    zone.size = kFixpointSize;
-    zone.color = kFixpointColour;
     w.add<gf::BoxCollider2D>(fix, kFixpointSize).setTrigger(true);
 }
 

@@ -49,13 +49,11 @@ inline constexpr float kPowerupSpawnSeconds = 8;
 // The timer bar, pixels of the reference canvas: the icon of the power-up taken last sits on
 // the middle of the bar, larger than the bar is high.
 inline constexpr gf::Vec2 kTimerIconSize{96, 96};
-inline constexpr gf::Vec2 kTimerFillInset{0, 0};  // the fill skin draws its own inset
 
 // The "fixpoint" zone: the top-left corner of the field, beside the wave stack, where a ball
 // would otherwise bounce between the wall and the ceiling for a while; from there it drops
 // straight down the side strip towards the paddle, where the player can see it come.
 inline constexpr gf::Vec3 kFixpointPos{-2.5f, 4.55f, 0};  // world
 inline constexpr gf::Vec2 kFixpointSize{0.55f, 0.5f};
-inline constexpr gf::Color kFixpointColour = gf::Color::rgba8(255, 255, 255, 40);
 
 }  // namespace glassfall::scene

@@ -16,6 +16,10 @@ int Random::range(int lo, int hi) {
     return d(engine_);
 }
 
+int Random::seedBits() {
+    return int(engine_() >> 34);
+}
+
 float Random::range(float lo, float hi) {
     if (hi < lo) std::swap(lo, hi);
     if (hi == lo) return lo;

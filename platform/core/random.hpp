@@ -14,6 +14,9 @@ class Random {
     int range(int lo, int hi);
     // [lo, hi]; bounds in either order.
     float range(float lo, float hi);
+    // A raw number in [0, 2^30) for seeding a cosmetic effect (a particle burst); never taken
+    // from the queue, so that an effect does not eat a game draw a test has queued.
+    int seedBits();
 
     // The next integer draws answer these values, in order, instead of drawing (scenarios use
     // this for exact draws). A queued value outside a draw's range is dropped and that draw is
