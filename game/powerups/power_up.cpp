@@ -34,6 +34,14 @@ void showBar(gf::World& w, const char* use) {
     if (auto* gm = live(Game_manager::instance, w, use)) gm->progressbarshow();
 }
 
+// A ball's trail: on its second child where the ball has one there, else on the ball itself
+// (our balls carry it themselves, and their children follow them without turning).
+gf::TrailRenderer* trailOf(gf::Obj ball) {
+    if (ball.alive() && ball.childCount() > 1)
+        if (auto* t = ball.child(1).find<gf::TrailRenderer>()) return t;
+    return ball.find<gf::TrailRenderer>();
+}
+
 // The wave spawner is hard once its difficulty timer has run long without a line falling.
 bool gameHard() {
     return false;
@@ -156,20 +164,18 @@ void PowerUp::DoubleBall() {
     dbball = w.instantiate(gm->NewBall, p + kSecondBallOffset);
     // Named apart from its template, so that a look at the field finds it and its parts.
     for (auto [part, name] :
-         {std::pair{dbball, "second_ball"}, std::pair{dbball.child(0), "second_ball_burst"},
-          std::pair{dbball.child(1), "second_ball_trail"}})
+         {std::pair{dbball, "second_ball"}, std::pair{dbball.child(0), "second_ball_burst"}})
         if (gf::GameObject* g = part.get()) g->name = name;
 
-    // The copy looks like the current ball: sprite, burst colour (child 0), trail colour
-    // (child 1).
+    // The copy looks like the current ball: sprite, burst colour (child 0), trail colour.
     auto* look = gm->ball.find<gf::SpriteRenderer>();
     auto* sprite = dbball.find<gf::SpriteRenderer>();
     if (look && sprite) sprite->sprite = look->sprite;
     auto* burstFrom = gm->ball.child(0).find<gf::ParticleSystem>();
     auto* burst = dbball.child(0).find<gf::ParticleSystem>();
     if (burstFrom && burst) burst->startColor = burstFrom->startColor;
-    auto* trailFrom = gm->ball.child(1).find<gf::TrailRenderer>();
-    auto* trail = dbball.child(1).find<gf::TrailRenderer>();
+    auto* trailFrom = trailOf(gm->ball);
+    auto* trail = trailOf(dbball);
     if (trailFrom && trail) trail->startColor = trailFrom->startColor;
 
     dbball.setParent(gm->Main_gameplay_obj);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/art/shop_art.hpp"
 #include "platform/art/sprites.hpp"
 
 namespace gf::art {
@@ -55,6 +56,7 @@ std::vector<SpriteSpec> buildCatalog() {
         c.push_back({"timer_top_" + tag, 512, 64, false,
                      [colour](int w, int h) { return drawTimerTop(w, h, colour); }});
     }
+    addShopSprites(c);
     c.push_back({"bg_main", 1080, 1920, false,
                  [](int w, int h) { return drawGradient(w, h, kBgTop, kBgBottom); }});
     return c;
