@@ -4,6 +4,7 @@
 #include "game/flow/behaviour_refs.hpp"
 #include "game/flow/dontdest.hpp"
 #include "game/flow/game_manager.hpp"
+#include "game/flow/pause_when_away.hpp"
 #include "game/play/score_count.hpp"
 #include "game/powerups/power_up.hpp"
 #include "game/powerups/spown_manager.hpp"
@@ -58,6 +59,7 @@ void buildMainScene(gf::World& w) {
     floor.get()->tag = "floor";
     w.add<gf::BoxCollider2D>(floor, kFloorSize);
     auto& gm = w.add<Game_manager>(floor);
+    w.add<PauseWhenAway>(floor);
     audio(w, floor, "gameover");
 
     single<Audiomanager>(w, "Audiomanager");
@@ -67,8 +69,6 @@ void buildMainScene(gf::World& w) {
     gf::Obj ads = single<ADmanager>(w, "ADmanager");
     single<PowerUp>(w, "PowerUp");
     gf::Obj powerups = single<Spown_manager>(w, "Spown_manager");
-    powerups.get<Spown_manager>()->SpwnTime = kSpwnTime;
-    powerups.get<Spown_manager>()->perentgb = w.create("perentgb");
 
     gf::Obj clickObj = w.create("button_click");
     gm.button_click = audio(w, clickObj, "click");
@@ -79,6 +79,7 @@ void buildMainScene(gf::World& w) {
     FieldParts field = buildPlayField(w, templates);
     templates.setActive(false);
     ScreenParts screens = buildScreens(w, {floor, leaderboard, ads, field.stick, field.ring});
+    buildPowerups(w, powerups, templates, field, screens);
     wireShop(screens.shopManager, field);
 
     gm.Main_menu_ui = screens.menu;
