@@ -52,7 +52,9 @@ int play(const Options& options) {
     namespace sdl = gf::sdl;
     const auto kind =
         options.renderer == "opengl" ? sdl::RendererKind::OpenGL : sdl::RendererKind::Software;
-    auto window = sdl::Window::open({options.width, options.height, kind});
+    sdl::WindowOptions windowOptions{options.width, options.height, kind};
+    windowOptions.fullscreen = options.fullscreen;
+    auto window = sdl::Window::open(windowOptions);
     if (!window) return 1;
 
     gf::World world;
@@ -69,6 +71,7 @@ int play(const Options& options) {
     sdl::Window& win = *window;
     drawer->setDirectTarget([&win] { return win.surface(); });
     auto input = std::make_shared<sdl::SdlInput>();
+    window->takeSizeChange();
     input->setWindowSize(window->windowSize(), window->drawableSize());
     if (options.autoplay)
         world.setInputSource(std::make_shared<AutoplayBot>(world, input, options.seed));
@@ -107,6 +110,15 @@ int play(const Options& options) {
     int figureFrames = 0;
     const double frameDt = gf::kFrameDt;
 
+    // The screen the game draws for and reads the pointer against is the drawable size after
+    // every change of the window.
+    auto followWindow = [&] {
+        if (!window->takeSizeChange()) return;
+        input->setWindowSize(window->windowSize(), window->drawableSize());
+        world.setScreenSize(window->drawableSize());
+        windowChanged = true;
+    };
+
     while (!quit && !world.quitRequested()) {
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
@@ -114,10 +126,6 @@ int play(const Options& options) {
             if (e.type == SDL_WINDOWEVENT) {
                 windowChanged = true;
                 switch (e.window.event) {
-                    case SDL_WINDOWEVENT_SIZE_CHANGED:
-                        input->setWindowSize(window->windowSize(), window->drawableSize());
-                        world.setScreenSize(window->drawableSize());
-                        break;
                     case SDL_WINDOWEVENT_FOCUS_LOST:
                         focused = false;
                         input->cancelAll();
@@ -142,8 +150,13 @@ int play(const Options& options) {
                 if (e.key.keysym.sym == SDLK_F11) window->toggleFullscreen();
                 if (e.key.keysym.sym == SDLK_F3) overlay.toggle();
             }
+            // Pointer positions are read against the window's sizes as they stand now.
+            followWindow();
             input->handle(e);
         }
+        // Full screen and back can settle without a size event of its own: the sizes are
+        // looked at once a frame too.
+        followWindow();
         if (bool nowPaused = !focused || minimised; nowPaused != paused) {
             paused = nowPaused;
             world.sendApplicationPause(paused);

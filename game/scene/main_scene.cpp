@@ -7,6 +7,7 @@
 #include "game/play/score_count.hpp"
 #include "game/powerups/power_up.hpp"
 #include "game/powerups/spown_manager.hpp"
+#include "game/scene/fitting_parts.hpp"
 #include "game/scene/scene_parts.hpp"
 #include "game/scene/scene_values.hpp"
 #include "game/services/ad_manager.hpp"
@@ -78,6 +79,7 @@ void buildMainScene(gf::World& w) {
     FieldParts field = buildPlayField(w, templates);
     templates.setActive(false);
     ScreenParts screens = buildScreens(w, {floor, leaderboard, ads, field.stick, field.ring});
+    buildFitting(w, camera);
 
     gm.Main_menu_ui = screens.menu;
     gm.Main_gameplay_ui = screens.gameplayUi;

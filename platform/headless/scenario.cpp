@@ -18,6 +18,8 @@ using nlohmann::json;
 
 namespace {
 
+constexpr long long kMaxScreenSide = 16384;  // the largest window side SDL makes
+
 struct Token {
     std::string text;
     bool quoted = false;
@@ -210,15 +212,22 @@ std::string checkStep(const Step& s) {
         }
         return "expect PATH OP VALUE, with OP one of == != < <= > >= ~=";
     }
+    if (k == "screen") {
+        long long w, h;
+        return n == 2 && toInt(s.arg(0), w) && toInt(s.arg(1), h) && w >= 1 && h >= 1 &&
+                       w <= kMaxScreenSide && h <= kMaxScreenSide
+                   ? ""
+                   : "screen WIDTH HEIGHT, whole pixels from 1 to 16384";
+    }
     if (k == "state") return "";
     if (k == "screenshot") return n == 1 ? "" : "screenshot FILE";
-    return "a step: seed, setting, ads, ad-result, network, log, press, call, set, place, "
-           "contact, touch, drag, key, wait, frames, expect, state or screenshot";
+    return "a step: seed, setting, ads, ad-result, network, log, screen, press, call, set, "
+           "place, contact, touch, drag, key, wait, frames, expect, state or screenshot";
 }
 
 bool isSetupStep(const std::string& k) {
     return k == "seed" || k == "setting" || k == "ads" || k == "ad-result" || k == "network" ||
-           k == "log";
+           k == "log" || k == "screen";
 }
 
 bool compare(const json& seen, const std::string& op, const json& want, double tol) {
@@ -318,6 +327,10 @@ class Run {
             rt_.network().online = s.arg(0) == "on";
         } else if (k == "log") {
             logOn_ = s.arg(0) == "on";
+        } else if (k == "screen") {
+            // Before the scene loads, the shape it is fitted to; later, a window resized under
+            // a running scene (fitted again at the next load).
+            world().setScreenSize({float(std::stoll(s.arg(0))), float(std::stoll(s.arg(1)))});
         } else if (k == "press") {
             std::optional<int> arg;
             if (s.args() == 2) arg = std::stoi(s.arg(1));
