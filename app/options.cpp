@@ -28,6 +28,9 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o) {
     app.add_option("--record", o.record, "Write the player's input as a scenario file");
     app.add_option("--ads", o.ads, "Local video service: ready or none")
         ->check(CLI::IsMember({"ready", "none"}));
+    app.add_option("--video-ready-after", o.videoReadyAfter,
+                   "Seconds after a video until the next one is ready (window)")
+        ->check(CLI::Range(0.0, 86400.0));
     app.add_flag("--offline", o.offline, "Behave as if there were no network");
     app.add_option("--renderer", o.renderer, "Renderer: software or opengl")
         ->check(CLI::IsMember({"software", "opengl"}));

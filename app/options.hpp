@@ -15,6 +15,7 @@ struct Options {
     std::string record;
     std::string ads = "ready";  // ready | none
     bool offline = false;
+    double videoReadyAfter = 20;        // seconds from the end of a video until the next is ready
     std::string renderer = "software";  // software | opengl
     bool autoplay = false;
     double minutes = 1;

@@ -11,10 +11,10 @@
 #include <filesystem>
 
 #include "game/autoplay/autoplay_bot.hpp"
+#include "game/flow/saved_keys.hpp"
 #include "game/scene/install_game.hpp"
 #include "platform/audio/recording_audio.hpp"
 #include "platform/core/world.hpp"
-#include "platform/headless/local_services.hpp"
 #include "platform/render/trail_recorder.hpp"
 #include "platform/sdl/debug_overlay.hpp"
 #include "platform/sdl/demo_scene.hpp"
@@ -25,6 +25,7 @@
 #include "platform/sdl/sdl_input.hpp"
 #include "platform/sdl/sdl_vibrator.hpp"
 #include "platform/sdl/window.hpp"
+#include "platform/sdl/window_services.hpp"
 #include "platform/storage/data_dir.hpp"
 #include "platform/storage/sqlite_settings.hpp"
 
@@ -73,13 +74,6 @@ int play(const Options& options) {
     auto input = std::make_shared<sdl::SdlInput>();
     window->takeSizeChange();
     input->setWindowSize(window->windowSize(), window->drawableSize());
-    if (options.autoplay)
-        world.setInputSource(std::make_shared<AutoplayBot>(world, input, options.seed));
-    else
-        world.setInputSource(input);
-    gf::LocalServices services = gf::LocalServices::install(world);
-    services.ads->ready = options.ads == "ready";
-    services.network->online = !options.offline;
     // The paddle's buzz reaches a rumble device when the machine has one.
     world.provide<gf::Vibrator>(std::make_shared<sdl::SdlVibrator>(world.log()));
     std::shared_ptr<sdl::SdlAudio> audio = sdl::SdlAudio::open();
@@ -87,6 +81,23 @@ int play(const Options& options) {
         world.provide<gf::AudioBackend>(audio);
     else
         world.provide<gf::AudioBackend>(std::make_shared<gf::RecordingAudio>());
+    sdl::WindowServices services = sdl::WindowServices::install(
+        world,
+        {.dataDir = dataDir,
+         .video = {.available = options.ads == "ready",
+                   .readyAgainSeconds = options.videoReadyAfter},
+         .offline = options.offline},
+        audio, [&world] { return world.settings().get(gf::kSoundKey) == 1; },
+        [](std::string_view line) {
+            std::fprintf(stderr, "glassfall: %.*s\n", int(line.size()), line.data());
+        });
+    sdl::ServiceScreens& screens = *services.screens;
+    // While a video or the leaderboard covers the game, the game's input is held back.
+    if (options.autoplay)
+        world.setInputSource(
+            screens.gate(std::make_shared<AutoplayBot>(world, input, options.seed)));
+    else
+        world.setInputSource(screens.gate(input));
     world.provide<gf::ScreenshotService>(sdl::makeWindowScreenshots(
         world, drawer, [&win] { return win.drawableSize(); }, dataDir / "screenshots"));
     gf::TrailRecorder::install(world);
@@ -104,6 +115,7 @@ int play(const Options& options) {
     sdl::FrameFigures figures, shown;
     const std::string rendererName = sdl::rendererName(window->renderer());
     bool quit = false, focused = true, minimised = false, paused = false, windowChanged = true;
+    bool covered = false;
     double owed = 0;
     Uint64 last = SDL_GetPerformanceCounter(), lastDraw = last;
     double figuresSince = seconds(last);
@@ -122,6 +134,7 @@ int play(const Options& options) {
     while (!quit && !world.quitRequested()) {
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
+            if (screens.handle(e, window->windowSize(), drawer->mapping())) continue;
             if (e.type == SDL_QUIT) quit = true;
             if (e.type == SDL_WINDOWEVENT) {
                 windowChanged = true;
@@ -171,12 +184,14 @@ int play(const Options& options) {
             SDL_Delay(50);
             continue;
         }
+        screens.update(elapsed);
+        // A finger down when a screen opens is let go, so that none is held under it.
+        if (screens.covering() != covered && (covered = screens.covering())) input->cancelAll();
         owed += elapsed;
         int steps = 0;
         Uint64 stepStart = SDL_GetPerformanceCounter();
         while (owed >= frameDt && steps < kMaxCatchUpFrames && !world.quitRequested()) {
             world.step();
-            services.pump();
             if (recorder)
                 recorder->frame(world.input(), gf::ViewMapping::of(world, world.screenSize()));
             owed -= frameDt;
@@ -190,6 +205,7 @@ int play(const Options& options) {
             windowChanged = false;
             Uint64 drawStart = SDL_GetPerformanceCounter();
             drawer->draw(world, window->drawableSize());
+            screens.draw(*drawer);
             overlay.draw(world, *drawer, shown, rendererName);
             double drawMs = seconds(SDL_GetPerformanceCounter() - drawStart) * 1000;
             window->present();

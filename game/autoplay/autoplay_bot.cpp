@@ -36,8 +36,10 @@ AutoplayBot::AutoplayBot(gf::World& world, std::shared_ptr<gf::InputSource> inne
 
 AutoplayBot::Seen AutoplayBot::look() const {
     Seen s;
-    gf::GameObject* ball = world_.find("ball").get();
-    gf::GameObject* paddle = world_.find("stick").get();
+    if (!ball_ || ball_.get()->name != "ball") ball_ = world_.find("ball");
+    if (!paddle_ || paddle_.get()->name != "stick") paddle_ = world_.find("stick");
+    gf::GameObject* ball = ball_.get();
+    gf::GameObject* paddle = paddle_.get();
     if (!ball || !paddle || !paddle->activeInHierarchy()) return s;
     s.valid = true;
     auto* sprite = ball->get<gf::SpriteRenderer>();
@@ -57,9 +59,8 @@ AutoplayBot::Seen AutoplayBot::look() const {
 // up is followed to the top of the picture and back.
 float AutoplayBot::landingX(const Seen& s, float& seconds) const {
     float top = 5, halfWidth = 5 * kPictureAspect;
-    auto cams = world_.all<gf::Camera>();
-    if (!cams.empty()) {
-        top = cams.front()->orthographicSize;
+    if (const gf::Camera* cam = world_.first<gf::Camera>()) {
+        top = cam->orthographicSize;
         halfWidth = top * kPictureAspect;
     }
     const float L = halfWidth - s.ballRadius, ceiling = top - s.ballRadius;
@@ -90,7 +91,7 @@ void AutoplayBot::tapAt(gf::Vec2 pixel) {
 
 // A control in full view that has stopped sliding gets a tap. True while one is in view.
 bool AutoplayBot::tapControl(std::string_view operation, gf::InputState&) {
-    gf::Button* b = gf::findControl(world_, operation);
+    gf::Button* b = controls_.find(operation);
     if (!b) return false;
     auto* rt = b->object().find<gf::RectTransform>();
     if (!rt) return false;

@@ -10,6 +10,7 @@
 
 #include "platform/core/input.hpp"
 #include "platform/core/world.hpp"
+#include "platform/ui/control_cache.hpp"
 
 namespace glassfall {
 
@@ -61,6 +62,8 @@ class AutoplayBot final : public gf::InputSource {
     void writeTouch(gf::InputState& state);
 
     gf::World& world_;
+    gf::ControlCache controls_{world_};
+    mutable gf::Obj ball_, paddle_;  // found by name once, again only when gone
     std::shared_ptr<gf::InputSource> inner_;
     std::mt19937 rng_;
     AutoplayStats stats_;

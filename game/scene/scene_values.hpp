@@ -76,6 +76,11 @@ inline constexpr gf::Vec3 kVideoCaptionShift{34, 0, 0};
 inline constexpr gf::Vec3 kPopupTitlePos{0, 300, 0};
 inline constexpr gf::Vec3 kPopupFirstButton{0, 40, 0};
 inline constexpr gf::Vec3 kPopupSecondButton{0, -200, 0};
+// The pause pop-up's box reaches lower for a third row (the plain video) under the two of every
+// pop-up, which stay where they are on the screen.
+inline constexpr gf::Vec3 kPauseBoxPos{0, -100, 0};
+inline constexpr gf::Vec2 kPauseBoxSize{860, 1100};
+inline constexpr gf::Vec3 kPauseThirdButton{0, -460, 0};
 inline constexpr gf::Vec3 kGameoverTitlePos{0, 520, 0};
 inline constexpr gf::Vec3 kGameoverScorePos{0, 260, 0};
 inline constexpr gf::Vec3 kGameoverBestPos{0, 120, 0};

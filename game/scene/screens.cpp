@@ -17,6 +17,20 @@ gf::Obj panel(gf::World& w, std::string name, gf::Obj canvas, gf::Vec3 pos, gf::
     return image(w, std::move(name), canvas, pos, kFullScreen, "panel", colour);
 }
 
+// A wide control with the film icon in front of its caption.
+gf::Button& videoButton(gf::World& w, std::string name, gf::Obj parent, gf::Vec3 pos,
+                        std::string caption) {
+    gf::Button& b = captionButton(w, name, parent, pos, std::move(caption));
+    // The caption moves right to make room for the film icon in front of it.
+    gf::Obj text = b.object().child(0);
+    text.setLocalPosition(kVideoCaptionShift);
+    text.get<gf::TextLabel>()->fontSize = kSmallFont + 6;
+    image(w, name + "_icon", b.object(), kVideoIconPos, kVideoIconSize, "icon_video", kTextColour)
+        .get<gf::Image>()
+        ->raycastTarget = false;
+    return b;
+}
+
 gf::Obj buildMenu(gf::World& w, gf::Obj canvas, const ControlTargets& t, ScreenParts& s) {
     gf::Obj menu = panel(w, "Main_menu_ui", canvas, kCenterAnchor, kPanelColour);
     menu.get<gf::Image>()->sprite = "bg_main";
@@ -152,14 +166,18 @@ gf::Obj buildGameover(gf::World& w, gf::Obj canvas, const ControlTargets& t, Scr
 
 gf::Obj buildPause(gf::World& w, gf::Obj canvas, const ControlTargets& t) {
     gf::Obj pop = panel(w, "pausepop", canvas, kCenterAnchor, kPopupBackdrop);
-    gf::Obj box = image(w, "pause_box", pop, {}, kPopupSize, "panel", kPanelColour);
-    label(w, "pause_title", box, kPopupTitlePos, "Paused", kTitleFont, kTextColour);
-    captionButton(w, "resume", box, kPopupFirstButton, "Resume")
+    gf::Obj box = image(w, "pause_box", pop, kPauseBoxPos, kPauseBoxSize, "panel", kPanelColour);
+    label(w, "pause_title", box, kPopupTitlePos - kPauseBoxPos, "Paused", kTitleFont, kTextColour);
+    captionButton(w, "resume", box, kPopupFirstButton - kPauseBoxPos, "Resume")
         .bind(t.controller, "button_audio")
         .bind(t.controller, "Playgame");
-    captionButton(w, "pause_home", box, kPopupSecondButton, "Main menu")
+    captionButton(w, "pause_home", box, kPopupSecondButton - kPauseBoxPos, "Main menu")
         .bind(t.controller, "button_audio")
         .bind(t.controller, "Mainmenu_navigation");
+    // The plain video, played with the game paused; Resume above it always lets the game go on.
+    videoButton(w, "pause_video", box, kPauseThirdButton - kPauseBoxPos, "Watch a video")
+        .bind(t.controller, "button_audio")
+        .bind(t.ads, "simplead");
     pop.setActive(false);
     return pop;
 }
@@ -169,15 +187,7 @@ gf::Obj buildContinue(gf::World& w, gf::Obj canvas, const ControlTargets& t) {
     w.add<gf::ObjectSwitch>(pop);
     gf::Obj box = image(w, "continue_box", pop, {}, kPopupSize, "panel", kPanelColour);
     label(w, "continue_title", box, kPopupTitlePos, "Continue?", kTitleFont, kTextColour);
-    gf::Button& watch = captionButton(w, "watch_video", box, kPopupFirstButton, "Watch video");
-    // The caption moves right to make room for the film icon in front of it.
-    gf::Obj caption = watch.object().child(0);
-    caption.setLocalPosition(kVideoCaptionShift);
-    caption.get<gf::TextLabel>()->fontSize = kSmallFont + 6;
-    image(w, "watch_video_icon", watch.object(), kVideoIconPos, kVideoIconSize, "icon_video",
-          kTextColour)
-        .get<gf::Image>()
-        ->raycastTarget = false;
+    gf::Button& watch = videoButton(w, "watch_video", box, kPopupFirstButton, "Watch video");
     watch.bind(t.controller, "button_audio").bind(pop, "Hide").bind(t.ads, "ShowAd");
     captionButton(w, "no_thanks", box, kPopupSecondButton, "No thanks")
         .bind(t.controller, "button_audio")

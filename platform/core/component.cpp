@@ -4,6 +4,19 @@
 
 namespace gf {
 
+namespace detail {
+TypeId nextTypeId() {
+    static TypeId next = 0;
+    return ++next;
+}
+void KindTable::set(TypeId have, TypeId want, bool yes) {
+    if (rows.size() <= have) rows.resize(have + 1);
+    auto& row = rows[have];
+    if (row.size() <= want) row.resize(want + 1, 0);
+    row[want] = yes ? 1 : -1;
+}
+}  // namespace detail
+
 void Component::setEnabled(bool on) {
     if (enabled_ == on) return;
     enabled_ = on;

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "platform/core/contact.hpp"
@@ -18,6 +19,34 @@ namespace gf {
 class World;
 class Routine;
 
+// A small number per class, given out once on first use. Components carry the id of their own
+// class, so that finding one by type compares numbers instead of walking the type's RTTI.
+using TypeId = uint32_t;
+namespace detail {
+TypeId nextTypeId();  // 1, 2, 3 ...; 0 is never a class
+}
+template <class T>
+TypeId typeIdOf() {
+    static const TypeId id = detail::nextTypeId();
+    return id;
+}
+
+namespace detail {
+// Whether the class with one id is (or derives from) the class with another: asked of the RTTI
+// the first time a pair meets, then read from this table. 0 unknown, 1 yes, -1 no.
+struct KindTable {
+    std::vector<std::vector<int8_t>> rows;  // [component class][asked class]
+    int8_t at(TypeId have, TypeId want) const {
+        return have < rows.size() && want < rows[have].size() ? rows[have][want] : int8_t(0);
+    }
+    void set(TypeId have, TypeId want, bool yes);
+};
+inline KindTable& kindTable() {
+    static KindTable table;
+    return table;
+}
+}  // namespace detail
+
 class Component {
   public:
     virtual ~Component() = default;
@@ -25,6 +54,7 @@ class Component {
     virtual std::unique_ptr<Component> clone() const = 0;
 
     Obj object() const { return owner_; }
+    TypeId typeId() const { return typeId_; }  // of the most derived class; 0 until attached
     World& world() const { return *owner_.world(); }
     uint32_t serial() const { return serial_; }
     template <class T>
@@ -64,15 +94,18 @@ class Component {
         owner_ = owner;
         serial_ = serial;
     }
+    void setTypeId(TypeId id) { typeId_ = id; }
 
   protected:
     Component() = default;
-    Component(const Component& o) : enabled_(o.enabled_) {}  // a copy is a fresh component
+    // A copy is a fresh component of the same class.
+    Component(const Component& o) : enabled_(o.enabled_), typeId_(o.typeId_) {}
     bool enabled_ = true;
 
   private:
     Obj owner_;
     uint32_t serial_ = 0;
+    TypeId typeId_ = 0;
     State state_;
 };
 
@@ -129,6 +162,32 @@ class Behaviour : public Component {
     Behaviour() = default;
     Behaviour(const Behaviour& o) = default;
 };
+
+// The component as a T, or nullptr: a number compare when c is exactly a T, a table read when T
+// is a base class it was asked about before, the RTTI only the first time.
+template <class T>
+T* componentAs(Component* c) {
+    static_assert(std::is_base_of_v<Component, T>, "components are found by component class");
+    if constexpr (std::is_same_v<T, Component>) {
+        return c;
+    } else {
+        if (!c) return nullptr;
+        const TypeId want = typeIdOf<std::remove_cv_t<T>>(), have = c->typeId();
+        if (have == want) return static_cast<T*>(c);
+        if (have == 0) return dynamic_cast<T*>(c);  // not made through the world
+        detail::KindTable& kinds = detail::kindTable();
+        int8_t known = kinds.at(have, want);
+        if (known == 0) {
+            known = dynamic_cast<T*>(c) ? 1 : -1;
+            kinds.set(have, want, known > 0);
+        }
+        return known > 0 ? static_cast<T*>(c) : nullptr;
+    }
+}
+template <class T>
+const T* componentAs(const Component* c) {
+    return componentAs<T>(const_cast<Component*>(c));
+}
 
 // Declares a component class's name and its copy for templates.
 #define GF_COMPONENT(Type)                                    \

@@ -47,14 +47,14 @@ class GameObject {
     template <class T>
     T* get() const {
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (T* t = componentAs<T>(c.get())) return t;
         return nullptr;
     }
     template <class T>
     std::vector<T*> getAll() const {
         std::vector<T*> out;
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (T* t = componentAs<T>(c.get())) out.push_back(t);
         return out;
     }
     Component* componentBySerial(uint32_t serial) const;
@@ -72,6 +72,7 @@ class GameObject {
     bool active_ = true;
     bool pendingDestroy_ = false;
     bool keepOnLoad_ = false;
+    uint64_t seq_ = 0;  // creation order, for the world's per-type lists
 };
 
 }  // namespace gf

@@ -20,7 +20,11 @@ World::~World() {
         if (r.h) r.h.destroy();
     routines_.clear();
     timers_.clear();
-    for (auto& s : slots_) s.obj.reset();
+    for (auto& s : slots_)
+        if (s.obj) {
+            unindexObject(*s.obj);
+            s.obj.reset();
+        }
     systems_.clear();
 }
 
@@ -44,8 +48,10 @@ Obj World::create(std::string name, Obj parent) {
     Obj h(this, ObjId{index, slot.gen});
     slot.obj->self_ = h;
     slot.obj->name = std::move(name);
+    slot.obj->seq_ = nextSeq_++;
     order_.push_back(h.id());
     ++liveCount_;
+    ++structureVersion_;
     if (parent) setParent(h, parent, false);
     return h;
 }
@@ -65,6 +71,7 @@ void World::attach(Obj o, std::unique_ptr<Component> c) {
     c->bind(o, nextSerial_++);
     Component& ref = *c;
     g->components_.push_back(std::move(c));
+    indexComponent(*g, uint32_t(g->components_.size() - 1));
     if (building_ || !g->activeInHierarchy()) return;
     ref.state().awoken = true;
     ref.awake();
@@ -106,7 +113,7 @@ void World::deactivateTree(GameObject& o) {
             c.state().enabledCalled = false;
             c.onDisable();
         }
-        if (auto* b = dynamic_cast<Behaviour*>(&c)) stopRoutines(*b);
+        if (auto* b = componentAs<Behaviour>(&c)) stopRoutines(*b);
     }
     auto children = o.children_;
     for (Obj ch : children)
@@ -146,7 +153,7 @@ void World::componentEnabledChanged(Component& c) {
     } else if (!c.enabled() && c.state().enabledCalled) {
         c.state().enabledCalled = false;
         c.onDisable();
-        if (auto* b = dynamic_cast<Behaviour*>(&c)) stopRoutines(*b);
+        if (auto* b = componentAs<Behaviour>(&c)) stopRoutines(*b);
     }
 }
 
@@ -167,6 +174,7 @@ void World::setParent(Obj o, Obj parent, bool keepWorldPosition) {
     if (GameObject* old = g->parent_.get()) std::erase(old->children_, o);
     g->parent_ = parent.get() ? parent : Obj();
     if (GameObject* np = g->parent_.get()) np->children_.push_back(o);
+    ++structureVersion_;
     if (keepWorldPosition) {
         g->setWorldPosition(worldPos);
         const GameObject* np = g->parent_.get();
@@ -201,8 +209,10 @@ void World::copyTree(const GameObject& src, Obj parent, Obj& outRoot) {
     }
     for (auto& c : src.components_) {
         auto copy = c->clone();
+        copy->setTypeId(c->typeId());  // the clone is of the template's own class
         copy->bind(h, nextSerial_++);
         g->components_.push_back(std::move(copy));
+        indexComponent(*g, uint32_t(g->components_.size() - 1));
     }
     if (!outRoot) outRoot = h;
     auto children = src.children_;
@@ -258,7 +268,7 @@ void World::destroyNow(ObjId id) {
         if (GameObject* tg = get(t))
             for (size_t i = 0; i < tg->components_.size(); ++i) {
                 Component& c = *tg->components_[i];
-                if (auto* b = dynamic_cast<Behaviour*>(&c)) {
+                if (auto* b = componentAs<Behaviour>(&c)) {
                     stopRoutines(*b);
                     cancel(*b, "");
                 }
@@ -274,10 +284,57 @@ void World::releaseTree(ObjId id) {
     auto children = g->children_;
     for (Obj ch : children) releaseTree(ch.id());
     Slot& s = slots_[id.index];
+    unindexObject(*g);
     s.obj.reset();
+    ++structureVersion_;
     if (++s.gen == 0) s.gen = 1;
     free_.push_back(id.index);
     --liveCount_;
+}
+
+// ------------------------------------------------------------------ per-type lists
+
+const std::vector<World::Indexed>& World::listOf(TypeId id, KindTest test) const {
+    if (byType_.size() <= id) byType_.resize(id + 1);
+    TypeList& list = byType_[id];
+    if (!list.test) {
+        // The first question about a type builds its list; adds and destroys keep it after.
+        list.test = test;
+        for (ObjId oid : order_)
+            if (GameObject* g = get(oid))
+                for (size_t i = 0; i < g->components_.size(); ++i)
+                    if (test(g->components_[i].get()))
+                        list.items.push_back({g->seq_, uint32_t(i), g->components_[i].get()});
+    }
+    return list.items;
+}
+
+void World::indexComponent(GameObject& g, uint32_t slot) {
+    Component* c = g.components_[slot].get();
+    ++structureVersion_;
+    const auto before = [](const Indexed& e, std::pair<uint64_t, uint32_t> key) {
+        return std::pair(e.seq, e.slot) < key;
+    };
+    for (TypeList& list : byType_) {
+        if (!list.test || !list.test(c)) continue;
+        auto& v = list.items;
+        if (v.empty() || std::pair(v.back().seq, v.back().slot) < std::pair(g.seq_, slot))
+            v.push_back({g.seq_, slot, c});  // the usual case: the newest object
+        else
+            v.insert(std::lower_bound(v.begin(), v.end(), std::pair(g.seq_, slot), before),
+                     {g.seq_, slot, c});
+    }
+}
+
+void World::unindexObject(const GameObject& g) {
+    for (TypeList& list : byType_) {
+        auto& v = list.items;
+        auto from = std::lower_bound(v.begin(), v.end(), g.seq_,
+                                     [](const Indexed& e, uint64_t seq) { return e.seq < seq; });
+        auto to = from;
+        while (to != v.end() && to->seq == g.seq_) ++to;
+        v.erase(from, to);
+    }
 }
 
 Obj World::find(std::string_view name) const {
@@ -316,7 +373,7 @@ void World::sendApplicationPause(bool paused) {
 
 Behaviour* World::resolve(ObjId id, uint32_t serial) const {
     GameObject* g = get(id);
-    return g ? dynamic_cast<Behaviour*>(g->componentBySerial(serial)) : nullptr;
+    return g ? componentAs<Behaviour>(g->componentBySerial(serial)) : nullptr;
 }
 
 void World::schedule(Behaviour& b, std::string_view method, double delay, double interval) {

@@ -44,6 +44,7 @@ class World {
     template <class T, class... Args>
     T& add(Obj o, Args&&... args) {
         auto c = std::make_unique<T>(std::forward<Args>(args)...);
+        c->setTypeId(typeIdOf<T>());
         T& ref = *c;
         attach(o, std::move(c));
         return ref;
@@ -61,14 +62,28 @@ class World {
     std::vector<Obj> findAllWithTag(std::string_view tag) const;
     std::vector<Obj> objects() const;  // live objects in creation order
     size_t objectCount() const;
+    // Every component of type T on live objects, in the objects' creation order. Read from the
+    // world's list for T: costs in proportion to the T's, not to the objects.
     template <class T>
-    std::vector<T*> all() const {  // every component of type T on live objects
+    std::vector<T*> all() const {
+        const auto& list = listOf(typeIdOf<T>(), &isKind<T>);
         std::vector<T*> out;
-        for (ObjId id : order_)
-            if (GameObject* g = get(id))
-                for (T* t : g->getAll<T>()) out.push_back(t);
+        out.reserve(list.size());
+        for (const Indexed& e : list) out.push_back(static_cast<T*>(e.component));
         return out;
     }
+    template <class T>
+    T* first() const {  // the first of all<T>(), or nullptr
+        const auto& list = listOf(typeIdOf<T>(), &isKind<T>);
+        return list.empty() ? nullptr : static_cast<T*>(list.front().component);
+    }
+    template <class T>
+    size_t count() const {
+        return listOf(typeIdOf<T>(), &isKind<T>).size();
+    }
+    // Goes up whenever an object or component is made or destroyed or an object changes parent:
+    // what is cached from the tree's shape stays true while this stays the same.
+    uint64_t structureVersion() const { return structureVersion_; }
 
     // ---- the frame
     void step();
@@ -107,13 +122,23 @@ class World {
     T& addSystem(std::unique_ptr<T> s) {
         T& ref = *s;
         systems_.push_back(std::move(s));
+        systemById_.clear();
         return ref;
     }
     template <class T>
-    T* system() const {
+    T* system() const {  // looked for once per type, then remembered
+        const TypeId id = typeIdOf<T>();
+        if (id < systemById_.size() && systemById_[id].known)
+            return static_cast<T*>(systemById_[id].system);
+        T* found = nullptr;
         for (auto& s : systems_)
-            if (auto* t = dynamic_cast<T*>(s.get())) return t;
-        return nullptr;
+            if (auto* t = dynamic_cast<T*>(s.get())) {
+                found = t;
+                break;
+            }
+        if (systemById_.size() <= id) systemById_.resize(id + 1);
+        systemById_[id] = {found, true};
+        return found;
     }
     template <class T>
     void provide(std::shared_ptr<T> service) {
@@ -139,6 +164,30 @@ class World {
     void componentEnabledChanged(Component& c);
 
   private:
+    // One entry of a per-type list; (seq, slot) orders the list as the objects were made and
+    // the components added.
+    struct Indexed {
+        uint64_t seq;
+        uint32_t slot;  // the component's place on its object
+        Component* component;
+    };
+    using KindTest = bool (*)(Component*);
+    struct TypeList {
+        KindTest test = nullptr;  // null until some caller first asks for the type
+        std::vector<Indexed> items;
+    };
+    struct CachedSystem {
+        void* system = nullptr;
+        bool known = false;
+    };
+    template <class T>
+    static bool isKind(Component* c) {
+        return componentAs<T>(c) != nullptr;
+    }
+    const std::vector<Indexed>& listOf(TypeId id, KindTest test) const;
+    void indexComponent(GameObject& g, uint32_t slot);
+    void unindexObject(const GameObject& g);
+
     struct Slot {
         uint32_t gen = 1;
         std::unique_ptr<GameObject> obj;
@@ -198,6 +247,10 @@ class World {
     uint64_t nextRoutineId_ = 1;
     uint32_t nextSerial_ = 1;
     size_t liveCount_ = 0;
+    uint64_t nextSeq_ = 1;
+    uint64_t structureVersion_ = 0;
+    mutable std::vector<TypeList> byType_;  // by the TypeId asked for
+    mutable std::vector<CachedSystem> systemById_;
 
     uint64_t frame_ = 0;
     double time_ = 0;
@@ -240,7 +293,7 @@ template <class T>
 T* Ref<T>::get() const {
     GameObject* g = obj_.get();
     if (!g) return nullptr;
-    return dynamic_cast<T*>(g->componentBySerial(serial_));
+    return componentAs<T>(g->componentBySerial(serial_));
 }
 
 }  // namespace gf

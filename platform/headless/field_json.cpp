@@ -107,10 +107,19 @@ class JsonWriter final : public FieldVisitor {
         found = true;
         return true;
     }
+// GCC 12 at -O2 and above reports a bogus -Wrestrict inside std::string's operator+ here (GCC bug
+// 105329); only that warning is silenced, only here.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
+#endif
     bool need(bool ok, const char* what) {
         if (!ok && why.empty()) why = "'" + std::string(name_) + "' takes " + what;
         return ok;
     }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
     void readFloats(const json& j, std::initializer_list<std::pair<const char*, float*>> parts) {
         if (!need(j.is_object(), "an object of numbers")) return;
         for (auto [key, dst] : parts)

@@ -221,8 +221,9 @@ std::string checkStep(const Step& s) {
     }
     if (k == "state") return "";
     if (k == "screenshot") return n == 1 ? "" : "screenshot FILE";
+    if (k == "app") return n == 1 && oneOf(0, {"pause", "resume"}) ? "" : "app pause|resume";
     return "a step: seed, setting, ads, ad-result, network, log, screen, press, call, set, "
-           "place, contact, touch, drag, key, wait, frames, expect, state or screenshot";
+           "place, contact, touch, drag, key, wait, frames, expect, state, screenshot or app";
 }
 
 bool isSetupStep(const std::string& k) {
@@ -390,6 +391,9 @@ class Run {
             return expect(s, why);
         } else if (k == "state") {
             return state(s, why);
+        } else if (k == "app") {
+            // As the window does when it loses the focus or is minimised, and when it comes back.
+            world().sendApplicationPause(s.arg(0) == "pause");
         } else if (k == "screenshot") {
             auto* shots = world().service<ScreenshotService>();
             if (!shots) {

@@ -373,9 +373,9 @@ void FrameDrawer::drawCanvasTree(GameObject& g, float alpha) {
     if (alpha <= 0) return;
     for (auto& c : g.components()) {
         if (!c->enabled()) continue;
-        if (dynamic_cast<Image*>(c.get()))
+        if (componentAs<Image>(c.get()))
             drawImage(g, alpha);
-        else if (dynamic_cast<TextLabel*>(c.get()))
+        else if (componentAs<TextLabel>(c.get()))
             drawLabel(g, alpha);
     }
     for (const Obj& child : g.children())

@@ -13,8 +13,8 @@ namespace {
 constexpr float kPictureAspect = 9.0f / 16.0f;
 
 Vec2 referenceSize(World& world) {
-    auto canvases = world.all<Canvas>();
-    return canvases.empty() ? Vec2{1080, 1920} : canvases.front()->referenceSize;
+    const Canvas* first = world.first<Canvas>();
+    return first ? first->referenceSize : Vec2{1080, 1920};
 }
 
 std::vector<Canvas*> canvasesInOrder(World& world) {
@@ -75,7 +75,8 @@ bool isShown(Obj o) {
 std::vector<Button*> controlsInDrawOrder(World& world) {
     std::vector<Button*> out;
     for (GameObject* g : drawOrder(world))
-        for (Button* b : g->getAll<Button>()) out.push_back(b);
+        for (auto& c : g->components())
+            if (Button* b = componentAs<Button>(c.get())) out.push_back(b);
     return out;
 }
 

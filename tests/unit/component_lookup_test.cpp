@@ -1,0 +1,152 @@
+// Finding components by type: by the class itself and by a base class, on one object and in
+// the whole world, across copies, late additions, destroys and scene reloads.
+#include <gtest/gtest.h>
+
+#include "platform/core/world.hpp"
+#include "platform/ui/canvas.hpp"
+#include "platform/ui/control_cache.hpp"
+#include "platform/ui/event_system.hpp"
+
+using gf::Obj;
+
+namespace {
+
+class Shape : public gf::Component {
+  public:
+    int id = 0;
+};
+class Round final : public Shape {
+    GF_COMPONENT(Round)
+};
+class Square final : public Shape {
+    GF_COMPONENT(Square)
+};
+class Mark final : public gf::Component {
+    GF_COMPONENT(Mark)
+  public:
+    int id = 0;
+};
+class Walker final : public gf::Behaviour {
+    GF_COMPONENT(Walker)
+};
+
+template <class T>
+std::vector<int> ids(const std::vector<T*>& list) {
+    std::vector<int> out;
+    for (T* t : list) out.push_back(t->id);
+    return out;
+}
+
+}  // namespace
+
+TEST(ComponentLookup, ByClassAndByBaseClassOnOneObject) {
+    gf::World w;
+    Obj o = w.create("o");
+    w.add<Mark>(o).id = 1;
+    w.add<Square>(o).id = 2;
+    w.add<Round>(o).id = 3;
+    w.add<Walker>(o);
+    gf::GameObject* g = o.get();
+    ASSERT_NE(g->get<Shape>(), nullptr);
+    EXPECT_EQ(g->get<Shape>()->id, 2);  // the first that is a Shape
+    EXPECT_EQ(g->get<Round>()->id, 3);
+    EXPECT_EQ(ids(g->getAll<Shape>()), (std::vector<int>{2, 3}));
+    EXPECT_EQ(g->getAll<gf::Component>().size(), 4u);
+    EXPECT_NE(g->get<gf::Behaviour>(), nullptr);
+    EXPECT_EQ(g->getAll<gf::Behaviour>().size(), 1u);
+    // A handle to one component answers only for the class it is, or a base of it.
+    auto square = g->get<Square>()->ref<Square>();
+    EXPECT_NE(square.as<Shape>().get(), nullptr);
+    EXPECT_EQ(square.as<Round>().get(), nullptr);
+    EXPECT_EQ(square.as<Mark>().get(), nullptr);
+}
+
+TEST(ComponentLookup, WorldListsKeepCreationOrderThroughAddsCopiesAndDestroys) {
+    gf::World w;
+    Obj a = w.create("a");
+    Obj b = w.create("b", a);
+    w.add<Mark>(b).id = 20;
+    EXPECT_EQ(ids(w.all<Mark>()), (std::vector<int>{20}));  // the list is made here
+    // Added later to an older object: still listed in the objects' order.
+    w.add<Mark>(a).id = 10;
+    w.add<Round>(a).id = 11;
+    w.add<Mark>(b).id = 21;
+    EXPECT_EQ(ids(w.all<Mark>()), (std::vector<int>{10, 20, 21}));
+    EXPECT_EQ(ids(w.all<Shape>()), (std::vector<int>{11}));
+
+    // A copy of the tree brings its components along, at the end.
+    Obj copy = w.instantiate(a, {1, 0, 0});
+    EXPECT_EQ(ids(w.all<Mark>()), (std::vector<int>{10, 20, 21, 10, 20, 21}));
+    EXPECT_EQ(w.all<Shape>().size(), 2u);
+    EXPECT_EQ(w.count<Mark>(), 6u);
+    ASSERT_NE(w.first<Mark>(), nullptr);
+    EXPECT_EQ(w.first<Mark>()->object(), a);
+
+    // Destroyed objects leave the lists at the end of the frame, children included.
+    w.destroy(a);
+    EXPECT_EQ(w.all<Mark>().size(), 6u);
+    w.step();
+    EXPECT_EQ(ids(w.all<Mark>()), (std::vector<int>{10, 20, 21}));
+    EXPECT_EQ(w.first<Mark>()->object(), copy);
+    w.destroy(copy);
+    w.step();
+    EXPECT_TRUE(w.all<Mark>().empty());
+    EXPECT_EQ(w.first<Mark>(), nullptr);
+    EXPECT_TRUE(w.all<Shape>().empty());
+
+    // A reused slot is a new object: its components are its own.
+    Obj fresh = w.create("fresh");
+    w.add<Square>(fresh).id = 5;
+    EXPECT_EQ(ids(w.all<Shape>()), (std::vector<int>{5}));
+    EXPECT_TRUE(w.all<Mark>().empty());
+}
+
+TEST(ComponentLookup, SceneReloadRebuildsTheListsAndKeepsWhatSurvives) {
+    gf::World w;
+    int builds = 0;
+    w.registerScene("s", [&](gf::World& sw) {
+        Obj o = sw.create("o");
+        sw.add<Mark>(o).id = 100 + builds++;
+    });
+    w.loadSceneNow("s");
+    Obj kept = w.create("kept");
+    w.add<Mark>(kept).id = 1;
+    w.keepOnLoad(kept);
+    EXPECT_EQ(ids(w.all<Mark>()), (std::vector<int>{100, 1}));
+    w.loadSceneNow("s");
+    EXPECT_EQ(ids(w.all<Mark>()), (std::vector<int>{1, 101}));
+}
+
+// The bot's remembered controls answer as a fresh search does while the interface changes.
+TEST(ComponentLookup, RememberedControlsAnswerAsAFreshSearch) {
+    gf::World w;
+    Obj canvas = w.create("Canvas");
+    w.add<gf::Canvas>(canvas);
+    auto control = [&](const char* name, const char* op) {
+        Obj c = w.create(name, canvas);
+        w.add<gf::RectTransform>(c);
+        w.add<gf::Button>(c).bind(c, op);
+        return c;
+    };
+    Obj low = control("low", "Start_game");
+    Obj high = control("high", "Start_game");
+    control("other", "restart_game");
+    gf::ControlCache cache(w);
+    auto same = [&](const char* op) {
+        gf::Button* fresh = gf::findControl(w, op);
+        EXPECT_EQ(cache.find(op), fresh) << op;
+        return fresh ? fresh->object() : Obj();
+    };
+    EXPECT_EQ(same("Start_game"), high);  // the topmost
+    high.setActive(false);
+    EXPECT_EQ(same("Start_game"), low);
+    high.setActive(true);
+    high.get()->get<gf::Button>()->interactable = false;
+    EXPECT_EQ(same("Start_game"), low);
+    low.destroy();
+    w.step();
+    EXPECT_EQ(same("Start_game"), Obj());
+    Obj late = control("late", "Start_game");
+    EXPECT_EQ(same("Start_game"), late);
+    EXPECT_EQ(same("missing"), Obj());
+}
