@@ -4,6 +4,7 @@
 #include "game/flow/behaviour_refs.hpp"
 #include "game/flow/dontdest.hpp"
 #include "game/flow/game_manager.hpp"
+#include "game/flow/pause_when_away.hpp"
 #include "game/play/score_count.hpp"
 #include "game/powerups/power_up.hpp"
 #include "game/powerups/spown_manager.hpp"
@@ -59,6 +60,7 @@ void buildMainScene(gf::World& w) {
     floor.get()->tag = "floor";
     w.add<gf::BoxCollider2D>(floor, kFloorSize);
     auto& gm = w.add<Game_manager>(floor);
+    w.add<PauseWhenAway>(floor);
     audio(w, floor, "gameover");
 
     single<Audiomanager>(w, "Audiomanager");

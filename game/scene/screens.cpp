@@ -118,6 +118,7 @@ gf::Obj buildGameplayUi(gf::World& w, gf::Obj canvas, const ControlTargets& t, S
     // drawn later (pause) and pop-ups over it take their own touches.
     gf::Obj input = image(w, "input_area", ui, {}, kFullScreen, "panel", kInvisible);
     w.add<gf::DragArea>(input)
+        .bindDown(t.paddle, "buttondownevent")
         .bindDrag(t.paddle, "buttondownevent")
         .bindDrag(t.ring, "rotationupdate")
         .bindUp(t.paddle, "Up");
