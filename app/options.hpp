@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/storage/data_dir_lock.hpp"
+
 namespace glassfall {
 
 // The longest headless run: a day of simulated time.
@@ -36,6 +38,10 @@ std::optional<int> parseOptions(int argc, char** argv, Options& out);
 
 // "1080x2340" as 1080 and 2340; false unless both are whole numbers from 1 to 16384.
 bool screenSize(const std::string& text, int& w, int& h);
+
+// Takes the data folder for this process; false, after one line, when another copy of the game
+// has it.
+bool lockDataDir(const std::string& dataDir, std::optional<gf::DataDirLock>& lock);
 
 int runHeadless(const Options& options);
 int runWindow(const Options& options);
