@@ -12,6 +12,7 @@
 #include "platform/headless/headless_runtime.hpp"
 #include "platform/headless/scenario.hpp"
 #include "platform/physics/rigidbody2d.hpp"
+#include "platform/storage/data_dir_lock.hpp"
 #include "platform/storage/sqlite_settings.hpp"
 #include "platform/ui/event_system.hpp"
 #if GF_HAVE_SDL
@@ -137,6 +138,8 @@ int runHeadless(const Options& o) {
 #endif
     // Scenarios and timed runs keep their settings in memory unless a data folder is named.
     std::unique_ptr<gf::Settings> settings;
+    std::optional<gf::DataDirLock> lock;
+    if (!o.dataDir.empty() && !lockDataDir(o.dataDir, lock)) return 1;
     if (!o.dataDir.empty())
         settings = gf::SqliteSettings::open(o.dataDir, [](std::string_view msg) {
             std::fprintf(stderr, "glassfall: %.*s\n", int(msg.size()), msg.data());
