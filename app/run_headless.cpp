@@ -8,6 +8,7 @@
 #include "app/recording_lines.hpp"
 #include "game/autoplay/autoplay_bot.hpp"
 #include "game/flow/game_manager.hpp"
+#include "game/powerups/pickup_tally.hpp"
 #include "game/scene/install_game.hpp"
 #include "platform/headless/headless_runtime.hpp"
 #include "platform/headless/scenario.hpp"
@@ -64,6 +65,8 @@ int autoplayRun(gf::HeadlessRuntime& rt, const Options& o) {
         if (auto* gm = Game_manager::instance.get()) powerups += gm->Powerupcount;
     });
     w.setInputSource(bot);
+    auto tally = std::make_shared<PickupTally>();
+    w.provide<PickupTally>(tally);
 #if GF_HAVE_SDL
     // --record writes the bot's game as a scenario that replays it.
     std::unique_ptr<gf::sdl::InputRecorder> recorder;
@@ -94,10 +97,14 @@ int autoplayRun(gf::HeadlessRuntime& rt, const Options& o) {
     std::printf(
         "glassfall autoplay: %.2f simulated minutes, %lld frames, %d games (%d lost), best %d, "
         "stars %d, power-ups %d, ball kept up %.1f s on average (longest %.1f s), %.0fx real "
-        "time\n",
+        "time",
         simulated / 60.0, ran, st.gamesStarted, st.ballsLost, w.settings().get("HighScore"),
         w.settings().get("Point") - pointsBefore, powerups, st.meanAlive(), st.longestAlive,
         real > 0 ? simulated / real : 0.0);
+    std::string byTag;
+    for (const auto& [tag, n] : tally->byTag) byTag += " " + tag + " " + std::to_string(n);
+    // The same line goes on: which power-ups were taken, and how often.
+    std::printf(", pickups by tag:%s\n", byTag.empty() ? " none" : byTag.c_str());
     return 0;
 }
 
