@@ -81,7 +81,7 @@ void buildMainScene(gf::World& w) {
     templates.setActive(false);
     ScreenParts screens = buildScreens(w, {floor, leaderboard, ads, field.stick, field.ring});
     buildPowerups(w, powerups, templates, field, screens);
-    wireShop(screens.shopManager, field);
+    wireShop(screens, field);
     buildFitting(w, camera);
 
     gm.Main_menu_ui = screens.menu;
