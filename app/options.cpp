@@ -56,4 +56,11 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o) {
     return std::nullopt;
 }
 
+bool lockDataDir(const std::string& dataDir, std::optional<gf::DataDirLock>& lock) {
+    std::string why;
+    if (gf::DataDirLock::acquire(dataDir, lock, why) != gf::DataDirLock::Result::taken) return true;
+    std::fprintf(stderr, "glassfall: %s\n", why.c_str());
+    return false;
+}
+
 }  // namespace glassfall

@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/storage/data_dir_lock.hpp"
+
 namespace glassfall {
 
 // The longest headless run: a day of simulated time.
@@ -30,6 +32,10 @@ struct Options {
 // Parses the command line. Answers the exit status to stop with (0 for --help, 2 for a bad flag),
 // or nothing to go on.
 std::optional<int> parseOptions(int argc, char** argv, Options& out);
+
+// Takes the data folder for this process; false, after one line, when another copy of the game
+// has it.
+bool lockDataDir(const std::string& dataDir, std::optional<gf::DataDirLock>& lock);
 
 int runHeadless(const Options& options);
 int runWindow(const Options& options);

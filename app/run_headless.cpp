@@ -8,10 +8,12 @@
 #include "app/recording_lines.hpp"
 #include "game/autoplay/autoplay_bot.hpp"
 #include "game/flow/game_manager.hpp"
+#include "game/powerups/pickup_tally.hpp"
 #include "game/scene/install_game.hpp"
 #include "platform/headless/headless_runtime.hpp"
 #include "platform/headless/scenario.hpp"
 #include "platform/physics/rigidbody2d.hpp"
+#include "platform/storage/data_dir_lock.hpp"
 #include "platform/storage/sqlite_settings.hpp"
 #include "platform/ui/event_system.hpp"
 #if GF_HAVE_SDL
@@ -63,6 +65,8 @@ int autoplayRun(gf::HeadlessRuntime& rt, const Options& o) {
         if (auto* gm = Game_manager::instance.get()) powerups += gm->Powerupcount;
     });
     w.setInputSource(bot);
+    auto tally = std::make_shared<PickupTally>();
+    w.provide<PickupTally>(tally);
 #if GF_HAVE_SDL
     // --record writes the bot's game as a scenario that replays it.
     std::unique_ptr<gf::sdl::InputRecorder> recorder;
@@ -93,10 +97,14 @@ int autoplayRun(gf::HeadlessRuntime& rt, const Options& o) {
     std::printf(
         "glassfall autoplay: %.2f simulated minutes, %lld frames, %d games (%d lost), best %d, "
         "stars %d, power-ups %d, ball kept up %.1f s on average (longest %.1f s), %.0fx real "
-        "time\n",
+        "time",
         simulated / 60.0, ran, st.gamesStarted, st.ballsLost, w.settings().get("HighScore"),
         w.settings().get("Point") - pointsBefore, powerups, st.meanAlive(), st.longestAlive,
         real > 0 ? simulated / real : 0.0);
+    std::string byTag;
+    for (const auto& [tag, n] : tally->byTag) byTag += " " + tag + " " + std::to_string(n);
+    // The same line goes on: which power-ups were taken, and how often.
+    std::printf(", pickups by tag:%s\n", byTag.empty() ? " none" : byTag.c_str());
     return 0;
 }
 
@@ -137,6 +145,8 @@ int runHeadless(const Options& o) {
 #endif
     // Scenarios and timed runs keep their settings in memory unless a data folder is named.
     std::unique_ptr<gf::Settings> settings;
+    std::optional<gf::DataDirLock> lock;
+    if (!o.dataDir.empty() && !lockDataDir(o.dataDir, lock)) return 1;
     if (!o.dataDir.empty())
         settings = gf::SqliteSettings::open(o.dataDir, [](std::string_view msg) {
             std::fprintf(stderr, "glassfall: %.*s\n", int(msg.size()), msg.data());

@@ -53,6 +53,10 @@ std::string installScene(gf::World& world, const Options&) {
 
 int play(const Options& options) {
     namespace sdl = gf::sdl;
+    const std::filesystem::path dataDir =
+        options.dataDir.empty() ? gf::defaultDataDir() : std::filesystem::path(options.dataDir);
+    std::optional<gf::DataDirLock> lock;
+    if (!lockDataDir(dataDir.string(), lock)) return 1;
     const auto kind =
         options.renderer == "opengl" ? sdl::RendererKind::OpenGL : sdl::RendererKind::Software;
     auto window = sdl::Window::open({options.width, options.height, kind});
@@ -61,8 +65,6 @@ int play(const Options& options) {
     gf::World world;
     world.log().setPrinting(options.debugLog);
     world.random().seed(options.seed);
-    const std::filesystem::path dataDir =
-        options.dataDir.empty() ? gf::defaultDataDir() : std::filesystem::path(options.dataDir);
     world.setSettings(gf::SqliteSettings::open(dataDir, [](std::string_view line) {
         std::fprintf(stderr, "glassfall: %.*s\n", int(line.size()), line.data());
     }));

@@ -71,8 +71,6 @@ void buildMainScene(gf::World& w) {
     gf::Obj ads = single<ADmanager>(w, "ADmanager");
     single<PowerUp>(w, "PowerUp");
     gf::Obj powerups = single<Spown_manager>(w, "Spown_manager");
-    powerups.get<Spown_manager>()->SpwnTime = kSpwnTime;
-    powerups.get<Spown_manager>()->perentgb = w.create("perentgb");
 
     gf::Obj clickObj = w.create("button_click");
     gm.button_click = audio(w, clickObj, "click");
@@ -83,6 +81,7 @@ void buildMainScene(gf::World& w) {
     FieldParts field = buildPlayField(w, templates);
     templates.setActive(false);
     ScreenParts screens = buildScreens(w, {floor, leaderboard, ads, field.stick, field.ring});
+    buildPowerups(w, powerups, templates, field, screens);
     wireShop(screens.shopManager, field);
 
     gm.Main_menu_ui = screens.menu;

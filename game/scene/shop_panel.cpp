@@ -121,7 +121,7 @@ void buildInvalidPopup(gf::World& w, gf::Obj shop, const ControlTargets& t, Scre
                        shop_manager& m, gf::Obj manager) {
     gf::Obj pop = image(w, "invldpop", shop, {}, kCanvasSize, "panel", kPopupBackdrop);
     switchable(w, pop);
-    gf::Obj box = image(w, "invldpop_box", pop, {}, kInvalidBox, "panel", kPanelColour);
+    gf::Obj box = image(w, "invldpop_box", pop, {}, kInvalidBox, "panel", kInvalidBoxColour);
     picture(w, "invldpop_star", box, kInvalidStarPos, {120, 120}, "star", {});
     gf::Obj message =
         label(w, "invaild_purchese", box, kInvalidMessagePos, "", kLabelFont, kTextColour);

@@ -59,6 +59,8 @@ inline constexpr gf::Vec3 kShopBackPos{0, -790, 0};
 
 // ---- the too-few-points pop-up
 inline constexpr gf::Vec2 kInvalidBox{840, 660};
+inline constexpr gf::Color kInvalidBoxColour =
+    gf::Color::rgba8(24, 30, 62);  // opaque: the cards do not show through
 inline constexpr gf::Vec3 kInvalidStarPos{0, 220, 0};
 inline constexpr gf::Vec3 kInvalidMessagePos{0, 100, 0};
 inline constexpr gf::Vec3 kInvalidHintPos{0, 10, 0};

@@ -49,6 +49,17 @@ std::vector<SpriteSpec> buildCatalog() {
         c.push_back({"icon_" + std::string(iconName(icon)), size, size, !isPowerupIcon(icon),
                      [icon](int w, int h) { return drawIcon(icon, std::min(w, h)); }});
     }
+    // The timer bar's skin for each power-up: "timer_back_<tag>" and "timer_top_<tag>".
+    for (int i = 0; i < kIconCount; ++i) {
+        const Icon icon = static_cast<Icon>(i);
+        if (!isPowerupIcon(icon)) continue;
+        const Color colour = powerupColour(icon);
+        const std::string tag(iconName(icon));
+        c.push_back({"timer_back_" + tag, 512, 64, false,
+                     [colour](int w, int h) { return drawTimerBack(w, h, colour); }});
+        c.push_back({"timer_top_" + tag, 512, 64, false,
+                     [colour](int w, int h) { return drawTimerTop(w, h, colour); }});
+    }
     addShopSprites(c);
     c.push_back({"bg_main", 1080, 1920, false,
                  [](int w, int h) { return drawGradient(w, h, kBgTop, kBgBottom); }});

@@ -66,6 +66,11 @@ inline constexpr int kIconCount = static_cast<int>(Icon::close) + 1;
 // button's name ("play", "sound_on").
 std::string_view iconName(Icon icon);
 bool isPowerupIcon(Icon icon);
+// The colour of a power-up's badge; grey for a button icon.
+Color powerupColour(Icon icon);
+// The power-up timer bar in a power-up's colour: its track, and the fill laid over it.
+Image drawTimerBack(int w, int h, Color colour);
+Image drawTimerTop(int w, int h, Color colour);
 // Power-up icons are coloured round badges with a white glyph; button icons are a white glyph
 // on a clear ground, laid over a button.
 Image drawIcon(Icon icon, int size);
