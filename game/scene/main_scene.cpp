@@ -8,6 +8,7 @@
 #include "game/play/score_count.hpp"
 #include "game/powerups/power_up.hpp"
 #include "game/powerups/spown_manager.hpp"
+#include "game/scene/fitting_parts.hpp"
 #include "game/scene/scene_parts.hpp"
 #include "game/scene/scene_values.hpp"
 #include "game/scene/shop_panel.hpp"
@@ -80,7 +81,8 @@ void buildMainScene(gf::World& w) {
     templates.setActive(false);
     ScreenParts screens = buildScreens(w, {floor, leaderboard, ads, field.stick, field.ring});
     buildPowerups(w, powerups, templates, field, screens);
-    wireShop(screens.shopManager, field);
+    wireShop(screens, field);
+    buildFitting(w, camera);
 
     gm.Main_menu_ui = screens.menu;
     gm.Main_gameplay_ui = screens.gameplayUi;

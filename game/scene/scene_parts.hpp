@@ -36,7 +36,7 @@ struct ScreenParts {
     gf::Obj left, center, right;
     gf::Obj soundButton, timerpenal, progressbar;
     gf::Obj point, best, collectBallsScore, gameinstart, shopText, shoptxt, gameoverScore;
-    gf::Obj playButton, shopButton, shopManager;
+    gf::Obj playButton, shopButton, shopManager, lookPreview;
 };
 
 // The canvas with every screen and pop-up, resting where the slides expect them.

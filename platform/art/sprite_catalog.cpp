@@ -59,6 +59,19 @@ std::vector<SpriteSpec> buildCatalog() {
     addShopSprites(c);
     c.push_back({"bg_main", 1080, 1920, false,
                  [](int w, int h) { return drawGradient(w, h, kBgTop, kBgBottom); }});
+    // The backgrounds in the bars around the picture, continuing the backdrop outwards.
+    c.push_back({"backdrop_top", 1080, 240, false, [](int w, int h) {
+                     return drawBackdropBand(w, h, kBgTop, rgb8(8, 10, 30), false);
+                 }});
+    c.push_back({"backdrop_bottom", 1080, 240, false, [](int w, int h) {
+                     return drawBackdropBand(w, h, kBgBottom, rgb8(20, 10, 36), true);
+                 }});
+    c.push_back({"backdrop_side", 240, 1920, false, [](int w, int h) {
+                     return drawBackdropSide(w, h, rgb8(14, 18, 46), rgb8(36, 20, 62));
+                 }});
+    c.push_back({"backdrop_default", 448, 256, false, [](int w, int h) {
+                     return drawBackdropDusk(w, h, rgb8(34, 30, 80), rgb8(6, 6, 18));
+                 }});
     return c;
 }
 
