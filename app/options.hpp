@@ -6,6 +6,9 @@
 
 namespace glassfall {
 
+// The longest headless run: a day of simulated time.
+inline constexpr double kMaxMinutes = 1440;
+
 struct Options {
     bool headless = false;
     std::string dataDir;  // empty: the per-user data folder
@@ -13,8 +16,10 @@ struct Options {
     uint64_t seed = 1;
     std::string scenario;
     std::string record;
+    std::string feed;           // window only: scripted mouse events (tests of the window's input)
     std::string ads = "ready";  // ready | none
     bool offline = false;
+    double videoReadyAfter = 20;        // seconds from the end of a video until the next is ready
     std::string renderer = "software";  // software | opengl
     bool autoplay = false;
     double minutes = 1;

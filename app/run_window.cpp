@@ -10,21 +10,24 @@
 #include <cmath>
 #include <filesystem>
 
+#include "app/recording_lines.hpp"
 #include "game/autoplay/autoplay_bot.hpp"
+#include "game/flow/saved_keys.hpp"
 #include "game/scene/install_game.hpp"
 #include "platform/audio/recording_audio.hpp"
 #include "platform/core/world.hpp"
-#include "platform/headless/local_services.hpp"
 #include "platform/render/trail_recorder.hpp"
 #include "platform/sdl/debug_overlay.hpp"
 #include "platform/sdl/demo_scene.hpp"
 #include "platform/sdl/frame_drawer.hpp"
+#include "platform/sdl/input_feed.hpp"
 #include "platform/sdl/input_recorder.hpp"
 #include "platform/sdl/screenshots.hpp"
 #include "platform/sdl/sdl_audio.hpp"
 #include "platform/sdl/sdl_input.hpp"
 #include "platform/sdl/sdl_vibrator.hpp"
 #include "platform/sdl/window.hpp"
+#include "platform/sdl/window_services.hpp"
 #include "platform/storage/data_dir.hpp"
 #include "platform/storage/sqlite_settings.hpp"
 
@@ -70,13 +73,6 @@ int play(const Options& options) {
     drawer->setDirectTarget([&win] { return win.surface(); });
     auto input = std::make_shared<sdl::SdlInput>();
     input->setWindowSize(window->windowSize(), window->drawableSize());
-    if (options.autoplay)
-        world.setInputSource(std::make_shared<AutoplayBot>(world, input, options.seed));
-    else
-        world.setInputSource(input);
-    gf::LocalServices services = gf::LocalServices::install(world);
-    services.ads->ready = options.ads == "ready";
-    services.network->online = !options.offline;
     // The paddle's buzz reaches a rumble device when the machine has one.
     world.provide<gf::Vibrator>(std::make_shared<sdl::SdlVibrator>(world.log()));
     std::shared_ptr<sdl::SdlAudio> audio = sdl::SdlAudio::open();
@@ -84,14 +80,36 @@ int play(const Options& options) {
         world.provide<gf::AudioBackend>(audio);
     else
         world.provide<gf::AudioBackend>(std::make_shared<gf::RecordingAudio>());
+    sdl::WindowServices services = sdl::WindowServices::install(
+        world,
+        {.dataDir = dataDir,
+         .video = {.available = options.ads == "ready",
+                   .readyAgainSeconds = options.videoReadyAfter},
+         .offline = options.offline},
+        audio, [&world] { return world.settings().get(gf::kSoundKey) == 1; },
+        [](std::string_view line) {
+            std::fprintf(stderr, "glassfall: %.*s\n", int(line.size()), line.data());
+        });
+    sdl::ServiceScreens& screens = *services.screens;
+    // While a video or the leaderboard covers the game, the game's input is held back.
+    if (options.autoplay)
+        world.setInputSource(
+            screens.gate(std::make_shared<AutoplayBot>(world, input, options.seed)));
+    else
+        world.setInputSource(screens.gate(input));
     world.provide<gf::ScreenshotService>(sdl::makeWindowScreenshots(
         world, drawer, [&win] { return win.drawableSize(); }, dataDir / "screenshots"));
     gf::TrailRecorder::install(world);
 
     std::unique_ptr<sdl::InputRecorder> recorder;
     if (!options.record.empty()) {
-        recorder = sdl::InputRecorder::open(options.record, options.seed);
+        recorder = sdl::InputRecorder::open(options.record, recordingSetup(world, options));
         if (!recorder) return 1;
+    }
+    std::unique_ptr<sdl::InputFeed> feed;
+    if (!options.feed.empty()) {
+        feed = sdl::InputFeed::open(options.feed);
+        if (!feed) return 2;
     }
 
     world.setScreenSize(window->drawableSize());
@@ -101,6 +119,7 @@ int play(const Options& options) {
     sdl::FrameFigures figures, shown;
     const std::string rendererName = sdl::rendererName(window->renderer());
     bool quit = false, focused = true, minimised = false, paused = false, windowChanged = true;
+    bool covered = false;
     double owed = 0;
     Uint64 last = SDL_GetPerformanceCounter(), lastDraw = last;
     double figuresSince = seconds(last);
@@ -109,7 +128,11 @@ int play(const Options& options) {
 
     while (!quit && !world.quitRequested()) {
         SDL_Event e;
+        // Window pixels become reference-screen pixels through the picture as it is shown now.
+        input->setView(gf::ViewMapping::of(world, window->drawableSize()));
+        if (feed) feed->push(long(world.frame()), window->windowSize());
         while (SDL_PollEvent(&e)) {
+            if (screens.handle(e, window->windowSize(), drawer->mapping())) continue;
             if (e.type == SDL_QUIT) quit = true;
             if (e.type == SDL_WINDOWEVENT) {
                 windowChanged = true;
@@ -117,6 +140,7 @@ int play(const Options& options) {
                     case SDL_WINDOWEVENT_SIZE_CHANGED:
                         input->setWindowSize(window->windowSize(), window->drawableSize());
                         world.setScreenSize(window->drawableSize());
+                        input->setView(gf::ViewMapping::of(world, window->drawableSize()));
                         break;
                     case SDL_WINDOWEVENT_FOCUS_LOST:
                         focused = false;
@@ -158,14 +182,16 @@ int play(const Options& options) {
             SDL_Delay(50);
             continue;
         }
+        screens.update(elapsed);
+        // A finger down when a screen opens is let go, so that none is held under it.
+        if (screens.covering() != covered && (covered = screens.covering())) input->cancelAll();
         owed += elapsed;
+        if (feed) owed = frameDt;  // one frame a pass, whatever the clock says
         int steps = 0;
         Uint64 stepStart = SDL_GetPerformanceCounter();
         while (owed >= frameDt && steps < kMaxCatchUpFrames && !world.quitRequested()) {
             world.step();
-            services.pump();
-            if (recorder)
-                recorder->frame(world.input(), gf::ViewMapping::of(world, world.screenSize()));
+            if (recorder) recorder->frame(world.input());
             owed -= frameDt;
             ++steps;
         }
@@ -177,6 +203,7 @@ int play(const Options& options) {
             windowChanged = false;
             Uint64 drawStart = SDL_GetPerformanceCounter();
             drawer->draw(world, window->drawableSize());
+            screens.draw(*drawer);
             overlay.draw(world, *drawer, shown, rendererName);
             double drawMs = seconds(SDL_GetPerformanceCounter() - drawStart) * 1000;
             window->present();
@@ -200,10 +227,10 @@ int play(const Options& options) {
         // same picture again (vsync alone does not hold every renderer back).
         // Rounded up: waking a little late costs nothing, waking early costs a wasted pass.
         double ahead = frameDt - owed - seconds(SDL_GetPerformanceCounter() - now);
-        if (ahead > 0) SDL_Delay(Uint32(std::ceil(ahead * 1000)));
+        if (ahead > 0 && !feed) SDL_Delay(Uint32(std::ceil(ahead * 1000)));
     }
     world.settings().commit();
-    if (recorder) recorder->finish();
+    if (recorder) recorder->finish(recordingChecks(world));
     return 0;
 }
 

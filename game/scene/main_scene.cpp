@@ -9,6 +9,7 @@
 #include "game/powerups/spown_manager.hpp"
 #include "game/scene/scene_parts.hpp"
 #include "game/scene/scene_values.hpp"
+#include "game/scene/shop_panel.hpp"
 #include "game/services/ad_manager.hpp"
 #include "game/services/custom_script_of_game_analytics.hpp"
 #include "game/services/facebook_handler.hpp"
@@ -78,6 +79,7 @@ void buildMainScene(gf::World& w) {
     FieldParts field = buildPlayField(w, templates);
     templates.setActive(false);
     ScreenParts screens = buildScreens(w, {floor, leaderboard, ads, field.stick, field.ring});
+    wireShop(screens.shopManager, field);
 
     gm.Main_menu_ui = screens.menu;
     gm.Main_gameplay_ui = screens.gameplayUi;

@@ -3,6 +3,7 @@
 #include "game/scene/label_mirror.hpp"
 #include "game/scene/scene_parts.hpp"
 #include "game/scene/scene_values.hpp"
+#include "game/scene/shop_panel.hpp"
 #include "game/scene/ui_parts.hpp"
 #include "platform/ui/drag_area.hpp"
 #include "platform/ui/event_system.hpp"
@@ -17,23 +18,39 @@ gf::Obj panel(gf::World& w, std::string name, gf::Obj canvas, gf::Vec3 pos, gf::
     return image(w, std::move(name), canvas, pos, kFullScreen, "panel", colour);
 }
 
+// A wide control with the film icon in front of its caption.
+gf::Button& videoButton(gf::World& w, std::string name, gf::Obj parent, gf::Vec3 pos,
+                        std::string caption) {
+    gf::Button& b = captionButton(w, name, parent, pos, std::move(caption));
+    // The caption moves right to make room for the film icon in front of it.
+    gf::Obj text = b.object().child(0);
+    text.setLocalPosition(kVideoCaptionShift);
+    text.get<gf::TextLabel>()->fontSize = kSmallFont + 6;
+    image(w, name + "_icon", b.object(), kVideoIconPos, kVideoIconSize, "icon_video", kTextColour)
+        .get<gf::Image>()
+        ->raycastTarget = false;
+    return b;
+}
+
 gf::Obj buildMenu(gf::World& w, gf::Obj canvas, const ControlTargets& t, ScreenParts& s) {
     gf::Obj menu = panel(w, "Main_menu_ui", canvas, kCenterAnchor, kPanelColour);
     menu.get<gf::Image>()->sprite = "bg_main";
     label(w, "title", menu, kTitlePos, "GLASSFALL", kTitleFont, kTextColour)
         .get<gf::TextLabel>()
         ->bold = true;
-    button(w, "play", menu, kPlayPos, {320, 320}, "icon_play", kButtonColour)
-        .bind(t.controller, "button_audio")
-        .bind(t.controller, "Start_game");
+    s.playButton = button(w, "play", menu, kPlayPos, {320, 320}, "icon_play", kButtonColour)
+                       .bind(t.controller, "button_audio")
+                       .bind(t.controller, "Start_game")
+                       .object();
     button(w, "settings", menu, kSettingsPos, kRoundButton, "icon_settings", kButtonColour)
         .bind(t.controller, "button_audio")
         .bind(t.controller, "Setting_game");
-    button(w, "shop", menu, kShopPos, kRoundButton, "icon_shop", kButtonColour)
-        .bind(t.controller, "button_audio")
-        .bind(t.controller, "shopscorevalue")
-        .bind(t.controller, "textshow")
-        .bind(t.controller, "Shop_game");
+    s.shopButton = button(w, "shop", menu, kShopPos, kRoundButton, "icon_shop", kButtonColour)
+                       .bind(t.controller, "button_audio")
+                       .bind(t.controller, "shopscorevalue")
+                       .bind(t.controller, "textshow")
+                       .bind(t.controller, "Shop_game")
+                       .object();
     button(w, "leaderboard", menu, kLeaderboardPos, kRoundButton, "icon_leaderboard", kButtonColour)
         .bind(t.controller, "button_audio")
         .bind(t.leaderboard, "ShowLeaderBoard");
@@ -90,12 +107,7 @@ gf::Obj buildSettings(gf::World& w, gf::Obj canvas, const ControlTargets& t) {
 
 gf::Obj buildShop(gf::World& w, gf::Obj canvas, const ControlTargets& t, ScreenParts& s) {
     gf::Obj shop = panel(w, "Shop", canvas, kLeftAnchor, kPanelColour);
-    label(w, "shop_title", shop, kTitlePos, "Shop", kTitleFont, kTextColour);
-    s.shoptxt = label(w, "shoptxt", shop, kPointLabelPos, "0", kLabelFont, kAccentText, {200, 100});
-    s.shopText = label(w, "ShopText", shop, {0, 400, 0}, "0", kLabelFont, kAccentText);
-    captionButton(w, "shop_back", shop, kBackPos, "Back")
-        .bind(t.controller, "button_audio")
-        .bind(t.controller, "shop_back");
+    buildShopPanel(w, shop, t, s);  // balance, tabs, cards, back control, pop-up: shop_panel.cpp
     shop.setActive(false);
     return shop;
 }
@@ -152,14 +164,18 @@ gf::Obj buildGameover(gf::World& w, gf::Obj canvas, const ControlTargets& t, Scr
 
 gf::Obj buildPause(gf::World& w, gf::Obj canvas, const ControlTargets& t) {
     gf::Obj pop = panel(w, "pausepop", canvas, kCenterAnchor, kPopupBackdrop);
-    gf::Obj box = image(w, "pause_box", pop, {}, kPopupSize, "panel", kPanelColour);
-    label(w, "pause_title", box, kPopupTitlePos, "Paused", kTitleFont, kTextColour);
-    captionButton(w, "resume", box, kPopupFirstButton, "Resume")
+    gf::Obj box = image(w, "pause_box", pop, kPauseBoxPos, kPauseBoxSize, "panel", kPanelColour);
+    label(w, "pause_title", box, kPopupTitlePos - kPauseBoxPos, "Paused", kTitleFont, kTextColour);
+    captionButton(w, "resume", box, kPopupFirstButton - kPauseBoxPos, "Resume")
         .bind(t.controller, "button_audio")
         .bind(t.controller, "Playgame");
-    captionButton(w, "pause_home", box, kPopupSecondButton, "Main menu")
+    captionButton(w, "pause_home", box, kPopupSecondButton - kPauseBoxPos, "Main menu")
         .bind(t.controller, "button_audio")
         .bind(t.controller, "Mainmenu_navigation");
+    // The plain video, played with the game paused; Resume above it always lets the game go on.
+    videoButton(w, "pause_video", box, kPauseThirdButton - kPauseBoxPos, "Watch a video")
+        .bind(t.controller, "button_audio")
+        .bind(t.ads, "simplead");
     pop.setActive(false);
     return pop;
 }
@@ -169,15 +185,7 @@ gf::Obj buildContinue(gf::World& w, gf::Obj canvas, const ControlTargets& t) {
     w.add<gf::ObjectSwitch>(pop);
     gf::Obj box = image(w, "continue_box", pop, {}, kPopupSize, "panel", kPanelColour);
     label(w, "continue_title", box, kPopupTitlePos, "Continue?", kTitleFont, kTextColour);
-    gf::Button& watch = captionButton(w, "watch_video", box, kPopupFirstButton, "Watch video");
-    // The caption moves right to make room for the film icon in front of it.
-    gf::Obj caption = watch.object().child(0);
-    caption.setLocalPosition(kVideoCaptionShift);
-    caption.get<gf::TextLabel>()->fontSize = kSmallFont + 6;
-    image(w, "watch_video_icon", watch.object(), kVideoIconPos, kVideoIconSize, "icon_video",
-          kTextColour)
-        .get<gf::Image>()
-        ->raycastTarget = false;
+    gf::Button& watch = videoButton(w, "watch_video", box, kPopupFirstButton, "Watch video");
     watch.bind(t.controller, "button_audio").bind(pop, "Hide").bind(t.ads, "ShowAd");
     captionButton(w, "no_thanks", box, kPopupSecondButton, "No thanks")
         .bind(t.controller, "button_audio")
@@ -200,6 +208,7 @@ ScreenParts buildScreens(gf::World& w, const ControlTargets& t) {
     s.menu = buildMenu(w, canvas, t, s);
     s.setting = buildSettings(w, canvas, t);
     s.shop = buildShop(w, canvas, t, s);
+    bindShopControls(s.shopManager, s.shopButton, s.playButton);
     s.gameover = buildGameover(w, canvas, t, s);
     s.pausepop = buildPause(w, canvas, t);
     s.popUp = buildContinue(w, canvas, t);

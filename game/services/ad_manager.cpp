@@ -62,7 +62,13 @@ void ADmanager::simplead() {
 }
 
 void ADmanager::gamestartcallback(gf::ShowResult result) {
-    if (result == gf::ShowResult::Skipped || result == gf::ShowResult::Finished)
+    if (result != gf::ShowResult::Skipped && result != gf::ShowResult::Finished) return;
+    // Started from the pause pop-up, the game resumes as its Resume would: a game running under
+    // a pop-up that still says "Paused" would be lost unseen.
+    Game_manager* gm = Game_manager::instance.get();
+    if (gm && gm->pausepop && gm->pausepop.activeSelf())
+        gm->Playgame();
+    else
         world().setTimeScale(1);
 }
 

@@ -7,7 +7,7 @@ const std::vector<ClipSpec>& clipCatalog() {
         {"bounce", false, synthBounce}, {"click", false, synthClick},
         {"star", false, synthStar},     {"powerup", false, synthPowerup},
         {"paddle", false, synthPaddle}, {"gameover", false, synthGameover},
-        {"music", true, synthMusic},
+        {"music", true, synthMusic},   {"video", false, synthVideo},
     };
     return catalog;
 }

@@ -29,6 +29,7 @@ Pcm synthPowerup();   // rising arpeggio: a power-up is picked up
 Pcm synthPaddle();    // low thud: the ball meets the paddle
 Pcm synthGameover();  // falling minor phrase
 Pcm synthMusic();     // calm loop of 16 s
+Pcm synthVideo();     // the video clip's tune, 5 s
 
 struct ClipSpec {
     std::string name;
@@ -36,7 +37,7 @@ struct ClipSpec {
     std::function<Pcm()> make;
 };
 
-// Every named clip: "bounce", "click", "star", "powerup", "paddle", "gameover", "music".
+// Every named clip: "bounce", "click", "star", "powerup", "paddle", "gameover", "music", "video".
 const std::vector<ClipSpec>& clipCatalog();
 // The entry of that name, or null.
 const ClipSpec* findClip(std::string_view name);

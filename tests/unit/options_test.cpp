@@ -53,7 +53,13 @@ INSTANTIATE_TEST_SUITE_P(Table, BadFlags,
                                            BadFlag{{"--renderer", "vulkan"}, "--renderer"},
                                            BadFlag{{"--minutes", "-3"}, "--minutes"},
                                            BadFlag{{"--width", "10"}, "--width"},
-                                           BadFlag{{"--data-dir"}, "--data-dir"}));
+                                           BadFlag{{"--data-dir"}, "--data-dir"},
+                                           BadFlag{{"--minutes", "1e18"}, "--minutes"},
+                                           BadFlag{{"--minutes", "1e308"}, "--minutes"},
+                                           BadFlag{{"--minutes", "nan"}, "--minutes"},
+                                           BadFlag{{"--minutes", "0"}, "--minutes"},
+                                           BadFlag{{"--seed", "18446744073709551617"}, "--seed"},
+                                           BadFlag{{"--seed", "-1"}, "--seed"}));
 
 TEST(Options, GoodFlagsFillTheOptionsAndHelpStopsWithZero) {
     Parsed p = parse({"--headless", "--seed", "42", "--ads", "none", "--offline", "--data-dir",

@@ -1,0 +1,65 @@
+#pragma once
+// The screens of the local services, drawn by the front end over the game: the full-screen video
+// overlay (our own clip, a countdown, a close control) and the leaderboard panel (top 10, the
+// player's own best, a back control). While one is up it takes every touch, click and key, and
+// the game's input is held back (gate()).
+#include <functional>
+#include <memory>
+
+#include "platform/audio/audio_backend.hpp"
+#include "platform/core/input.hpp"
+#include "platform/core/math.hpp"
+#include "platform/render/view_mapping.hpp"
+#include "platform/services/overlay_video.hpp"
+#include "platform/storage/sqlite_leaderboard.hpp"
+
+union SDL_Event;
+
+namespace gf::sdl {
+
+class FrameDrawer;
+
+class ServiceScreens {
+  public:
+    // `audio` may be null (silent); `muted` tells whether the player has switched sound off.
+    ServiceScreens(std::shared_ptr<OverlayVideo> video, std::shared_ptr<SqliteLeaderboard> board,
+                   std::shared_ptr<AudioBackend> audio, std::function<bool()> muted);
+
+    // A video or the leaderboard covers the game.
+    bool covering() const;
+    // Wraps the game's input so that it sees nothing while a screen covers the game.
+    std::shared_ptr<InputSource> gate(std::shared_ptr<InputSource> input) const;
+
+    // An SDL event: answers true when a screen took it (the game must not see it). `window` is
+    // the window's size in its own units, `map` the last frame's mapping (drawable pixels).
+    bool handle(const SDL_Event& e, Vec2 window, const ViewMapping& map);
+    // A press at a drawable pixel (origin bottom-left); true when a screen took it.
+    bool press(Vec2 pixel, const ViewMapping& map);
+    // The back key: closes the leaderboard. True when a screen took it.
+    bool back();
+
+    // Once per pass of the loop with the real seconds gone: runs the video and its sound, and
+    // gives the video's answer once the overlay is gone.
+    void update(double realSeconds);
+    // Over the drawn frame, before it is shown.
+    void draw(FrameDrawer& drawer);
+
+    // Where the controls are, in canvas units (the 1080 x 1920 picture, origin at its centre).
+    static constexpr Vec2 kCloseAt{430, 840};
+    static constexpr float kCloseRadius = 70;
+    static constexpr Vec2 kBackAt{0, -800};
+    static constexpr Vec2 kBackSize{520, 150};
+
+  private:
+    void drawVideo(FrameDrawer& drawer);
+    void drawBoard(FrameDrawer& drawer);
+
+    std::shared_ptr<OverlayVideo> video_;
+    std::shared_ptr<SqliteLeaderboard> board_;
+    std::shared_ptr<AudioBackend> audio_;
+    std::function<bool()> muted_;
+    int soundFor_ = 0;  // the video whose sound was started
+    bool soundOn_ = false;
+};
+
+}  // namespace gf::sdl

@@ -1,0 +1,38 @@
+#pragma once
+// The services of the game in a window, our own local ones: the video overlay, the leaderboard in
+// SQLite with its panel, the analytics file, and the network switch. Scenarios use the scripted
+// ones (platform/headless) instead.
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/core/world.hpp"
+#include "platform/headless/scripted_services.hpp"
+#include "platform/sdl/service_screens.hpp"
+#include "platform/storage/events_file.hpp"
+
+namespace gf::sdl {
+
+struct WindowServiceOptions {
+    std::filesystem::path dataDir;
+    VideoSettings video;
+    bool offline = false;  // the device reports no internet
+};
+
+struct WindowServices {
+    std::shared_ptr<OverlayVideo> video;
+    std::shared_ptr<SqliteLeaderboard> board;
+    std::shared_ptr<EventsFile> events;
+    std::shared_ptr<ScriptedNetwork> network;
+    std::unique_ptr<ServiceScreens> screens;
+
+    // Provides AdService, LeaderboardService, AnalyticsService and Network to the world. `muted`
+    // tells whether the player has switched sound off; `report` receives the lines that reach the
+    // player.
+    static WindowServices install(World& world, const WindowServiceOptions& options,
+                                  std::shared_ptr<AudioBackend> audio, std::function<bool()> muted,
+                                  EventsFile::Report report);
+};
+
+}  // namespace gf::sdl

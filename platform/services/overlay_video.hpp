@@ -1,0 +1,64 @@
+#pragma once
+// The video service of the window: showing a video puts a full-screen clip over the game, run in
+// real time (the game may stand still under it), with a countdown and a close control. Watching
+// to the end answers finished, closing early skipped, a clip that cannot play failed. The answer
+// is given once, by deliver(), after the overlay is gone.
+#include <functional>
+#include <string>
+
+#include "platform/core/log.hpp"
+#include "platform/services/ad_service.hpp"
+
+namespace gf {
+
+struct VideoSettings {
+    bool available = true;          // false: no video is ever ready (--ads none)
+    double readyAgainSeconds = 20;  // after a video ends, the next is ready this much later
+    double clipSeconds = 5;         // length of the clip
+};
+
+class OverlayVideo final : public AdService {
+  public:
+    OverlayVideo(Log& log, VideoSettings settings) : log_(log), settings_(settings) {}
+
+    void initialize(const std::string& gameId, bool testMode) override;
+    bool isReady() const override;
+    // Not ready, or a video already up: the answer is failed, given at the next deliver().
+    void show(const std::string& placement, std::function<void(ShowResult)> done) override;
+
+    // The front end, once per pass of its loop, with the real seconds since the last pass:
+    // runs the clip and ends it when it has played to the end.
+    void advance(double realSeconds);
+    // The close control: the clip ends early.
+    void close();
+    // The front end could not play the clip.
+    void fail();
+    // Gives the answer of a video that ended (on the main thread, the overlay already gone).
+    void deliver();
+
+    bool showing() const { return showing_; }
+    double elapsed() const { return elapsed_; }
+    double length() const { return settings_.clipSeconds; }
+    // Whole seconds left, as the countdown shows them.
+    int secondsLeft() const;
+    const std::string& placement() const { return placement_; }
+    // Bumped at every show, so that the front end can start the clip's sound once per video.
+    int shownCount() const { return shownCount_; }
+
+  private:
+    void end(ShowResult result);
+
+    Log& log_;
+    VideoSettings settings_;
+    bool showing_ = false;
+    bool everShown_ = false;
+    double elapsed_ = 0;
+    double sinceLast_ = 0;  // real seconds since the last video ended
+    int shownCount_ = 0;
+    std::string placement_;
+    std::function<void(ShowResult)> done_;
+    std::function<void(ShowResult)> answer_;  // ended, waiting for deliver()
+    ShowResult result_ = ShowResult::Failed;
+};
+
+}  // namespace gf

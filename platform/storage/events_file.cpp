@@ -1,0 +1,118 @@
+#include "platform/storage/events_file.hpp"
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <ctime>
+#include <nlohmann/json.hpp>
+#include <system_error>
+
+namespace gf {
+namespace {
+
+// Now, in ISO 8601, UTC, to the millisecond.
+std::string isoNow() {
+    using namespace std::chrono;
+    auto now = system_clock::now();
+    std::time_t t = system_clock::to_time_t(now);
+    auto ms = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
+    std::tm tm{};
+    gmtime_r(&t, &tm);
+    char buf[40];
+    size_t n = std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%S", &tm);
+    std::snprintf(buf + n, sizeof buf - n, ".%03dZ", int(ms));
+    return buf;
+}
+
+nlohmann::ordered_json line(const std::string& event) {
+    nlohmann::ordered_json j;
+    j["time"] = isoNow();
+    j["event"] = event;
+    return j;
+}
+
+}  // namespace
+
+EventsFile::EventsFile(Log& log, std::filesystem::path dataDir, Report report, uint64_t limitBytes)
+    : log_(log),
+      file_(std::move(dataDir) / "events.jsonl"),
+      report_(std::move(report)),
+      limit_(limitBytes) {}
+
+EventsFile::~EventsFile() {
+    if (out_) std::fclose(out_);
+}
+
+void EventsFile::initialize(std::function<void()> done) {
+    initialized_ = true;
+    write(line("initialize").dump());
+    if (done) done();
+}
+
+void EventsFile::activateApp() {
+    write(line("activate_app").dump());
+}
+
+void EventsFile::logEvent(const std::string& name, std::optional<float> valueToSum,
+                          const EventParams& params) {
+    nlohmann::ordered_json j = line(name);
+    if (valueToSum) j["valueToSum"] = *valueToSum;
+    nlohmann::ordered_json p = nlohmann::ordered_json::object();
+    for (auto& [key, value] : params) std::visit([&p, &key](const auto& v) { p[key] = v; }, value);
+    j["params"] = std::move(p);
+    // A name or text that is not UTF-8 is written with replacement characters, never thrown on.
+    write(j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
+}
+
+bool EventsFile::openFile() {
+    std::error_code ec;
+    std::filesystem::create_directories(file_.parent_path(), ec);
+    out_ = std::fopen(file_.c_str(), "ab+");
+    if (!out_) return false;
+    std::fseek(out_, 0, SEEK_END);
+    long end = std::ftell(out_);
+    size_ = end > 0 ? uint64_t(end) : 0;
+    // A line cut short by a crash is closed, so that the next one starts on a line of its own.
+    if (size_ > 0 && std::fseek(out_, -1, SEEK_END) == 0) {
+        int last = std::fgetc(out_);
+        std::fseek(out_, 0, SEEK_END);
+        if (last != '\n') {
+            std::fputc('\n', out_);
+            ++size_;
+        }
+    }
+    return true;
+}
+
+void EventsFile::fail(const std::string& why) {
+    failed_ = true;
+    if (out_) std::fclose(out_);
+    out_ = nullptr;
+    std::string text = "The analytics file " + file_.string() + " cannot be written (" + why +
+                       "); events are not kept in this run.";
+    log_.error("analytics: " + text);
+    if (report_) report_(text);
+}
+
+void EventsFile::write(const std::string& text) {
+    if (failed_) return;
+    if (!out_ && !openFile()) return fail(std::strerror(errno));
+    if (size_ > 0 && size_ + text.size() + 1 > limit_) {
+        std::fclose(out_);
+        out_ = nullptr;
+        std::error_code ec;
+        std::filesystem::path older = file_;
+        older += ".1";
+        std::filesystem::rename(file_, older, ec);
+        if (ec)
+            return fail("it cannot roll over to " + older.filename().string() + ": " +
+                        ec.message());
+        if (!openFile()) return fail(std::strerror(errno));
+    }
+    std::string out = text + "\n";
+    if (std::fwrite(out.data(), 1, out.size(), out_) != out.size() || std::fflush(out_) != 0)
+        return fail(std::strerror(errno));
+    size_ += out.size();
+}
+
+}  // namespace gf
