@@ -26,11 +26,13 @@ bool inBox(Vec2 p, Vec2 c, Vec2 size) {
 
 ServiceScreens::ServiceScreens(std::shared_ptr<OverlayVideo> video,
                                std::shared_ptr<SqliteLeaderboard> board,
-                               std::shared_ptr<AudioBackend> audio, std::function<bool()> muted)
+                               std::shared_ptr<AudioBackend> audio, std::function<bool()> muted,
+                               std::function<void(bool)> holdGameSound)
     : video_(std::move(video)),
       board_(std::move(board)),
       audio_(std::move(audio)),
-      muted_(std::move(muted)) {}
+      muted_(std::move(muted)),
+      holdGameSound_(std::move(holdGameSound)) {}
 
 bool ServiceScreens::covering() const {
     return (video_ && video_->showing()) || (board_ && board_->screenOpen());
@@ -96,13 +98,13 @@ void ServiceScreens::update(double realSeconds) {
     const bool showing = video_->showing();
     if (showing && soundFor_ != video_->shownCount()) {
         soundFor_ = video_->shownCount();
-        if (audio_) {
-            audio_->play(kVideoSound, "video", "video", false, 1, muted_ && muted_());
-            soundOn_ = true;
-        }
+        if (holdGameSound_) holdGameSound_(true);
+        if (audio_) audio_->play(kVideoSound, "video", "video", false, 1, muted_ && muted_());
+        soundOn_ = true;
     }
     if (!showing && soundOn_) {
-        audio_->stop(kVideoSound);
+        if (audio_) audio_->stop(kVideoSound);
+        if (holdGameSound_) holdGameSound_(false);
         soundOn_ = false;
     }
     // The overlay is gone before the game hears how the video ended.

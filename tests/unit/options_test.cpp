@@ -46,18 +46,19 @@ TEST_P(BadFlags, StopWithStatusTwoAndOneLineThatNamesIt) {
     EXPECT_EQ(std::count(p.err.begin(), p.err.end(), '\n'), 1) << p.err;
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, BadFlags,
-                         ::testing::Values(BadFlag{{"--bogus"}, "--bogus"},
-                                           BadFlag{{"--seed", "abc"}, "--seed"},
-                                           BadFlag{{"--ads", "maybe"}, "--ads"},
-                                           BadFlag{{"--renderer", "vulkan"}, "--renderer"},
-                                           BadFlag{{"--minutes", "-3"}, "--minutes"},
-                                           BadFlag{{"--width", "10"}, "--width"},
-                                           BadFlag{{"--data-dir"}, "--data-dir"}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, BadFlags,
+    ::testing::Values(BadFlag{{"--bogus"}, "--bogus"}, BadFlag{{"--seed", "abc"}, "--seed"},
+                      BadFlag{{"--ads", "maybe"}, "--ads"},
+                      BadFlag{{"--renderer", "vulkan"}, "--renderer"},
+                      BadFlag{{"--minutes", "-3"}, "--minutes"},
+                      BadFlag{{"--width", "10"}, "--width"},
+                      BadFlag{{"--video-ready-after", "-1"}, "--video-ready-after"},
+                      BadFlag{{"--data-dir"}, "--data-dir"}));
 
 TEST(Options, GoodFlagsFillTheOptionsAndHelpStopsWithZero) {
     Parsed p = parse({"--headless", "--seed", "42", "--ads", "none", "--offline", "--data-dir",
-                      "/tmp/x", "--autoplay", "--minutes", "2.5"});
+                      "/tmp/x", "--autoplay", "--minutes", "2.5", "--video-ready-after", "0"});
     EXPECT_FALSE(p.status.has_value()) << p.err;
     EXPECT_TRUE(p.options.headless);
     EXPECT_EQ(p.options.seed, 42u);
@@ -66,6 +67,7 @@ TEST(Options, GoodFlagsFillTheOptionsAndHelpStopsWithZero) {
     EXPECT_EQ(p.options.dataDir, "/tmp/x");
     EXPECT_TRUE(p.options.autoplay);
     EXPECT_DOUBLE_EQ(p.options.minutes, 2.5);
+    EXPECT_DOUBLE_EQ(p.options.videoReadyAfter, 0);
     Parsed help = parse({"--help"});
     ASSERT_TRUE(help.status.has_value());
     EXPECT_EQ(*help.status, 0);
