@@ -2,6 +2,9 @@
 
 #include <CLI/CLI.hpp>
 #include <cstdio>
+#include <string>
+
+#include "platform/headless/scenario_numbers.hpp"
 
 namespace glassfall {
 
@@ -10,20 +13,38 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o) {
     app.add_flag("--headless", o.headless, "Run with no window and no sound");
     app.add_option("--data-dir", o.dataDir, "Folder for saved progress");
     app.add_flag("--debug-log", o.debugLog, "Print the game's debug log");
-    app.add_option("--seed", o.seed, "Seed of the random source");
+    // Both numbers are read whole and within range before CLI11 converts them, so an overflow,
+    // nan or inf is refused instead of wrapping or running nothing.
+    app.add_option("--seed", o.seed, "Seed of the random source")
+        ->check(CLI::Validator(
+            [](std::string& s) -> std::string {
+                return gf::naturalNumber(s) ? "" : "a whole number from 0 to 18446744073709551615";
+            },
+            "UINT64"));
     app.add_option("--scenario", o.scenario, "Run a scenario file headless and check it");
     app.add_option("--record", o.record, "Write the player's input as a scenario file");
     app.add_option("--ads", o.ads, "Local video service: ready or none")
         ->check(CLI::IsMember({"ready", "none"}));
     app.add_option("--video-ready-after", o.videoReadyAfter,
                    "Seconds after a video until the next one is ready (window)")
-        ->check(CLI::Range(0.0, 86400.0));
+        ->check(CLI::Validator(
+            [](std::string& s) -> std::string {
+                return gf::realNumber(s, 0, 86400) ? "" : "a number of seconds from 0 to 86400";
+            },
+            "SECONDS"));
     app.add_flag("--offline", o.offline, "Behave as if there were no network");
     app.add_option("--renderer", o.renderer, "Renderer: software or opengl")
         ->check(CLI::IsMember({"software", "opengl"}));
     app.add_flag("--autoplay", o.autoplay, "Let the bot play");
     app.add_option("--minutes", o.minutes, "Simulated minutes of a headless autoplay run")
-        ->check(CLI::PositiveNumber);
+        ->check(CLI::Validator(
+            [](std::string& s) -> std::string {
+                auto m = gf::realNumber(s, 0, kMaxMinutes);
+                return m && *m > 0 ? ""
+                                   : "a number above 0 and at most " +
+                                         std::to_string(int(kMaxMinutes)) + " (a day)";
+            },
+            "MINUTES"));
     app.add_option("--width", o.width, "Window width in pixels")->check(CLI::Range(64, 16384));
     app.add_option("--height", o.height, "Window height in pixels")->check(CLI::Range(64, 16384));
     try {

@@ -6,6 +6,9 @@
 
 namespace glassfall {
 
+// The longest headless run: a day of simulated time.
+inline constexpr double kMaxMinutes = 1440;
+
 struct Options {
     bool headless = false;
     std::string dataDir;  // empty: the per-user data folder

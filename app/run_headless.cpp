@@ -130,6 +130,7 @@ int runHeadless(const Options& o) {
             return body != nullptr;
         };
         hooks.logFromStart = o.debugLog;
+        hooks.dataDir = o.dataDir;
         status = gf::runScenarioFile(rt, o.scenario, hooks, std::cout, std::cerr);
     } else {
         status = timedRun(rt, o);

@@ -1,6 +1,7 @@
 #include "platform/core/world.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/core/memory_settings.hpp"
 
@@ -534,10 +535,17 @@ void World::samplePhase() {
 
 void World::physicsPhase(float gameDt) {
     if (gameDt <= 0) return;
-    physicsDebt_ += gameDt;
-    while (physicsDebt_ + 1e-6f >= kFrameDt) {
-        physicsDebt_ -= kFrameDt;
+    physicsDebt_ += double(gameDt);
+    int steps = 0;
+    while (physicsDebt_ + 1e-6 >= double(kFrameDt) && steps < kMaxPhysicsStepsPerFrame) {
+        physicsDebt_ -= double(kFrameDt);
+        ++steps;
         for (auto& s : systems_) s->fixedStep(*this, kFrameDt);
+    }
+    if (physicsDebt_ + 1e-6 >= double(kFrameDt)) {
+        log_.debug("physics: dropped " + std::to_string(physicsDebt_) + " s of game time beyond " +
+                   std::to_string(kMaxPhysicsStepsPerFrame) + " steps this frame");
+        physicsDebt_ = std::fmod(physicsDebt_, double(kFrameDt));
     }
     if (physicsDebt_ < 0) physicsDebt_ = 0;
 }

@@ -20,6 +20,10 @@ namespace gf {
 
 // The simulation always advances in frames of exactly this much real time.
 inline constexpr float kFrameDt = 1.0f / 60.0f;
+// Physics steps one frame may run; game time beyond them is dropped (with a debug line), so a
+// frame always ends. The time scale is bounded so that the steps keep up with it.
+inline constexpr int kMaxPhysicsStepsPerFrame = 10;
+inline constexpr float kMaxTimeScale = 8;
 
 // Engine modules beside the core (physics, tweens) hook into the frame through this.
 class System {
@@ -92,7 +96,7 @@ class World {
     double unscaledTime() const { return unscaledTime_; }
     float deltaTime() const { return kFrameDt * timeScale_; }
     float timeScale() const { return timeScale_; }
-    void setTimeScale(float s) { timeScale_ = s < 0 ? 0 : s; }
+    void setTimeScale(float s) { timeScale_ = s > 0 ? (s < kMaxTimeScale ? s : kMaxTimeScale) : 0; }
     int targetFrameRate() const { return targetFrameRate_; }
     void setTargetFrameRate(int fps) { targetFrameRate_ = fps; }
     bool splashFinished() const { return splashFinished_; }
@@ -256,7 +260,7 @@ class World {
     double time_ = 0;
     double unscaledTime_ = 0;
     float timeScale_ = 1;
-    float physicsDebt_ = 0;
+    double physicsDebt_ = 0;  // game time the physics still owes, in s
     int targetFrameRate_ = -1;
     bool splashFinished_ = true;
     bool quitRequested_ = false;

@@ -1,5 +1,6 @@
 #include "platform/headless/field_json.hpp"
 
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +17,24 @@ json jsonNumber(float v) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%.6g", double(v));
     return json(std::strtod(buf, nullptr));
+}
+
+std::optional<int32_t> asInt32(const json& j) {
+    if (j.is_number_unsigned()) {
+        if (j.get<uint64_t>() > uint64_t(INT32_MAX)) return std::nullopt;
+        return int32_t(j.get<uint64_t>());
+    }
+    if (!j.is_number_integer()) return std::nullopt;
+    const int64_t v = j.get<int64_t>();
+    if (v < INT32_MIN || v > INT32_MAX) return std::nullopt;
+    return int32_t(v);
+}
+
+std::optional<float> asFloat(const json& j) {
+    if (!j.is_number()) return std::nullopt;
+    const double v = j.get<double>();
+    if (!std::isfinite(v) || std::fabs(v) > double(FLT_MAX)) return std::nullopt;
+    return float(v);
 }
 
 namespace {
@@ -67,10 +86,17 @@ class JsonWriter final : public FieldVisitor {
         if (match(n) && need(value_.is_boolean(), "true or false")) v = value_.get<bool>();
     }
     void field(std::string_view n, int& v) override {
-        if (match(n) && need(value_.is_number_integer(), "a whole number")) v = value_.get<int>();
+        if (!match(n)) return;
+        auto i = asInt32(value_);
+        if (need(i.has_value(), value_.is_number_integer()
+                                    ? "a whole number from -2147483648 to 2147483647"
+                                    : "a whole number"))
+            v = *i;
     }
     void field(std::string_view n, float& v) override {
-        if (match(n) && need(value_.is_number(), "a number")) v = value_.get<float>();
+        if (!match(n)) return;
+        auto f = asFloat(value_);
+        if (need(f.has_value(), "a number within a float's range")) v = *f;
     }
     void field(std::string_view n, std::string& v) override {
         if (match(n) && need(value_.is_string(), "a text")) v = value_.get<std::string>();
@@ -124,8 +150,9 @@ class JsonWriter final : public FieldVisitor {
         if (!need(j.is_object(), "an object of numbers")) return;
         for (auto [key, dst] : parts)
             if (j.contains(key)) {
-                if (!need(j[key].is_number(), "numbers")) return;
-                *dst = j[key].get<float>();
+                auto f = asFloat(j[key]);
+                if (!need(f.has_value(), "numbers within a float's range")) return;
+                *dst = *f;
             }
     }
     Obj object(const json& j) {

@@ -1,13 +1,21 @@
 #include "platform/headless/scenario.hpp"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cfloat>
 #include <cmath>
-#include <fstream>
+#include <cstring>
+#include <filesystem>
 #include <map>
 #include <ostream>
 #include <sstream>
 
+#include "platform/headless/scenario_numbers.hpp"
 #include "platform/headless/world_paths.hpp"
 #include "platform/services/screenshot.hpp"
 #include "platform/ui/event_system.hpp"
@@ -27,6 +35,12 @@ struct Step {
     int line = 0;
     std::string raw;
     std::vector<Token> t;  // t[0] is the step's kind
+    // What the reader made of the arguments, each read once and range-checked: whole numbers
+    // and decimal numbers in the order they stand, the seed, the value of `set` and `expect`.
+    std::vector<int64_t> whole;
+    std::vector<double> real;
+    uint64_t natural = 0;
+    json value;
     const std::string& kind() const { return t[0].text; }
     size_t args() const { return t.size() - 1; }
     const std::string& arg(size_t i) const { return t[i + 1].text; }
@@ -65,34 +79,24 @@ bool tokenize(const std::string& line, std::vector<Token>& out, std::string& why
     return true;
 }
 
-bool toDouble(const std::string& s, double& v) {
-    if (s.empty()) return false;
-    char* end = nullptr;
-    v = std::strtod(s.c_str(), &end);
-    return end && *end == '\0' && std::isfinite(v);
-}
-
-bool toInt(const std::string& s, long long& v) {
-    if (s.empty()) return false;
-    char* end = nullptr;
-    v = std::strtoll(s.c_str(), &end, 10);
-    return end && *end == '\0';
-}
-
-json toValue(const Token& t) {
-    if (t.quoted) return t.text;
-    if (t.text == "true") return true;
-    if (t.text == "false") return false;
-    if (t.text == "null") return nullptr;
-    long long i;
-    if (toInt(t.text, i)) return i;
-    double d;
-    if (toDouble(t.text, d)) return d;
+// A value of `set` and `expect`: a whole number, a decimal number, true, false, null, a JSON
+// object or list (nested at most kScenarioMaxJsonDepth deep), or else the word as a text.
+std::optional<json> toValue(const Token& t, std::string& why) {
+    if (t.quoted) return json(t.text);
+    if (t.text == "true") return json(true);
+    if (t.text == "false") return json(false);
+    if (t.text == "null") return json(nullptr);
+    if (auto i = wholeNumber(t.text, INT64_MIN, INT64_MAX)) return json(*i);
+    if (auto d = realNumber(t.text, -DBL_MAX, DBL_MAX)) return json(*d);
     if (!t.text.empty() && (t.text[0] == '{' || t.text[0] == '[')) {
+        if (jsonDepth(t.text) > kScenarioMaxJsonDepth) {
+            why = "a value nested at most " + std::to_string(kScenarioMaxJsonDepth) + " deep";
+            return std::nullopt;
+        }
         json j = json::parse(t.text, nullptr, false);
         if (!j.is_discarded()) return j;
     }
-    return t.text;
+    return json(t.text);
 }
 
 const std::map<std::string, Key>& keyNames() {
@@ -117,13 +121,9 @@ bool isOp(const std::string& s) {
     return std::find(kOps.begin(), kOps.end(), s) != kOps.end();
 }
 
-bool isNumber(const std::string& s) {
-    double d;
-    return toDouble(s, d);
-}
-
-// Empty when the step is well formed; else what was expected there.
-std::string checkStep(const Step& s) {
+// Empty when the step is well formed; else what was expected there. Fills the step's numbers
+// and value.
+std::string checkStep(Step& s) {
     const std::string& k = s.kind();
     size_t n = s.args();
     auto oneOf = [&](size_t i, std::initializer_list<const char*> words) {
@@ -132,16 +132,32 @@ std::string checkStep(const Step& s) {
             if (s.arg(i) == w) return true;
         return false;
     };
+    auto whole = [&](size_t i, int64_t lo, int64_t hi) {
+        auto v = i < n ? wholeNumber(s.arg(i), lo, hi) : std::nullopt;
+        if (v) s.whole.push_back(*v);
+        return v.has_value();
+    };
+    auto real = [&](size_t i, double lo, double hi) {
+        auto v = i < n ? realNumber(s.arg(i), lo, hi) : std::nullopt;
+        if (v) s.real.push_back(*v);
+        return v.has_value();
+    };
+    auto value = [&](size_t i, std::string& why) {
+        auto v = toValue(s.t[i + 1], why);
+        if (v) s.value = std::move(*v);
+        return v.has_value();
+    };
+    const std::string px = std::to_string(int(kScenarioMaxPixels));
+    const std::string maxFrames = std::to_string(kScenarioMaxFrames);
     if (k == "seed") {
-        long long v;
-        return n == 1 && toInt(s.arg(0), v) && v >= 0 ? "" : "seed N, a whole number 0 or more";
+        auto v = n == 1 ? naturalNumber(s.arg(0)) : std::nullopt;
+        if (v) s.natural = *v;
+        return v ? "" : "seed N, a whole number from 0 to 18446744073709551615";
     }
-    if (k == "setting") {
-        long long v;
-        return n == 2 && toInt(s.arg(1), v) && v >= INT32_MIN && v <= INT32_MAX
+    if (k == "setting")
+        return n == 2 && whole(1, INT32_MIN, INT32_MAX)
                    ? ""
                    : "setting KEY VALUE, with a 32-bit whole number";
-    }
     if (k == "ads") return n == 1 && oneOf(0, {"ready", "none"}) ? "" : "ads ready|none";
     if (k == "ad-result")
         return n == 1 && oneOf(0, {"finished", "skipped", "failed"})
@@ -149,32 +165,43 @@ std::string checkStep(const Step& s) {
                    : "ad-result finished|skipped|failed";
     if (k == "network") return n == 1 && oneOf(0, {"on", "off"}) ? "" : "network on|off";
     if (k == "log") return n == 1 && oneOf(0, {"on", "off"}) ? "" : "log on|off";
-    if (k == "press") {
-        long long v;
-        return (n == 1 || (n == 2 && toInt(s.arg(1), v))) ? "" : "press OPERATION [ARG]";
-    }
+    if (k == "press")
+        return (n == 1 || (n == 2 && whole(1, INT32_MIN, INT32_MAX)))
+                   ? ""
+                   : "press OPERATION [ARG], with a 32-bit whole number";
     if (k == "call") {
-        long long v;
         bool named = n >= 1 && s.arg(0).find('.') != std::string::npos;
-        return named && (n == 1 || (n == 2 && toInt(s.arg(1), v))) ? "" : "call CLASS.METHOD [ARG]";
+        return named && (n == 1 || (n == 2 && whole(1, INT32_MIN, INT32_MAX)))
+                   ? ""
+                   : "call CLASS.METHOD [ARG], with a 32-bit whole number";
     }
-    if (k == "set") return n == 2 ? "" : "set PATH VALUE";
+    if (k == "set") {
+        std::string why;
+        if (n == 2 && value(1, why)) return "";
+        return why.empty() ? "set PATH VALUE" : "set PATH VALUE, with " + why;
+    }
     if (k == "place") {
         bool ok = (n == 3 || n == 5);
-        for (size_t i = 1; ok && i < n; ++i) ok = isNumber(s.arg(i));
-        return ok ? "" : "place NAME X Y [VX VY], with numbers";
+        for (size_t i = 1; ok && i < n; ++i) ok = real(i, -kScenarioMaxUnits, kScenarioMaxUnits);
+        return ok ? ""
+                  : "place NAME X Y [VX VY], with numbers from -" +
+                        std::to_string(int(kScenarioMaxUnits)) + " to " +
+                        std::to_string(int(kScenarioMaxUnits));
     }
     if (k == "contact") return n == 2 ? "" : "contact A B, two object names";
     if (k == "touch") {
         if (n == 1 && s.arg(0) == "up") return "";
-        if (n == 3 && s.arg(0) == "down" && isNumber(s.arg(1)) && isNumber(s.arg(2))) return "";
-        return "touch down X Y or touch up";
+        if (n == 3 && s.arg(0) == "down" && real(1, -kScenarioMaxPixels, kScenarioMaxPixels) &&
+            real(2, -kScenarioMaxPixels, kScenarioMaxPixels))
+            return "";
+        return "touch down X Y or touch up, with pixels from -" + px + " to " + px;
     }
     if (k == "drag") {
-        long long f;
-        return (n == 1 || (n == 2 && toInt(s.arg(1), f) && f > 0)) && isNumber(s.arg(0))
+        return (n == 1 || (n == 2 && whole(1, 1, kScenarioMaxFrames))) &&
+                       real(0, -kScenarioMaxPixels, kScenarioMaxPixels)
                    ? ""
-                   : "drag DX [FRAMES], pixels and a frame count above 0";
+                   : "drag DX [FRAMES], pixels from -" + px + " to " + px +
+                         " and a frame count from 1 to " + maxFrames;
     }
     if (k == "key") {
         return n == 2 && oneOf(0, {"down", "up", "tap"}) && keyNamed(s.arg(1))
@@ -182,30 +209,27 @@ std::string checkStep(const Step& s) {
                    : "key down|up|tap NAME (escape, back, c, f3, f11, space, left, right, "
                      "return)";
     }
-    if (k == "wait") {
-        double d;
-        return n == 1 && toDouble(s.arg(0), d) && d >= 0 ? "" : "wait SECONDS, 0 or more";
-    }
-    if (k == "frames") {
-        long long v;
-        return n == 1 && toInt(s.arg(0), v) && v >= 0 ? "" : "frames N, 0 or more";
-    }
+    if (k == "wait")
+        return n == 1 && real(0, 0, kScenarioMaxSeconds)
+                   ? ""
+                   : "wait SECONDS, from 0 to " + std::to_string(int(kScenarioMaxSeconds));
+    if (k == "frames")
+        return n == 1 && whole(0, 0, kScenarioMaxFrames) ? "" : "frames N, from 0 to " + maxFrames;
     if (k == "expect") {
         if (n >= 1 && s.arg(0) == "log") {
-            long long c;
-            return (n == 2 || (n == 3 && toInt(s.arg(2), c))) && s.t[2].quoted
+            return (n == 2 || (n == 3 && whole(2, 0, INT32_MAX))) && s.t[2].quoted
                        ? ""
                        : "expect log \"TEXT\" [N]";
         }
         if (n >= 1 && s.arg(0) == "sound")
             return n == 3 && oneOf(2, {"heard", "silent"}) ? "" : "expect sound CLIP heard|silent";
-        if (n >= 1 && s.arg(0) == "errors") {
-            long long c;
-            return n == 3 && isOp(s.arg(1)) && toInt(s.arg(2), c) ? "" : "expect errors OP N";
-        }
+        if (n >= 1 && s.arg(0) == "errors")
+            return n == 3 && isOp(s.arg(1)) && whole(2, 0, INT32_MAX) ? "" : "expect errors OP N";
         if ((n == 3 || n == 4) && isOp(s.arg(1))) {
-            if (n == 4 && (s.arg(1) != "~=" || !isNumber(s.arg(3))))
-                return "a tolerance only after ~=, as a number";
+            if (n == 4 && (s.arg(1) != "~=" || !real(3, 0, DBL_MAX)))
+                return "a tolerance only after ~=, as a number 0 or more";
+            std::string why;
+            if (!value(2, why)) return "expect PATH OP VALUE, with " + why;
             return "";
         }
         return "expect PATH OP VALUE, with OP one of == != < <= > >= ~=";
@@ -215,6 +239,11 @@ std::string checkStep(const Step& s) {
     if (k == "app") return n == 1 && oneOf(0, {"pause", "resume"}) ? "" : "app pause|resume";
     return "a step: seed, setting, ads, ad-result, network, log, press, call, set, place, "
            "contact, touch, drag, key, wait, frames, expect, state or screenshot";
+}
+
+// JSON as text; bytes that are not UTF-8 (a text set by a scenario) print as U+FFFD.
+std::string printable(const json& j) {
+    return j.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
 bool isSetupStep(const std::string& k) {
@@ -247,11 +276,12 @@ bool compare(const json& seen, const std::string& op, const json& want, double t
 
 class Run {
   public:
-    Run(HeadlessRuntime& rt, const ScenarioHooks& hooks, std::string name, std::ostream& out,
-        std::ostream& err)
+    Run(HeadlessRuntime& rt, const ScenarioHooks& hooks, std::string name,
+        std::filesystem::path folder, std::ostream& out, std::ostream& err)
         : rt_(rt),
           hooks_(hooks),
           name_(std::move(name)),
+          folder_(std::move(folder)),
           out_(out),
           err_(err),
           logOn_(hooks.logFromStart) {}
@@ -262,6 +292,11 @@ class Run {
             std::string why;
             bool ok = step(s, why);
             flushLog();
+            if (ok && budgetSpent_) {
+                ok = false;
+                why = "the run played its budget of " + std::to_string(hooks_.frameBudget) +
+                      " frames";
+            }
             if (!ok) {
                 err_ << name_ << ":" << s.line << ": " << s.raw << "\n  " << why << "\n";
                 return kScenarioFailed;
@@ -295,8 +330,12 @@ class Run {
         }
     }
 
-    void frames(long long n) {
-        for (long long i = 0; i < n; ++i) {
+    void frames(int64_t n) {
+        for (int64_t i = 0; i < n; ++i) {
+            if (hooks_.frameBudget > 0 && int64_t(world().frame()) >= hooks_.frameBudget) {
+                budgetSpent_ = true;
+                return;
+            }
             rt_.frame();
             flushLog();
         }
@@ -305,9 +344,9 @@ class Run {
     bool step(const Step& s, std::string& why) {
         const std::string& k = s.kind();
         if (k == "seed") {
-            world().random().seed(std::stoull(s.arg(0)));
+            world().random().seed(s.natural);
         } else if (k == "setting") {
-            world().settings().set(s.arg(0), int32_t(std::stoll(s.arg(1))));
+            world().settings().set(s.arg(0), int32_t(s.whole[0]));
         } else if (k == "ads") {
             rt_.ads().ready = s.arg(0) == "ready";
         } else if (k == "ad-result") {
@@ -321,7 +360,7 @@ class Run {
             logOn_ = s.arg(0) == "on";
         } else if (k == "press") {
             std::optional<int> arg;
-            if (s.args() == 2) arg = std::stoi(s.arg(1));
+            if (s.args() == 2) arg = int(s.whole[0]);
             Button* b = findControl(world(), s.arg(0), arg);
             if (!b) {
                 why = "no shown control is bound to '" + s.arg(0) + "'" +
@@ -332,14 +371,14 @@ class Run {
         } else if (k == "call") {
             return call(s, why);
         } else if (k == "set") {
-            return writePath(ctx(), s.arg(0), toValue(s.t[2]), why);
+            return writePath(ctx(), s.arg(0), s.value, why);
         } else if (k == "place") {
             return place(s, why);
         } else if (k == "contact") {
             return contact(s, why);
         } else if (k == "touch") {
             if (s.arg(0) == "down") {
-                rt_.input().touchDown({std::stof(s.arg(1)), std::stof(s.arg(2))});
+                rt_.input().touchDown({float(s.real[0]), float(s.real[1])});
             } else {
                 if (!rt_.input().touching()) {
                     why = "touch up needs a touch down first";
@@ -353,8 +392,8 @@ class Run {
                 why = "drag needs a touch down first";
                 return false;
             }
-            long long n = s.args() == 2 ? std::stoll(s.arg(1)) : 1;
-            float dx = std::stof(s.arg(0)) / float(n);
+            const int64_t n = s.args() == 2 ? s.whole[0] : 1;
+            const float dx = float(s.real[0] / double(n));
             for (long long i = 0; i < n; ++i) {
                 rt_.input().touchMove({dx, 0});
                 frames(1);
@@ -371,9 +410,9 @@ class Run {
                 frames(1);
             }
         } else if (k == "wait") {
-            frames(std::llround(std::stod(s.arg(0)) / double(kFrameDt)));
+            frames(std::llround(s.real[0] / double(kFrameDt)));
         } else if (k == "frames") {
-            frames(std::stoll(s.arg(0)));
+            frames(s.whole[0]);
         } else if (k == "expect") {
             return expect(s, why);
         } else if (k == "state") {
@@ -382,19 +421,58 @@ class Run {
             // As the window does when it loses the focus or is minimised, and when it comes back.
             world().sendApplicationPause(s.arg(0) == "pause");
         } else if (k == "screenshot") {
-            auto* shots = world().service<ScreenshotService>();
-            if (!shots) {
-                why =
-                    "this run has no screenshot service; run the scenario with the window "
-                    "front end to take screenshots";
+            return screenshot(s, why);
+        }
+        return true;
+    }
+
+    // A missing folder is made only inside the scenario's own folder or the data folder, never
+    // elsewhere on the disk; the step holds only when the picture was written.
+    bool screenshot(const Step& s, std::string& why) {
+        namespace fs = std::filesystem;
+        auto* shots = world().service<ScreenshotService>();
+        if (!shots) {
+            why =
+                "this run has no screenshot service; run the scenario with the window "
+                "front end to take screenshots";
+            return false;
+        }
+        std::error_code ec;
+        const fs::path file = fs::absolute(fs::path(s.arg(0)), ec);
+        const fs::path folder = file.parent_path();
+        if (ec || file.filename().empty()) {
+            why = "'" + s.arg(0) + "' names no file";
+            return false;
+        }
+        if (!fs::is_directory(folder, ec)) {
+            if (!inside(folder, folder_) && !inside(folder, hooks_.dataDir)) {
+                why = "the folder " + folder.string() +
+                      " does not exist; a screenshot makes folders only inside the scenario's "
+                      "folder or the data folder";
                 return false;
             }
-            if (!shots->saveJpeg(s.arg(0))) {
-                why = "the screenshot could not be written to " + s.arg(0);
+            fs::create_directories(folder, ec);
+            if (ec) {
+                why = "the folder " + folder.string() + " could not be made: " + ec.message();
                 return false;
             }
         }
+        if (!shots->saveJpeg(file.string())) {
+            why = "the screenshot could not be written to " + file.string();
+            return false;
+        }
         return true;
+    }
+
+    static bool inside(const std::filesystem::path& p, const std::filesystem::path& root) {
+        if (root.empty()) return false;
+        std::error_code ec;
+        const auto a = std::filesystem::weakly_canonical(std::filesystem::absolute(p, ec), ec);
+        if (ec) return false;
+        const auto r = std::filesystem::weakly_canonical(std::filesystem::absolute(root, ec), ec);
+        if (ec) return false;
+        auto [ri, ai] = std::mismatch(r.begin(), r.end(), a.begin(), a.end());
+        return ri == r.end() || (std::next(ri) == r.end() && ri->empty());
     }
 
     bool call(const Step& s, std::string& why) {
@@ -411,7 +489,7 @@ class Run {
             return false;
         }
         std::optional<int> arg;
-        if (s.args() == 2) arg = std::stoi(s.arg(1));
+        if (s.args() == 2) arg = int(s.whole[0]);
         b->call(method, arg);
         return true;
     }
@@ -423,9 +501,9 @@ class Run {
             return false;
         }
         Vec3 p = o.position();
-        o.setPosition({std::stof(s.arg(1)), std::stof(s.arg(2)), p.z});
+        o.setPosition({float(s.real[0]), float(s.real[1]), p.z});
         if (s.args() == 5 && hooks_.setVelocity)
-            hooks_.setVelocity(o, {std::stof(s.arg(3)), std::stof(s.arg(4))});
+            hooks_.setVelocity(o, {float(s.real[2]), float(s.real[3])});
         return true;
     }
 
@@ -462,7 +540,7 @@ class Run {
             size_t n = 0;
             for (auto& l : world().log().lines())
                 if (l.level == Log::Level::Debug && l.text.find(s.arg(1)) != std::string::npos) ++n;
-            bool ok = s.args() == 3 ? n == size_t(std::stoll(s.arg(2))) : n > 0;
+            bool ok = s.args() == 3 ? n == size_t(s.whole[0]) : n > 0;
             if (!ok) why = "seen " + std::to_string(n) + " debug lines containing that text";
             return ok;
         }
@@ -486,22 +564,21 @@ class Run {
             long long n = 0;
             for (auto& l : world().log().lines())
                 if (l.level == Log::Level::Error) ++n;
-            bool ok = compare(json(n), s.arg(1), json(std::stoll(s.arg(2))), 0);
+            bool ok = compare(json(n), s.arg(1), json(s.whole[0]), 0);
             if (!ok) why = "seen " + std::to_string(n) + " error lines";
             return ok;
         }
         auto seen = readPath(ctx(), what, why);
         if (!seen) return false;
-        json want = toValue(s.t[3]);
-        double tol = s.args() == 4 ? std::stod(s.arg(3)) : 1e-3;
-        if (compare(*seen, s.arg(1), want, tol)) return true;
-        why = "seen " + seen->dump();
+        double tol = s.args() == 4 ? s.real[0] : 1e-3;
+        if (compare(*seen, s.arg(1), s.value, tol)) return true;
+        why = "seen " + printable(*seen);
         return false;
     }
 
     bool state(const Step& s, std::string& why) {
         if (s.args() == 0) {
-            out_ << stateDump(ctx()).dump() << "\n";
+            out_ << printable(stateDump(ctx())) << "\n";
             return true;
         }
         json out = json::object();
@@ -510,25 +587,26 @@ class Run {
             if (!v) return false;
             out[s.arg(i)] = *v;
         }
-        out_ << out.dump() << "\n";
+        out_ << printable(out) << "\n";
         return true;
     }
 
     HeadlessRuntime& rt_;
     const ScenarioHooks& hooks_;
     std::string name_;
+    std::filesystem::path folder_;  // the scenario file's own folder; empty for a text
     std::ostream& out_;
     std::ostream& err_;
     bool logOn_ = false;
     bool loaded_ = false;
+    bool budgetSpent_ = false;
     size_t printed_ = 0;
     size_t soundMark_ = 0;
 };
 
-}  // namespace
-
-int runScenarioText(HeadlessRuntime& rt, std::string_view text, const std::string& name,
-                    const ScenarioHooks& hooks, std::ostream& out, std::ostream& err) {
+int readAndRun(HeadlessRuntime& rt, std::string_view text, const std::string& name,
+               const std::filesystem::path& folder, const ScenarioHooks& hooks, std::ostream& out,
+               std::ostream& err) {
     std::vector<Step> steps;
     std::istringstream in{std::string(text)};
     std::string line;
@@ -556,19 +634,90 @@ int runScenarioText(HeadlessRuntime& rt, std::string_view text, const std::strin
         }
         steps.push_back(std::move(s));
     }
-    return Run(rt, hooks, name, out, err).exec(steps);
+    if (steps.empty()) {
+        err << name << ": the scenario has no step, so it checks nothing; write at least one.\n";
+        return kScenarioMalformed;
+    }
+    return Run(rt, hooks, name, folder, out, err).exec(steps);
+}
+
+// The last handler: whatever a step throws ends the run with one line, never with an abort.
+template <typename F>
+int guarded(const std::string& name, std::ostream& err, F&& run) {
+    try {
+        return run();
+    } catch (const std::exception& e) {
+        err << name << ": the run stopped on an internal error (" << e.what()
+            << "); please report it with this scenario.\n";
+    } catch (...) {
+        err << name
+            << ": the run stopped on an internal error; please report it with this "
+               "scenario.\n";
+    }
+    return kScenarioMalformed;
+}
+
+// The file's bytes, or nothing with the reason: only a regular file (or a link to one) of at
+// most kScenarioMaxBytes is read, so a folder, a device or a pipe never passes or hangs.
+std::optional<std::string> readScenario(const std::string& path, std::string& why) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        why = std::strerror(errno);
+        return std::nullopt;
+    }
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        why = std::strerror(errno);
+        return std::nullopt;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        why = S_ISDIR(st.st_mode) ? "it is a folder" : "it is not a regular file";
+        return std::nullopt;
+    }
+    std::string text;
+    char buf[65536];
+    for (;;) {
+        const ssize_t got = ::read(fd, buf, sizeof buf);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            why = std::strerror(errno);
+            return std::nullopt;
+        }
+        if (got == 0) break;
+        if (text.size() + size_t(got) > kScenarioMaxBytes) {
+            why = "it is larger than " + std::to_string(kScenarioMaxBytes >> 20) + " MB";
+            return std::nullopt;
+        }
+        text.append(buf, size_t(got));
+    }
+    return text;
+}
+
+}  // namespace
+
+int runScenarioText(HeadlessRuntime& rt, std::string_view text, const std::string& name,
+                    const ScenarioHooks& hooks, std::ostream& out, std::ostream& err) {
+    return guarded(name, err, [&] { return readAndRun(rt, text, name, {}, hooks, out, err); });
 }
 
 int runScenarioFile(HeadlessRuntime& rt, const std::string& path, const ScenarioHooks& hooks,
                     std::ostream& out, std::ostream& err) {
-    std::ifstream f(path);
-    if (!f) {
-        err << path << ": the scenario file cannot be read; check its path.\n";
-        return kScenarioMalformed;
-    }
-    std::stringstream buf;
-    buf << f.rdbuf();
-    return runScenarioText(rt, buf.str(), path, hooks, out, err);
+    return guarded(path, err, [&] {
+        std::string why;
+        const auto text = readScenario(path, why);
+        if (!text) {
+            err << path << ": the scenario file cannot be read (" << why
+                << "); name a scenario file of at most " << (kScenarioMaxBytes >> 20) << " MB.\n";
+            return kScenarioMalformed;
+        }
+        std::error_code ec;
+        std::filesystem::path folder = std::filesystem::absolute(path, ec).parent_path();
+        return readAndRun(rt, *text, path, folder, hooks, out, err);
+    });
 }
 
 }  // namespace gf

@@ -23,6 +23,8 @@
 //
 // Steps before the first one that needs the scene (seed, setting, ads, ad-result, network, log)
 // prepare the run; the scene loads then. Paths are those of world_paths.hpp.
+#include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <iosfwd>
 #include <string>
@@ -32,16 +34,31 @@
 
 namespace gf {
 
+// Bounds of what a file may ask for; a step beyond them is malformed.
+inline constexpr size_t kScenarioMaxBytes = size_t(4) << 20;  // the file itself
+inline constexpr double kScenarioMaxSeconds = 86400;          // one wait: a day of game time
+inline constexpr int64_t kScenarioMaxFrames = 86400 * 60;     // frames N, drag's frames
+inline constexpr double kScenarioMaxPixels = 100000;          // touch positions, drag lengths
+inline constexpr double kScenarioMaxUnits = 100000;           // place: world units and units/s
+inline constexpr int kScenarioMaxJsonDepth = 32;              // brackets in a value
+
 // Exit statuses of a run.
 inline constexpr int kScenarioPassed = 0;
-inline constexpr int kScenarioFailed = 1;     // a step did not hold
-inline constexpr int kScenarioMalformed = 2;  // the file cannot be read or a line is malformed
+inline constexpr int kScenarioFailed = 1;  // a step did not hold
+// The file cannot be read, has no step, a line is malformed, or the run stopped on an internal
+// error.
+inline constexpr int kScenarioMalformed = 2;
 
 struct ScenarioHooks {
     std::function<void()> loadScene;
     // Gives an object's body a velocity; answers false when it has none. Empty: no bodies.
     std::function<bool(Obj, Vec2)> setVelocity;
     bool logFromStart = false;  // as if the file began with `log on`
+    // Where a screenshot may make missing folders, besides the scenario's own folder.
+    std::filesystem::path dataDir;
+    // The most frames the whole run may play; 0 leaves only each step's own bound. A run that
+    // reaches it fails (the fuzz target keeps every input quick this way).
+    int64_t frameBudget = 0;
 };
 
 int runScenarioFile(HeadlessRuntime& rt, const std::string& path, const ScenarioHooks& hooks,

@@ -2,6 +2,8 @@
 
 #include <sstream>
 
+#include "platform/headless/scenario_numbers.hpp"
+
 #include "platform/core/static_fields.hpp"
 #include "platform/headless/field_json.hpp"
 
@@ -25,6 +27,15 @@ std::string join(const std::vector<std::string>& parts, size_t from) {
     return out;
 }
 
+// A part that is a list index within the list: plain digits, read whole, below its size.
+std::optional<size_t> index(const std::string& p, const json& list) {
+    if (!list.is_array() || p.empty() || p.find_first_not_of("0123456789") != p.npos)
+        return std::nullopt;
+    auto i = naturalNumber(p, list.empty() ? 0 : list.size() - 1);
+    if (!i || list.empty()) return std::nullopt;
+    return size_t(*i);
+}
+
 // Walks into a value: object keys, list indices.
 std::optional<json> dig(json v, const std::vector<std::string>& parts, size_t from,
                         const std::string& path, std::string& why) {
@@ -32,9 +43,8 @@ std::optional<json> dig(json v, const std::vector<std::string>& parts, size_t fr
         const std::string& p = parts[i];
         if (v.is_object() && v.contains(p)) {
             v = v[p];
-        } else if (v.is_array() && !p.empty() && p.find_first_not_of("0123456789") == p.npos &&
-                   std::stoul(p) < v.size()) {
-            v = v[std::stoul(p)];
+        } else if (auto at = index(p, v)) {
+            v = v[*at];
         } else {
             why = "'" + path + "' has no part '" + p + "'";
             return std::nullopt;
@@ -51,9 +61,8 @@ bool place(json& whole, const std::vector<std::string>& parts, size_t from, cons
         const std::string& p = parts[i];
         if (at->is_object() && at->contains(p)) {
             at = &(*at)[p];
-        } else if (at->is_array() && p.find_first_not_of("0123456789") == p.npos &&
-                   std::stoul(p) < at->size()) {
-            at = &(*at)[std::stoul(p)];
+        } else if (auto i = index(p, *at)) {
+            at = &(*at)[*i];
         } else {
             why = "'" + path + "' has no part '" + p + "'";
             return false;
@@ -71,8 +80,9 @@ std::optional<Vec3> toVec3(const json& j, Vec3 base) {
     if (!j.is_object()) return std::nullopt;
     for (auto [key, dst] : {std::pair{"x", &base.x}, {"y", &base.y}, {"z", &base.z}})
         if (j.contains(key)) {
-            if (!j[key].is_number()) return std::nullopt;
-            *dst = j[key].get<float>();
+            auto f = asFloat(j[key]);
+            if (!f) return std::nullopt;
+            *dst = *f;
         }
     return base;
 }
@@ -207,19 +217,22 @@ bool writePath(const PathContext& ctx, const std::string& path, const json& valu
     }
     const std::string& head = parts[0];
     if (head == "setting") {
-        if (!value.is_number_integer()) {
-            why = "a setting takes a whole number";
+        auto v = asInt32(value);
+        if (!v) {
+            why = "a setting takes a 32-bit whole number";
             return false;
         }
-        w.settings().set(join(parts, 1), value.get<int32_t>());
+        w.settings().set(join(parts, 1), *v);
         return true;
     }
     if (head == "world") {
-        if (parts[1] == "timeScale" && value.is_number()) {
+        if (parts[1] == "timeScale" && value.is_number() && value.get<double>() >= 0 &&
+            value.get<double>() <= double(kMaxTimeScale)) {
             w.setTimeScale(value.get<float>());
             return true;
         }
-        why = "only world.timeScale can be set, to a number";
+        why = "only world.timeScale can be set, to a number from 0 to " +
+              std::to_string(int(kMaxTimeScale));
         return false;
     }
     // Read the whole field, change the part, write it back.
@@ -260,8 +273,8 @@ bool writePath(const PathContext& ctx, const std::string& path, const json& valu
                 return true;
             });
         }
-        if (prop == "rotation" && value.is_number()) {
-            g->localEuler.z = value.get<float>();
+        if (prop == "rotation" && asFloat(value)) {
+            g->localEuler.z = *asFloat(value);
             return true;
         }
         Component* c = componentNamed(*g, prop);

@@ -3,11 +3,53 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <vector>
 
 #include "platform/core/world.hpp"
 
 namespace gf::sdl {
+
+namespace {
+
+// SDL_image writes through an SDL_RWops; this one grows a byte vector, so that the file itself
+// is written by us and every error of the write (a full disk, /dev/full) is seen.
+SDL_RWops* memoryWriter(std::vector<unsigned char>& bytes) {
+    SDL_RWops* rw = SDL_AllocRW();
+    if (!rw) return nullptr;
+    rw->hidden.unknown.data1 = &bytes;
+    rw->size = [](SDL_RWops* self) -> Sint64 {
+        return Sint64(static_cast<std::vector<unsigned char>*>(self->hidden.unknown.data1)->size());
+    };
+    rw->seek = [](SDL_RWops*, Sint64, int) -> Sint64 { return -1; };
+    rw->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+    rw->write = [](SDL_RWops* self, const void* data, size_t size, size_t n) -> size_t {
+        auto* out = static_cast<std::vector<unsigned char>*>(self->hidden.unknown.data1);
+        const auto* from = static_cast<const unsigned char*>(data);
+        out->insert(out->end(), from, from + size * n);
+        return n;
+    };
+    rw->close = [](SDL_RWops* self) -> int {
+        SDL_FreeRW(self);
+        return 0;
+    };
+    rw->type = SDL_RWOPS_UNKNOWN;
+    return rw;
+}
+
+// Writes the bytes, flushed and closed; false with errno set when any of it failed.
+bool writeFile(const std::filesystem::path& file, const std::vector<unsigned char>& bytes) {
+    std::FILE* out = std::fopen(file.c_str(), "wb");
+    if (!out) return false;
+    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+    ok = std::fflush(out) == 0 && ok;
+    ok = std::fclose(out) == 0 && ok;
+    return ok;
+}
+
+}  // namespace
 
 std::unique_ptr<OffscreenFrame> OffscreenFrame::create(int w, int h) {
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
@@ -70,10 +112,18 @@ bool saveRendererJpeg(World& world, SDL_Renderer* renderer, Vec2 size,
     SDL_RenderFlush(renderer);
     bool ok = SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels,
                                    shot->pitch) == 0;
-    if (ok) ok = IMG_SaveJPG(shot, file.string().c_str(), 90) == 0;
-    if (!ok)
-        world.log().error("screenshot: could not write " + file.string() + " (" + SDL_GetError() +
-                          "); check that the folder exists and is writable.");
+    std::vector<unsigned char> jpeg;
+    SDL_RWops* rw = ok ? memoryWriter(jpeg) : nullptr;
+    ok = rw && IMG_SaveJPG_RW(shot, rw, 1, 90) == 0 && !jpeg.empty();
+    if (!ok) {
+        world.log().error(std::string("screenshot: could not encode the picture (") +
+                          SDL_GetError() + ").");
+    } else if (!writeFile(file, jpeg)) {
+        ok = false;
+        world.log().error("screenshot: could not write " + file.string() + " (" +
+                          std::strerror(errno) +
+                          "); check that the folder exists, is writable and has space.");
+    }
     SDL_FreeSurface(shot);
     return ok;
 }

@@ -13,8 +13,9 @@ namespace {
 
 std::filesystem::path resolve(const std::filesystem::path& folder, const std::string& path) {
     std::filesystem::path p(path);
-    if (p.is_relative() && !folder.empty()) p = folder / p;
-    if (p.has_parent_path()) {
+    // Folders are made only inside the service's own folder; a path elsewhere must exist.
+    if (p.is_relative() && !folder.empty()) {
+        p = folder / p;
         std::error_code ec;
         std::filesystem::create_directories(p.parent_path(), ec);
     }

@@ -275,6 +275,22 @@ TEST(OffscreenScreenshots, AnUnwritablePlaceAnswersFalseWithOneLine) {
     ASSERT_TRUE(shots);
     EXPECT_FALSE(shots->saveJpeg("/proc/no/such/folder/Demo0.jpeg"));
     EXPECT_EQ(world.log().count("screenshot: could not write"), 1u);
+    // A write that the disk refuses only at the end fails too.
+    EXPECT_FALSE(shots->saveJpeg("/dev/full"));
+    EXPECT_EQ(world.log().count("screenshot: could not write"), 2u);
+}
+
+TEST(OffscreenScreenshots, MakeFoldersOnlyInsideTheirOwnFolder) {
+    const std::filesystem::path dir = std::filesystem::path(GF_TEST_TMP) / "shot-folders";
+    std::filesystem::remove_all(dir);
+    World world;
+    world.log().setCapturing(true);
+    auto shots = gf::sdl::makeOffscreenScreenshots(world, 64, 64, dir / "own");
+    ASSERT_TRUE(shots);
+    EXPECT_TRUE(shots->saveJpeg("inner/Demo0.jpeg"));
+    EXPECT_TRUE(std::filesystem::exists(dir / "own" / "inner" / "Demo0.jpeg"));
+    EXPECT_FALSE(shots->saveJpeg((dir / "elsewhere" / "Demo1.jpeg").string()));
+    EXPECT_FALSE(std::filesystem::exists(dir / "elsewhere"));
 }
 
 }  // namespace

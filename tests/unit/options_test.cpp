@@ -48,13 +48,16 @@ TEST_P(BadFlags, StopWithStatusTwoAndOneLineThatNamesIt) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, BadFlags,
-    ::testing::Values(BadFlag{{"--bogus"}, "--bogus"}, BadFlag{{"--seed", "abc"}, "--seed"},
-                      BadFlag{{"--ads", "maybe"}, "--ads"},
-                      BadFlag{{"--renderer", "vulkan"}, "--renderer"},
-                      BadFlag{{"--minutes", "-3"}, "--minutes"},
-                      BadFlag{{"--width", "10"}, "--width"},
-                      BadFlag{{"--video-ready-after", "-1"}, "--video-ready-after"},
-                      BadFlag{{"--data-dir"}, "--data-dir"}));
+    ::testing::Values(
+        BadFlag{{"--bogus"}, "--bogus"}, BadFlag{{"--seed", "abc"}, "--seed"},
+        BadFlag{{"--ads", "maybe"}, "--ads"}, BadFlag{{"--renderer", "vulkan"}, "--renderer"},
+        BadFlag{{"--minutes", "-3"}, "--minutes"}, BadFlag{{"--width", "10"}, "--width"},
+        BadFlag{{"--data-dir"}, "--data-dir"}, BadFlag{{"--minutes", "1e18"}, "--minutes"},
+        BadFlag{{"--minutes", "1e308"}, "--minutes"}, BadFlag{{"--minutes", "nan"}, "--minutes"},
+        BadFlag{{"--minutes", "0"}, "--minutes"},
+        BadFlag{{"--seed", "18446744073709551617"}, "--seed"}, BadFlag{{"--seed", "-1"}, "--seed"},
+        BadFlag{{"--video-ready-after", "-1"}, "--video-ready-after"},
+        BadFlag{{"--video-ready-after", "nan"}, "--video-ready-after"}));
 
 TEST(Options, GoodFlagsFillTheOptionsAndHelpStopsWithZero) {
     Parsed p = parse({"--headless", "--seed", "42", "--ads", "none", "--offline", "--data-dir",
