@@ -60,6 +60,13 @@ bool ServiceScreens::back() {
 }
 
 bool ServiceScreens::handle(const SDL_Event& e, Vec2 window, const ViewMapping& map) {
+    // A press a screen took is its own to the end, also when it closed the screen: the game never
+    // sees the lift of a finger it did not see go down.
+    const bool lift = e.type == SDL_MOUSEBUTTONUP || e.type == SDL_FINGERUP;
+    if (pressTaken_ && (lift || e.type == SDL_MOUSEMOTION || e.type == SDL_FINGERMOTION)) {
+        if (lift) pressTaken_ = false;
+        return true;
+    }
     if (!covering()) return false;
     const Vec2 drawable = map.screen();
     auto toPixels = [&](float x, float y) {  // window units, y down
@@ -70,10 +77,12 @@ bool ServiceScreens::handle(const SDL_Event& e, Vec2 window, const ViewMapping& 
     switch (e.type) {
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.which == SDL_TOUCH_MOUSEID) return true;  // the finger event comes too
+            pressTaken_ = true;
             press(toPixels(float(e.button.x), float(e.button.y)), map);
             return true;
         case SDL_FINGERDOWN:
             if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) return true;
+            pressTaken_ = true;
             press({e.tfinger.x * drawable.x, drawable.y - e.tfinger.y * drawable.y}, map);
             return true;
         case SDL_MOUSEBUTTONUP:

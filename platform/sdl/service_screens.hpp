@@ -63,6 +63,7 @@ class ServiceScreens {
     std::function<void(bool)> holdGameSound_;
     int soundFor_ = 0;  // the video whose sound was started
     bool soundOn_ = false;
+    bool pressTaken_ = false;  // a screen took the press that is down now
 };
 
 }  // namespace gf::sdl
