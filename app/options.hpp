@@ -16,6 +16,7 @@ struct Options {
     uint64_t seed = 1;
     std::string scenario;
     std::string record;
+    std::string feed;           // window only: scripted mouse events (tests of the window's input)
     std::string ads = "ready";  // ready | none
     bool offline = false;
     double videoReadyAfter = 20;        // seconds from the end of a video until the next is ready

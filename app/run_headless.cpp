@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "app/options.hpp"
+#include "app/recording_lines.hpp"
 #include "game/autoplay/autoplay_bot.hpp"
 #include "game/flow/game_manager.hpp"
 #include "game/scene/install_game.hpp"
@@ -14,6 +15,7 @@
 #include "platform/storage/sqlite_settings.hpp"
 #include "platform/ui/event_system.hpp"
 #if GF_HAVE_SDL
+#include "platform/sdl/input_recorder.hpp"
 #include "platform/sdl/screenshots.hpp"
 #endif
 
@@ -61,6 +63,14 @@ int autoplayRun(gf::HeadlessRuntime& rt, const Options& o) {
         if (auto* gm = Game_manager::instance.get()) powerups += gm->Powerupcount;
     });
     w.setInputSource(bot);
+#if GF_HAVE_SDL
+    // --record writes the bot's game as a scenario that replays it.
+    std::unique_ptr<gf::sdl::InputRecorder> recorder;
+    if (!o.record.empty()) {
+        recorder = gf::sdl::InputRecorder::open(o.record, recordingSetup(w, o));
+        if (!recorder) return 1;
+    }
+#endif
     if (!w.loadSceneNow("main")) return 1;
     const int pointsBefore = w.settings().get("Point");
     const long long total = std::llround(o.minutes * 60.0 / double(gf::kFrameDt));
@@ -68,8 +78,14 @@ int autoplayRun(gf::HeadlessRuntime& rt, const Options& o) {
     long long ran = 0;
     for (; ran < total && !w.quitRequested(); ++ran) {
         rt.frame();
+#if GF_HAVE_SDL
+        if (recorder) recorder->frame(w.input());
+#endif
         drainLog(w.log(), o.debugLog);
     }
+#if GF_HAVE_SDL
+    if (recorder) recorder->finish(recordingChecks(w));
+#endif
     const double real =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
     const double simulated = double(ran) * double(gf::kFrameDt);
@@ -106,6 +122,19 @@ int timedRun(gf::HeadlessRuntime& rt, const Options& o) {
 }  // namespace
 
 int runHeadless(const Options& o) {
+    // Headless, only the bot has input to record.
+    if (!o.record.empty() && (!o.autoplay || !o.scenario.empty())) {
+        std::fprintf(stderr,
+                     "glassfall: --record writes what the player does in the window, or headless "
+                     "what the bot does: leave out --headless, or add --autoplay.\n");
+        return 2;
+    }
+#if !GF_HAVE_SDL
+    if (!o.record.empty()) {
+        std::fprintf(stderr, "glassfall: this build cannot record; build it with SDL2.\n");
+        return 2;
+    }
+#endif
     // Scenarios and timed runs keep their settings in memory unless a data folder is named.
     std::unique_ptr<gf::Settings> settings;
     if (!o.dataDir.empty())

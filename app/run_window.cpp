@@ -10,6 +10,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "app/recording_lines.hpp"
 #include "game/autoplay/autoplay_bot.hpp"
 #include "game/flow/saved_keys.hpp"
 #include "game/scene/install_game.hpp"
@@ -19,6 +20,7 @@
 #include "platform/sdl/debug_overlay.hpp"
 #include "platform/sdl/demo_scene.hpp"
 #include "platform/sdl/frame_drawer.hpp"
+#include "platform/sdl/input_feed.hpp"
 #include "platform/sdl/input_recorder.hpp"
 #include "platform/sdl/screenshots.hpp"
 #include "platform/sdl/sdl_audio.hpp"
@@ -104,8 +106,13 @@ int play(const Options& options) {
 
     std::unique_ptr<sdl::InputRecorder> recorder;
     if (!options.record.empty()) {
-        recorder = sdl::InputRecorder::open(options.record, options.seed);
+        recorder = sdl::InputRecorder::open(options.record, recordingSetup(world, options));
         if (!recorder) return 1;
+    }
+    std::unique_ptr<sdl::InputFeed> feed;
+    if (!options.feed.empty()) {
+        feed = sdl::InputFeed::open(options.feed);
+        if (!feed) return 2;
     }
 
     world.setScreenSize(window->drawableSize());
@@ -124,6 +131,9 @@ int play(const Options& options) {
 
     while (!quit && !world.quitRequested()) {
         SDL_Event e;
+        // Window pixels become reference-screen pixels through the picture as it is shown now.
+        input->setView(gf::ViewMapping::of(world, window->drawableSize()));
+        if (feed) feed->push(long(world.frame()), window->windowSize());
         while (SDL_PollEvent(&e)) {
             if (screens.handle(e, window->windowSize(), drawer->mapping())) continue;
             if (e.type == SDL_QUIT) quit = true;
@@ -133,6 +143,7 @@ int play(const Options& options) {
                     case SDL_WINDOWEVENT_SIZE_CHANGED:
                         input->setWindowSize(window->windowSize(), window->drawableSize());
                         world.setScreenSize(window->drawableSize());
+                        input->setView(gf::ViewMapping::of(world, window->drawableSize()));
                         break;
                     case SDL_WINDOWEVENT_FOCUS_LOST:
                         focused = false;
@@ -178,12 +189,12 @@ int play(const Options& options) {
         // A finger down when a screen opens is let go, so that none is held under it.
         if (screens.covering() != covered && (covered = screens.covering())) input->cancelAll();
         owed += elapsed;
+        if (feed) owed = frameDt;  // one frame a pass, whatever the clock says
         int steps = 0;
         Uint64 stepStart = SDL_GetPerformanceCounter();
         while (owed >= frameDt && steps < kMaxCatchUpFrames && !world.quitRequested()) {
             world.step();
-            if (recorder)
-                recorder->frame(world.input(), gf::ViewMapping::of(world, world.screenSize()));
+            if (recorder) recorder->frame(world.input());
             owed -= frameDt;
             ++steps;
         }
@@ -219,10 +230,10 @@ int play(const Options& options) {
         // same picture again (vsync alone does not hold every renderer back).
         // Rounded up: waking a little late costs nothing, waking early costs a wasted pass.
         double ahead = frameDt - owed - seconds(SDL_GetPerformanceCounter() - now);
-        if (ahead > 0) SDL_Delay(Uint32(std::ceil(ahead * 1000)));
+        if (ahead > 0 && !feed) SDL_Delay(Uint32(std::ceil(ahead * 1000)));
     }
     world.settings().commit();
-    if (recorder) recorder->finish();
+    if (recorder) recorder->finish(recordingChecks(world));
     return 0;
 }
 

@@ -12,7 +12,6 @@
 namespace glassfall {
 namespace {
 
-constexpr float kReferenceWidth = 1080;
 constexpr float kPictureAspect = 9.0f / 16.0f;
 // Where the finger rests on the field: low in the middle, over the throw area and clear of the
 // top bar's controls (canvas units).
@@ -146,12 +145,11 @@ void AutoplayBot::play(const Seen& now, const Seen& late) {
     }
     float target = land - aim_ * now.paddleWidth;
     float gap = target - now.paddleX;
-    float scale = world_.screenSize().x / kReferenceWidth;
     float slide = std::fabs(gap) < 0.015f ? 0 : gap / unitsPerPixel_;
-    slide = std::clamp(slide, -kMaxSlidePerFrame * scale, kMaxSlidePerFrame * scale);
+    slide = std::clamp(slide, -kMaxSlidePerFrame, kMaxSlidePerFrame);
     // A finger near the screen's edge is lifted and put down again in the middle.
     float next = fingerPos_.x + slide;
-    if (next < 40 * scale || next > world_.screenSize().x - 40 * scale) {
+    if (next < 40 || next > gf::kReferenceScreen.x - 40) {
         finger_ = Finger::Ending;
         lastSlide_ = 0;
         return;

@@ -1,21 +1,158 @@
 #include "game/play/ball_instatiate_upper.hpp"
 
+#include <string>
+
 #include "game/flow/behaviour_refs.hpp"
 #include "game/flow/game_manager.hpp"
 #include "game/play/ball_velocity.hpp"
+#include "platform/physics/rigidbody2d.hpp"
+#include "platform/render/sprite_renderer.hpp"
+#include "platform/render/trail_renderer.hpp"
+#include "platform/tween/tween.hpp"
 
 namespace glassfall {
+
+gf::Color ball_instatiate_upper::Currentcolor() const {
+    const size_t entry = ballNoset <= 3 ? 0 : 1;
+    if (entry < colorsArray.size()) return colorsArray[entry];
+    // A palette shorter than two colours is a fault of the scene: keep the last one there is.
+    return colorsArray.empty() ? gf::Color{} : colorsArray.back();
+}
 
 void ball_instatiate_upper::awake() {
     instance = ref<ball_instatiate_upper>();
 }
 
+void ball_instatiate_upper::start() {
+    // A wave that began in the frame of the enabling has made its holder already.
+    if (!perentofball.alive()) perentofball = world().create("perentofball");
+    if (!MovebalBall.alive()) MovebalBall = world().create("MovebalBall");
+}
+
 void ball_instatiate_upper::onEnable() {
-    // The lines of the wave itself are built by the waves' own rules; the last step of a wave's
-    // start lets the player throw.
+    x = LeftInstatiate.localPosition().x;
+    ballSpwncount = 0;
+    y = kFirstLineY;
+    invokeRepeating("Ballinstiate", 0, kBuildInterval);
+    i = 0;
+    clone_list.clear();
+    invokeRepeating("Active_ball", kFirstDrainDelay, kDrainInterval);
+    Timervalue = 0;
+    unfrize = 0;
+    freeBall_count = 0;
     auto* gm = live(Game_manager::instance, world(), "wave start");
     if (!gm) return;
     if (auto* ball = gm->ball.find<Ball_velocity>()) ball->gameStart = true;
+}
+
+void ball_instatiate_upper::makeWaveBall(int lineStart) {
+    // The stack is made before the first start when a game starts at once.
+    if (!perentofball.alive()) perentofball = world().create("perentofball");
+    cloneball = world().instantiate(orignalBall, spwnPoint.position());
+    cloneball.setParent(perentofball);
+    // One running x: 0.2 further each ball, back to the left end at a line's first ball and to
+    // the right half's start at its ninth.
+    x += kSlotStep;
+    if (ballSpwncount == lineStart) x = LeftInstatiate.localPosition().x;
+    if (ballSpwncount == lineStart + 8) x = RightInstatiate.localPosition().x - 2;
+    ++ballSpwncount;
+    ballPosition.setLocalPosition({x, y, 0});
+    gf::tweens(world()).moveTo(cloneball, ballPosition.position(), kSlideSeconds);
+    clone_list.push_back(cloneball);
+}
+
+void ball_instatiate_upper::Ballinstiate() {
+    const int lineStart = ballSpwncount / kLineBalls * kLineBalls;
+    if (ballSpwncount == lineStart && ballSpwncount > 0) y += kSlotStep;
+    makeWaveBall(lineStart);
+    if (ballSpwncount >= kFirstBuild) {
+        cancelInvoke("Ballinstiate");
+        temp = kFirstBuild;
+    }
+}
+
+bool ball_instatiate_upper::releaseNext(bool paintTrail, const char* use) {
+    if (i < 0 || size_t(i) >= clone_list.size()) {
+        world().log().error(std::string(use) + ": no queued wave ball at " + std::to_string(i) +
+                            " (the stack holds " + std::to_string(clone_list.size()) +
+                            "); the line falls short");
+        return false;
+    }
+    gf::Obj ball = clone_list[size_t(i)];
+    if (auto* rb = ball.find<gf::Rigidbody2D>()) rb->setBodyType(gf::BodyType::Dynamic);
+    gf::Obj trail = ball.child(0);
+    trail.setActive(true);
+    if (paintTrail) {
+        auto* sprite = ball.find<gf::SpriteRenderer>();
+        auto* t = trail.find<gf::TrailRenderer>();
+        if (sprite && t) t->startColor = sprite->color;
+    }
+    if (!MovebalBall.alive()) MovebalBall = world().create("MovebalBall");
+    ball.setParent(MovebalBall);
+    ++i;
+    return true;
+}
+
+void ball_instatiate_upper::Active_ball() {
+    releaseNext(false, "Active_ball");
+    if (i >= kLineBalls) {
+        cancelInvoke("Active_ball");
+        downline();
+        invokeRepeating("ball_instatiate", 0, kBuildInterval);
+    }
+}
+
+void ball_instatiate_upper::ball_instatiate() {
+    makeWaveBall(temp);
+    if (auto* sprite = cloneball.find<gf::SpriteRenderer>()) sprite->color = Currentcolor();
+    if (ballSpwncount >= temp + kLineBalls) {
+        cancelInvoke("ball_instatiate");
+        temp = ballSpwncount;
+    }
+}
+
+void ball_instatiate_upper::onTriggerEnter2D(const gf::Contact2D& contact) {
+    if (!contact.other.alive() || contact.other.tag() != "ball_spwn") return;
+    --freeBall_count;
+    if (freeBall_count > kReleaseAt) return;
+    ++unfrize;
+    if (unfrize != 1) return;
+    onelineunfrise();
+    startRoutine(unfrizevalueset());
+    world().log().debug("ghjghj");
+}
+
+gf::Routine ball_instatiate_upper::unfrizevalueset() {
+    co_await gf::Wait{kReleaseLock};
+    unfrize = 0;
+}
+
+void ball_instatiate_upper::onelineunfrise() {
+    GameHard = false;
+    Timervalue = 0;
+    auto* gm = live(Game_manager::instance, world(), "onelineunfrise");
+    auto* ball = gm ? gm->ball.find<Ball_velocity>() : nullptr;
+    if (!ball || !ball->spidchange) Ball_velocity::speed = kRestSpeed;
+    world().log().debug(std::to_string(i));
+    for (int n = 0; n < kLineBalls; ++n) {
+        // The stack always holds a line here in play; a short list releases what there is.
+        if (!releaseNext(true, "onelineunfrise")) break;
+        world().log().debug(std::to_string(i));
+    }
+    startRoutine(linedown());
+    invokeRepeating("ball_instatiate", 0, kBuildInterval);
+    ballNoset = (ballNoset + 1) % 8;
+}
+
+gf::Routine ball_instatiate_upper::linedown() {
+    co_await gf::Wait{kLineDownDelay};
+    downline();
+}
+
+void ball_instatiate_upper::downline() {
+    world().log().debug("downline");
+    gf::Vec3 p = perentofball.position();
+    perentofball.setPosition({p.x, p.y - kLineDown, p.z});
 }
 
 void ball_instatiate_upper::cancelinvoke() {
@@ -26,24 +163,58 @@ void ball_instatiate_upper::Timercontroller() {
     invokeRepeating("Timer", kTimerInterval, kTimerInterval);
 }
 
-void ball_instatiate_upper::Timer() {}
+void ball_instatiate_upper::Timer() {
+    ++Timervalue;
+    world().log().debug(std::to_string(Timervalue));
+    if (Timervalue >= TimerLimit - 1) GameHard = true;
+    if (Timervalue >= TimerLimit) {
+        DifficaltyManage();
+        Timervalue = 0;
+    }
+}
+
+void ball_instatiate_upper::DifficaltyManage() {
+    world().log().debug("DifficaltyManage");
+    if (GameHard) Ball_velocity::speed = kHardSpeed;
+}
 
 void ball_instatiate_upper::timerstop() {
     cancelInvoke("Timer");
 }
 
 const gf::MethodTable& ball_instatiate_upper::methods() const {
-    static const gf::MethodTable table{{"cancelinvoke", &ball_instatiate_upper::cancelinvoke},
-                                       {"Timercontroller", &ball_instatiate_upper::Timercontroller},
-                                       {"Timer", &ball_instatiate_upper::Timer},
-                                       {"timerstop", &ball_instatiate_upper::timerstop}};
+    static const gf::MethodTable table{
+        {"Ballinstiate", &ball_instatiate_upper::Ballinstiate},
+        {"Active_ball", &ball_instatiate_upper::Active_ball},
+        {"ball_instatiate", &ball_instatiate_upper::ball_instatiate},
+        {"onelineunfrise", &ball_instatiate_upper::onelineunfrise},
+        {"downline", &ball_instatiate_upper::downline},
+        {"cancelinvoke", &ball_instatiate_upper::cancelinvoke},
+        {"Timercontroller", &ball_instatiate_upper::Timercontroller},
+        {"Timer", &ball_instatiate_upper::Timer},
+        {"timerstop", &ball_instatiate_upper::timerstop},
+        {"DifficaltyManage", &ball_instatiate_upper::DifficaltyManage}};
     return table;
 }
 
 void ball_instatiate_upper::visitFields(gf::FieldVisitor& v) {
+    v.field("orignalBall", orignalBall);
+    v.field("spwnPoint", spwnPoint);
+    v.field("ballPosition", ballPosition);
     v.field("clone_list", clone_list);
+    v.field("x", x);
+    v.field("y", y);
     v.field("perentofball", perentofball);
     v.field("MovebalBall", MovebalBall);
+    v.field("unfrize", unfrize);
+    v.field("currentColorIndex", currentColorIndex);
+    v.field("GameHard", GameHard);
+    v.field("Timervalue", Timervalue);
+    v.field("TimerLimit", TimerLimit);
+    v.field("LeftInstatiate", LeftInstatiate);
+    v.field("RightInstatiate", RightInstatiate);
+    gf::Color current = Currentcolor();
+    v.field("Currentcolor", current);
 }
 
 void ball_instatiate_upper::visitStatics(gf::FieldVisitor& v) {

@@ -11,6 +11,40 @@ void scoreCount::set_score_count(int value) {
 
 void scoreCount::awake() {
     instance = ref<scoreCount>();
+    sc_Text = refOn<gf::WorldText>(scoreText);
+}
+
+void scoreCount::start() {
+    set_score_count(0);
+}
+
+void scoreCount::BallTriggred() {
+    const int gain = doublescorr ? 2 : 1;
+    set_score_count(score_count() + gain);
+    inerScore += gain;
+    invoke("SetText", kPopupDelay);
+    startRoutine(Deactive());
+}
+
+void scoreCount::SetText() {
+    if (inerScore == 0) return;
+    if (auto* text = live(sc_Text, world(), "SetText")) {
+        if (auto* g = glass.get()) text->color = g->color;
+        text->text = "+ " + std::to_string(inerScore);
+    }
+    scoreText.setActive(true);
+}
+
+gf::Routine scoreCount::Deactive() {
+    co_await gf::Wait{kPopupSeconds};
+    scoreText.setActive(false);
+    inerScore = 0;
+}
+
+const gf::MethodTable& scoreCount::methods() const {
+    static const gf::MethodTable table{{"BallTriggred", &scoreCount::BallTriggred},
+                                       {"SetText", &scoreCount::SetText}};
+    return table;
 }
 
 void scoreCount::visitFields(gf::FieldVisitor& v) {
@@ -20,6 +54,12 @@ void scoreCount::visitFields(gf::FieldVisitor& v) {
     if (score != _scoreCount) set_score_count(score);
     v.field("_scoreCount", _scoreCount);
     visitRef(v, "socreText", socreText);
+    visitRef(v, "incText", incText);
+    v.field("Collectebalcount", Collectebalcount);
+    visitRef(v, "glass", glass);
+    v.field("anim", anim);
+    v.field("scoreText", scoreText);
+    visitRef(v, "sc_Text", sc_Text);
 }
 
 void scoreCount::visitStatics(gf::FieldVisitor& v) {

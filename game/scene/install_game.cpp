@@ -10,8 +10,10 @@
 #include "game/play/ball_velocity.hpp"
 #include "game/play/clamp_the_ball.hpp"
 #include "game/play/destory_balls.hpp"
+#include "game/play/move_up_collected_balls.hpp"
 #include "game/play/rotation_circle.hpp"
 #include "game/play/score_count.hpp"
+#include "game/play/sore_level_collide.hpp"
 #include "game/play/stick_movement.hpp"
 #include "game/powerups/power_up.hpp"
 #include "game/powerups/spown_manager.hpp"
@@ -46,6 +48,8 @@ void installGame(gf::World& w, const GameSetup& setup) {
     list<clampTheBall>(*statics);
     list<scoreCount>(*statics);
     list<Destory_balls>(*statics);
+    list<moveUP_collectedballs>(*statics);
+    list<sore_level_collide>(*statics);
     list<Spown_manager>(*statics);
     list<PowerUp>(*statics);
     list<LeaderboardHandler>(*statics);

@@ -4,11 +4,13 @@
 #include "game/flow/behaviour_refs.hpp"
 #include "game/flow/dontdest.hpp"
 #include "game/flow/game_manager.hpp"
+#include "game/flow/pause_when_away.hpp"
 #include "game/play/score_count.hpp"
 #include "game/powerups/power_up.hpp"
 #include "game/powerups/spown_manager.hpp"
 #include "game/scene/scene_parts.hpp"
 #include "game/scene/scene_values.hpp"
+#include "game/scene/shop_panel.hpp"
 #include "game/services/ad_manager.hpp"
 #include "game/services/custom_script_of_game_analytics.hpp"
 #include "game/services/facebook_handler.hpp"
@@ -57,6 +59,7 @@ void buildMainScene(gf::World& w) {
     floor.get()->tag = "floor";
     w.add<gf::BoxCollider2D>(floor, kFloorSize);
     auto& gm = w.add<Game_manager>(floor);
+    w.add<PauseWhenAway>(floor);
     audio(w, floor, "gameover");
 
     single<Audiomanager>(w, "Audiomanager");
@@ -78,6 +81,7 @@ void buildMainScene(gf::World& w) {
     FieldParts field = buildPlayField(w, templates);
     templates.setActive(false);
     ScreenParts screens = buildScreens(w, {floor, leaderboard, ads, field.stick, field.ring});
+    wireShop(screens.shopManager, field);
 
     gm.Main_menu_ui = screens.menu;
     gm.Main_gameplay_ui = screens.gameplayUi;

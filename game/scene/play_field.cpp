@@ -3,12 +3,10 @@
 #include <vector>
 
 #include "game/flow/behaviour_refs.hpp"
-#include "game/play/ball_instatiate_upper.hpp"
 #include "game/play/ball_velocity.hpp"
-#include "game/play/clamp_the_ball.hpp"
 #include "game/play/rotation_circle.hpp"
-#include "game/play/score_count.hpp"
 #include "game/play/stick_movement.hpp"
+#include "game/scene/circuit_values.hpp"
 #include "game/scene/scene_parts.hpp"
 #include "game/scene/scene_values.hpp"
 #include "platform/audio/audio_source.hpp"
@@ -52,6 +50,8 @@ gf::Obj makeBall(gf::World& w, std::string name, gf::Obj parent, gf::Vec3 local)
     collider.bounciness = kBallBounciness;
     collider.friction = kBallFriction;
     collider.bounceThreshold = kBallBounceThreshold;
+    collider.category = kLayerPlayer;  // wave balls and their zones never touch it
+    collider.mask = kPlayerMask;
     w.add<gf::TrailRenderer>(ball);
     w.add<Ball_velocity>(ball);
     gf::Obj burst = at(w, "ball_burst", ball, {});
@@ -68,6 +68,7 @@ void buildWalls(gf::World& w, gf::Obj root) {
                                                                {kFieldHalfWidth, kCeilingY},
                                                                {kFieldHalfWidth, kWallFootY}});
     chain.bounciness = kWallBounciness;
+    chain.category = kLayerDefault | kLayerShared;
     chain.friction = 0;
 }
 
@@ -85,6 +86,7 @@ void buildRing(gf::World& w, gf::Obj ring) {
         auto& box = w.add<gf::BoxCollider2D>(piece, gf::Vec2{chord, kRingOuter - kRingInner});
         box.offset = {0, mid};
         box.bounciness = kRingBounciness;
+        box.category = kLayerDefault | kLayerShared;
         box.friction = 0;
     }
 }
@@ -105,10 +107,6 @@ FieldParts buildPlayField(gf::World& w, gf::Obj templates) {
     FieldParts f;
     f.root = at(w, "Main_gameplay_obj", {}, kPlayFieldPos);
 
-    // The wave spawner's frame: its lines stand at the top of the picture.
-    gf::Obj spawner = at(w, "ball_instatiate_upper", f.root, kSpawnerPos);
-    w.add<ball_instatiate_upper>(spawner);
-
     buildWalls(w, f.root);
 
     f.ring = at(w, "rotation_circle", f.root, kRingPos);
@@ -116,34 +114,8 @@ FieldParts buildPlayField(gf::World& w, gf::Obj templates) {
     w.add<Rotation_circle>(f.ring).rotation_speed =
         at(w, "rotation_speed", f.root, {kRingFactor, 0, 0});
 
-    // The glass: its collector on the holder, its three pieces as children.
-    gf::Obj glass = at(w, "glass", f.root, kGlassPos);
-    // The cup is drawn where its pieces hang, not at the holder's origin under the paddle.
-    gf::Obj cup = at(w, "glass_cup", glass, {0, kGlassMiddleY, 0});
-    auto& glassSprite = sprite(w, cup, "glass", {1.6f, 0.8f}, kGlassRestColour);
-    auto& collector = w.add<clampTheBall>(glass);
-    collector.currentglasssprite = glassSprite.ref<gf::SpriteRenderer>();
-    collector.currentballclr = kGlassRestColour;
-    collector.colorset = {kGlassRestColour, gf::Color::rgba8(238, 70, 120),
-                          gf::Color::rgba8(70, 220, 140), gf::Color::rgba8(250, 190, 60)};
-    collector.starperent = w.create("starperent");
-    f.leftCircle = at(w, "LeftCircle", glass, {-kGlassSideX, kGlassMiddleY, 0});
-    f.leftCircle.setLocalEuler({0, 0, kGlassSideAngle});
-    sprite(w, f.leftCircle, "glass", kGlassPieceSize, kGlassRestColour);
-    f.rightCircle = at(w, "Rightcircle", glass, {kGlassSideX, kGlassMiddleY, 0});
-    f.rightCircle.setLocalEuler({0, 0, -kGlassSideAngle});
-    sprite(w, f.rightCircle, "glass", kGlassPieceSize, kGlassRestColour);
-    f.middleCircle = at(w, "Middelpartcircle", glass, {0, kGlassMiddleY, 0});
-    f.middleCircle.setLocalScale(kGlassMiddleScale);
-    sprite(w, f.middleCircle, "glass", {1.0f, 0.5f}, kGlassRestColour);
-
-    // The score counter and its gain popup (world-space text, idle when inactive).
-    gf::Obj counter = at(w, "scoreCount", f.root, {});
-    auto& score = w.add<scoreCount>(counter);
-    gf::Obj popup = at(w, "scoreText", counter, {0, 1.0f, 0});
-    w.add<gf::WorldText>(popup);
-    popup.setActive(false);
-    (void)score;
+    // The wave balls' circuit: spawner, glass, zones, stars and doors.
+    buildWaveCircuit(w, f, templates);
 
     f.ballPositionUpper = at(w, "ball_position_upper", f.root, kBallPositionUpper);
 

@@ -17,6 +17,11 @@ struct FieldParts {
 // The play field under its root, inactive until a game starts. Templates go under `templates`.
 FieldParts buildPlayField(gf::World& w, gf::Obj templates);
 
+// The wave balls' circuit under the field's root: the spawner and its stack, the counting zone,
+// the glass (its pieces go into `f`), its catchers and score popup, the rising channels, the wave
+// balls' floor, the stars and the doors. Templates go under `templates`.
+void buildWaveCircuit(gf::World& w, FieldParts& f, gf::Obj templates);
+
 // The objects whose operations the controls call.
 struct ControlTargets {
     gf::Obj controller;  // Game_manager
@@ -31,6 +36,7 @@ struct ScreenParts {
     gf::Obj left, center, right;
     gf::Obj soundButton, timerpenal, progressbar;
     gf::Obj point, best, collectBallsScore, gameinstart, shopText, shoptxt, gameoverScore;
+    gf::Obj playButton, shopButton, shopManager;
 };
 
 // The canvas with every screen and pop-up, resting where the slides expect them.

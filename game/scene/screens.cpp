@@ -3,6 +3,7 @@
 #include "game/scene/label_mirror.hpp"
 #include "game/scene/scene_parts.hpp"
 #include "game/scene/scene_values.hpp"
+#include "game/scene/shop_panel.hpp"
 #include "game/scene/ui_parts.hpp"
 #include "platform/ui/drag_area.hpp"
 #include "platform/ui/event_system.hpp"
@@ -37,17 +38,19 @@ gf::Obj buildMenu(gf::World& w, gf::Obj canvas, const ControlTargets& t, ScreenP
     label(w, "title", menu, kTitlePos, "GLASSFALL", kTitleFont, kTextColour)
         .get<gf::TextLabel>()
         ->bold = true;
-    button(w, "play", menu, kPlayPos, {320, 320}, "icon_play", kButtonColour)
-        .bind(t.controller, "button_audio")
-        .bind(t.controller, "Start_game");
+    s.playButton = button(w, "play", menu, kPlayPos, {320, 320}, "icon_play", kButtonColour)
+                       .bind(t.controller, "button_audio")
+                       .bind(t.controller, "Start_game")
+                       .object();
     button(w, "settings", menu, kSettingsPos, kRoundButton, "icon_settings", kButtonColour)
         .bind(t.controller, "button_audio")
         .bind(t.controller, "Setting_game");
-    button(w, "shop", menu, kShopPos, kRoundButton, "icon_shop", kButtonColour)
-        .bind(t.controller, "button_audio")
-        .bind(t.controller, "shopscorevalue")
-        .bind(t.controller, "textshow")
-        .bind(t.controller, "Shop_game");
+    s.shopButton = button(w, "shop", menu, kShopPos, kRoundButton, "icon_shop", kButtonColour)
+                       .bind(t.controller, "button_audio")
+                       .bind(t.controller, "shopscorevalue")
+                       .bind(t.controller, "textshow")
+                       .bind(t.controller, "Shop_game")
+                       .object();
     button(w, "leaderboard", menu, kLeaderboardPos, kRoundButton, "icon_leaderboard", kButtonColour)
         .bind(t.controller, "button_audio")
         .bind(t.leaderboard, "ShowLeaderBoard");
@@ -104,12 +107,7 @@ gf::Obj buildSettings(gf::World& w, gf::Obj canvas, const ControlTargets& t) {
 
 gf::Obj buildShop(gf::World& w, gf::Obj canvas, const ControlTargets& t, ScreenParts& s) {
     gf::Obj shop = panel(w, "Shop", canvas, kLeftAnchor, kPanelColour);
-    label(w, "shop_title", shop, kTitlePos, "Shop", kTitleFont, kTextColour);
-    s.shoptxt = label(w, "shoptxt", shop, kPointLabelPos, "0", kLabelFont, kAccentText, {200, 100});
-    s.shopText = label(w, "ShopText", shop, {0, 400, 0}, "0", kLabelFont, kAccentText);
-    captionButton(w, "shop_back", shop, kBackPos, "Back")
-        .bind(t.controller, "button_audio")
-        .bind(t.controller, "shop_back");
+    buildShopPanel(w, shop, t, s);  // balance, tabs, cards, back control, pop-up: shop_panel.cpp
     shop.setActive(false);
     return shop;
 }
@@ -120,6 +118,7 @@ gf::Obj buildGameplayUi(gf::World& w, gf::Obj canvas, const ControlTargets& t, S
     // drawn later (pause) and pop-ups over it take their own touches.
     gf::Obj input = image(w, "input_area", ui, {}, kFullScreen, "panel", kInvisible);
     w.add<gf::DragArea>(input)
+        .bindDown(t.paddle, "buttondownevent")
         .bindDrag(t.paddle, "buttondownevent")
         .bindDrag(t.ring, "rotationupdate")
         .bindUp(t.paddle, "Up");
@@ -210,6 +209,7 @@ ScreenParts buildScreens(gf::World& w, const ControlTargets& t) {
     s.menu = buildMenu(w, canvas, t, s);
     s.setting = buildSettings(w, canvas, t);
     s.shop = buildShop(w, canvas, t, s);
+    bindShopControls(s.shopManager, s.shopButton, s.playButton);
     s.gameover = buildGameover(w, canvas, t, s);
     s.pausepop = buildPause(w, canvas, t);
     s.popUp = buildContinue(w, canvas, t);

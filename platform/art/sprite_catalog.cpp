@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/art/shop_art.hpp"
 #include "platform/art/sprites.hpp"
 
 namespace gf::art {
@@ -44,6 +45,7 @@ std::vector<SpriteSpec> buildCatalog() {
         c.push_back({"icon_" + std::string(iconName(icon)), size, size, !isPowerupIcon(icon),
                      [icon](int w, int h) { return drawIcon(icon, std::min(w, h)); }});
     }
+    addShopSprites(c);
     c.push_back({"bg_main", 1080, 1920, false,
                  [](int w, int h) { return drawGradient(w, h, kBgTop, kBgBottom); }});
     return c;

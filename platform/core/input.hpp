@@ -1,6 +1,8 @@
 #pragma once
 // Input sampled once per frame: touches with phase, position and movement since the last
-// frame, and keys held, pressed and released. Screen positions are pixels, origin bottom-left.
+// frame, and keys held, pressed and released. Touch positions are pixels of the reference
+// screen: the game's 9:16 picture taken as a 1080 x 1920 phone screen, origin at its bottom-left
+// corner, whatever the size of the window it is shown in (the front end converts).
 #include <array>
 #include <vector>
 
@@ -8,13 +10,17 @@
 
 namespace gf {
 
+// The screen touches are measured on: a drag of 100 pixels is the same distance on the picture
+// in any window. Points in a window's bars fall outside it.
+inline constexpr Vec2 kReferenceScreen{1080, 1920};
+
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 
 struct Touch {
     int fingerId = 0;
     TouchPhase phase = TouchPhase::Began;
-    Vec2 position;       // pixels
-    Vec2 deltaPosition;  // pixels moved since the last frame
+    Vec2 position;       // reference-screen pixels
+    Vec2 deltaPosition;  // reference-screen pixels moved since the last frame
 };
 
 enum class Key { Escape, C, F3, F11, Space, Left, Right, Return, Count };

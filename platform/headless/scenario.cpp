@@ -189,6 +189,7 @@ std::string checkStep(Step& s) {
                         std::to_string(int(kScenarioMaxUnits));
     }
     if (k == "contact") return n == 2 ? "" : "contact A B, two object names";
+    if (k == "trigger") return n == 2 ? "" : "trigger A B, two object names";
     if (k == "touch") {
         if (n == 1 && s.arg(0) == "up") return "";
         if (n == 3 && s.arg(0) == "down" && real(1, -kScenarioMaxPixels, kScenarioMaxPixels) &&
@@ -238,7 +239,7 @@ std::string checkStep(Step& s) {
     if (k == "screenshot") return n == 1 ? "" : "screenshot FILE";
     if (k == "app") return n == 1 && oneOf(0, {"pause", "resume"}) ? "" : "app pause|resume";
     return "a step: seed, setting, ads, ad-result, network, log, press, call, set, place, "
-           "contact, touch, drag, key, wait, frames, expect, state or screenshot";
+           "contact, trigger, touch, drag, key, wait, frames, expect, state or screenshot";
 }
 
 // JSON as text; bytes that are not UTF-8 (a text set by a scenario) print as U+FFFD.
@@ -376,6 +377,8 @@ class Run {
             return place(s, why);
         } else if (k == "contact") {
             return contact(s, why);
+        } else if (k == "trigger") {
+            return trigger(s, why);
         } else if (k == "touch") {
             if (s.arg(0) == "down") {
                 rt_.input().touchDown({float(s.real[0]), float(s.real[1])});
@@ -508,18 +511,27 @@ class Run {
     }
 
     bool contact(const Step& s, std::string& why) {
-        Obj a = world().find(s.arg(0)), b = world().find(s.arg(1));
-        if (!a || !b) {
-            why = "no object named '" + (a ? s.arg(1) : s.arg(0)) + "'";
-            return false;
-        }
-        deliver(a, b);
-        deliver(b, a);
+        auto a = resolveObject(ctx(), s.arg(0), why);
+        auto b = a ? resolveObject(ctx(), s.arg(1), why) : std::nullopt;
+        if (!a || !b) return false;
+        deliver(*a, *b);
+        deliver(*b, *a);
         return true;
     }
 
-    // A collision entry for every enabled component of `self`, as the physics step gives it.
-    void deliver(Obj self, Obj other) {
+    // A's collider enters B's trigger: both sides hear of it, as the physics step tells them.
+    bool trigger(const Step& s, std::string& why) {
+        auto a = resolveObject(ctx(), s.arg(0), why);
+        auto b = a ? resolveObject(ctx(), s.arg(1), why) : std::nullopt;
+        if (!a || !b) return false;
+        deliver(*b, *a, true);
+        deliver(*a, *b, true);
+        return true;
+    }
+
+    // A collision (or trigger) entry for every enabled component of `self`, as the physics step
+    // gives it.
+    void deliver(Obj self, Obj other, bool asTrigger = false) {
         GameObject* g = self.get();
         if (!g || !g->activeInHierarchy()) return;
         Contact2D c;
@@ -531,7 +543,12 @@ class Run {
         std::vector<Component*> comps;
         for (auto& cp : g->components()) comps.push_back(cp.get());
         for (Component* comp : comps)
-            if (self.alive() && comp->state().enabledCalled) comp->onCollisionEnter2D(c);
+            if (self.alive() && comp->state().enabledCalled) {
+                if (asTrigger)
+                    comp->onTriggerEnter2D(c);
+                else
+                    comp->onCollisionEnter2D(c);
+            }
     }
 
     bool expect(const Step& s, std::string& why) {

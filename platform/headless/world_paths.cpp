@@ -111,6 +111,7 @@ json objectProperty(GameObject& g, const std::string& prop, bool& found) {
     if (prop == "tag") return g.tag;
     if (prop == "name") return g.name;
     if (prop == "childCount") return g.children().size();
+    if (prop == "parent") return g.parent().alive() ? json(g.parent().get()->name) : json(nullptr);
     if (prop == "children") {
         json a = json::array();
         for (Obj c : g.children()) a.push_back(c.alive() ? json(c.get()->name) : json(nullptr));
@@ -119,6 +120,56 @@ json objectProperty(GameObject& g, const std::string& prop, bool& found) {
     found = false;
     return nullptr;
 }
+
+// The object a reference field names: a field holding one object, or an index into a list of
+// objects. Finds nothing for fields of other kinds.
+class ObjectFieldFinder final : public FieldVisitor {
+  public:
+    explicit ObjectFieldFinder(std::string_view want) : want_(want) {}
+    std::optional<Obj> one;
+    std::optional<std::vector<Obj>> many;
+    void field(std::string_view, bool&) override {}
+    void field(std::string_view, int&) override {}
+    void field(std::string_view, float&) override {}
+    void field(std::string_view, std::string&) override {}
+    void field(std::string_view, Vec2&) override {}
+    void field(std::string_view, Vec3&) override {}
+    void field(std::string_view, Color&) override {}
+    void field(std::string_view name, Obj& v) override {
+        if (name == want_) one = v;
+    }
+    void field(std::string_view name, std::vector<Obj>& v) override {
+        if (name == want_) many = v;
+    }
+
+  private:
+    std::string_view want_;
+};
+
+bool isIndex(const std::string& p) {
+    return !p.empty() && p.size() < 9 && p.find_first_not_of("0123456789") == p.npos;
+}
+
+// Follows the reference at parts[at] (and a list index after it) to its object. `next` is set to
+// the first part after the reference.
+std::optional<Obj> followField(const std::optional<Obj>& one,
+                               const std::optional<std::vector<Obj>>& many,
+                               const std::vector<std::string>& parts, size_t at, size_t& next) {
+    if (one) {
+        next = at + 1;
+        return *one;
+    }
+    if (many && at + 1 < parts.size() && isIndex(parts[at + 1]) &&
+        std::stoul(parts[at + 1]) < many->size()) {
+        next = at + 2;
+        return (*many)[std::stoul(parts[at + 1])];
+    }
+    return std::nullopt;
+}
+
+std::optional<json> readFromObject(const PathContext& ctx, Obj o,
+                                   const std::vector<std::string>& parts, size_t from,
+                                   const std::string& path, std::string& why);
 
 json objectDump(GameObject& g) {
     json out = {{"active", g.activeSelf()},
@@ -130,6 +181,46 @@ json objectDump(GameObject& g) {
 
 const StaticFields* staticsOf(World& w) {
     return w.service<StaticFields>();
+}
+
+// Reads parts[from..] of an object: a property, a component's field, or, through `children.N`,
+// `parent` or a component's reference field, the same of another object.
+std::optional<json> readFromObject(const PathContext& ctx, Obj o,
+                                   const std::vector<std::string>& parts, size_t from,
+                                   const std::string& path, std::string& why) {
+    GameObject* g = o.get();
+    if (!g) {
+        why = "'" + path + "' leads to an object that no longer exists";
+        return std::nullopt;
+    }
+    if (from >= parts.size()) return objectDump(*g);
+    const std::string& prop = parts[from];
+    if (prop == "children" && from + 2 < parts.size() && isIndex(parts[from + 1])) {
+        const size_t n = std::stoul(parts[from + 1]);
+        if (n >= g->children().size()) {
+            why = "'" + g->name + "' has no child " + parts[from + 1];
+            return std::nullopt;
+        }
+        return readFromObject(ctx, g->children()[n], parts, from + 2, path, why);
+    }
+    if (prop == "parent" && from + 1 < parts.size())
+        return readFromObject(ctx, g->parent(), parts, from + 1, path, why);
+    bool found = false;
+    json v = objectProperty(*g, prop, found);
+    if (found) return dig(v, parts, from + 1, path, why);
+    Component* c = componentNamed(*g, prop);
+    if (!c) {
+        why = "'" + g->name + "' has no property or component '" + prop + "'";
+        return std::nullopt;
+    }
+    if (from + 2 < parts.size()) {
+        ObjectFieldFinder finder(parts[from + 1]);
+        c->visitFields(finder);
+        size_t next = 0;
+        if (auto target = followField(finder.one, finder.many, parts, from + 1, next))
+            if (next < parts.size()) return readFromObject(ctx, *target, parts, next, path, why);
+    }
+    return dig(fieldsToJson(*c), parts, from + 1, path, why);
 }
 
 }  // namespace
@@ -173,31 +264,39 @@ std::optional<json> readPath(const PathContext& ctx, const std::string& path, st
     }
     if (head == "object") {
         Obj o = w.find(parts[1]);
-        GameObject* g = o.get();
-        if (!g) {
+        if (!o.get()) {
             why = "no object named '" + parts[1] + "'";
             return std::nullopt;
         }
-        if (parts.size() == 2) return objectDump(*g);
-        bool found = false;
-        json v = objectProperty(*g, parts[2], found);
-        if (found) return dig(v, parts, 3, path, why);
-        Component* c = componentNamed(*g, parts[2]);
-        if (!c) {
-            why = "'" + parts[1] + "' has no property or component '" + parts[2] + "'";
-            return std::nullopt;
-        }
-        return dig(fieldsToJson(*c), parts, 3, path, why);
+        return readFromObject(ctx, o, parts, 2, path, why);
     }
     // CLASS.FIELD: statics first, then the first live instance.
     if (const StaticFields* s = staticsOf(w)) {
         json st = staticsToJson(*s, head);
-        if (st.is_object() && st.contains(parts[1])) return dig(st, parts, 1, path, why);
+        if (st.is_object() && st.contains(parts[1])) {
+            // A static reference with more parts after it leads to its object.
+            if (parts.size() > 2) {
+                ObjectFieldFinder finder(parts[1]);
+                s->visit(head, finder);
+                size_t next = 0;
+                if (auto target = followField(finder.one, finder.many, parts, 1, next))
+                    if (next < parts.size())
+                        return readFromObject(ctx, *target, parts, next, path, why);
+            }
+            return dig(st, parts, 1, path, why);
+        }
     }
     Behaviour* b = firstInstance(w, head);
     if (!b) {
         why = "no live " + head + " and no static " + path;
         return std::nullopt;
+    }
+    if (parts.size() > 2) {
+        ObjectFieldFinder finder(parts[1]);
+        b->visitFields(finder);
+        size_t next = 0;
+        if (auto target = followField(finder.one, finder.many, parts, 1, next))
+            if (next < parts.size()) return readFromObject(ctx, *target, parts, next, path, why);
     }
     json fields = fieldsToJson(*b);
     if (!fields.contains(parts[1])) {
@@ -310,6 +409,60 @@ bool writePath(const PathContext& ctx, const std::string& path, const json& valu
     }
     return setWhole(fields[parts[1]], 2,
                     [&](const json& whole) { return writeField(w, *b, parts[1], whole, why); });
+}
+
+std::optional<Obj> resolveObject(const PathContext& ctx, const std::string& name,
+                                 std::string& why) {
+    World& w = ctx.world;
+    if (name.find('.') == std::string::npos) {
+        Obj o = w.find(name);
+        if (o) return o;
+        why = "no object named '" + name + "'";
+        return std::nullopt;
+    }
+    // A path to a reference: CLASS.FIELD[.N] or object.NAME.COMPONENT.FIELD[.N] and so on, or
+    // object.NAME.children.N.
+    auto parts = split(name);
+    if (parts.size() >= 2) {
+        if (parts[0] == "object") {
+            Obj o = w.find(parts[1]);
+            size_t at = 2;
+            while (o && at < parts.size()) {
+                GameObject* g = o.get();
+                if (parts[at] == "children" && at + 1 < parts.size() && isIndex(parts[at + 1]) &&
+                    std::stoul(parts[at + 1]) < g->children().size()) {
+                    o = g->children()[std::stoul(parts[at + 1])];
+                    at += 2;
+                } else if (parts[at] == "parent") {
+                    o = g->parent();
+                    at += 1;
+                } else if (Component* c = componentNamed(*g, parts[at]);
+                           c && at + 1 < parts.size()) {
+                    ObjectFieldFinder finder(parts[at + 1]);
+                    c->visitFields(finder);
+                    size_t next = 0;
+                    auto t = followField(finder.one, finder.many, parts, at + 1, next);
+                    if (!t) break;
+                    o = *t;
+                    at = next;
+                } else {
+                    break;
+                }
+            }
+            if (o && at == parts.size()) return o;
+        } else {
+            ObjectFieldFinder finder(parts[1]);
+            const StaticFields* s = staticsOf(w);
+            bool isStatic = s && s->visit(parts[0], finder) && (finder.one || finder.many);
+            if (!isStatic)
+                if (Behaviour* b = firstInstance(w, parts[0])) b->visitFields(finder);
+            size_t next = 0;
+            auto t = followField(finder.one, finder.many, parts, 1, next);
+            if (t && next == parts.size() && t->alive()) return *t;
+        }
+    }
+    why = "'" + name + "' leads to no live object";
+    return std::nullopt;
 }
 
 json stateDump(const PathContext& ctx) {

@@ -3,6 +3,7 @@
 // local space and follow the object's world scale. A collider belongs to the nearest enabled
 // Rigidbody2D on its object or above it, or else to the scene's static body. Its Box2D fixtures
 // are made at the sync before the next step and removed when it is disabled or destroyed.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,10 @@ class Collider2D : public Component {
     // m/s: a contact that closes slower than this does not bounce (Box2D's restitution
     // threshold). A pair uses the smaller of its two. Read when the fixtures are made.
     float bounceThreshold = 1;
+    // Which colliders meet: two colliders meet (touch or trigger) only when each one's category
+    // is in the other's mask, as in Box2D. Read when the fixtures are made.
+    uint16_t category = 0x0001;
+    uint16_t mask = 0xFFFF;
 
     bool isTrigger() const { return trigger_; }
     void setTrigger(bool on) { trigger_ = on; }  // applied at the next sync

@@ -648,6 +648,8 @@ void PhysicsSystem::buildFixtures(ColliderRec& c, const float L[6]) {
     const float threshold = c.comp->bounceThreshold;
     fd.restitutionThreshold = std::isfinite(threshold) ? std::max(0.0f, threshold) : 1.0f;
     fd.isSensor = c.trigger;
+    fd.filter.categoryBits = c.comp->category;
+    fd.filter.maskBits = c.comp->mask;
     fd.userData.pointer = uintptr_t(&c - colliders_.data()) + 1;
     auto map = [&](Vec2 p) {
         return b2Vec2(L[0] * p.x + L[2] * p.y + L[4], L[1] * p.x + L[3] * p.y + L[5]);
@@ -762,6 +764,10 @@ void PhysicsSystem::findKinematicOverlaps() {
                 b2Body* ob = f->GetBody();
                 if (ob == kb || ob->GetType() == b2_dynamicBody) continue;
                 if (!fk->IsSensor() && !f->IsSensor()) continue;
+                const b2Filter& ka = fk->GetFilterData();
+                const b2Filter& kb2 = f->GetFilterData();
+                if (!(ka.categoryBits & kb2.maskBits) || !(kb2.categoryBits & ka.maskBits))
+                    continue;
                 ColliderRec* o = recOf(f);
                 if (!o) continue;
                 if (!b2TestOverlap(fk->GetShape(), 0, f->GetShape(), 0, kb->GetTransform(),

@@ -19,7 +19,7 @@ struct RawInput {
     enum class Kind { Down, Move, Up, KeyDown, KeyUp };
     Kind kind = Kind::Move;
     int64_t pointer = kMousePointer;
-    Vec2 position;  // window pixels, origin bottom-left
+    Vec2 position;  // reference-screen pixels, origin bottom-left
     Key key = Key::Escape;
 };
 

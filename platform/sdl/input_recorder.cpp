@@ -26,7 +26,8 @@ std::string scenarioKey(Key k) {
 }
 }  // namespace
 
-std::unique_ptr<InputRecorder> InputRecorder::open(const std::string& path, uint64_t seed) {
+std::unique_ptr<InputRecorder> InputRecorder::open(const std::string& path,
+                                                   const std::vector<std::string>& setup) {
     auto file = std::make_unique<std::ofstream>(path);
     if (!*file) {
         std::fprintf(stderr, "glassfall: cannot write the recording %s; check the folder.\n",
@@ -34,7 +35,8 @@ std::unique_ptr<InputRecorder> InputRecorder::open(const std::string& path, uint
         return nullptr;
     }
     *file << "# Recorded with glassfall --record; replay with glassfall --scenario " << path
-          << "\nseed " << seed << "\n";
+          << "\n";
+    for (const std::string& l : setup) *file << l << "\n";
     auto rec = std::make_unique<InputRecorder>(*file);
     rec->file_ = std::move(file);
     return rec;
@@ -72,7 +74,7 @@ void InputRecorder::frameLine(const std::string& text, bool& frameUsed) {
     frameUsed = true;
 }
 
-void InputRecorder::frame(const InputState& input, const ViewMapping& window) {
+void InputRecorder::frame(const InputState& input) {
     bool used = false;
     // F3 and F11 belong to the window (overlay, full screen), not to the game.
     for (size_t k = 0; k < size_t(Key::Count); ++k) {
@@ -84,15 +86,14 @@ void InputRecorder::frame(const InputState& input, const ViewMapping& window) {
     const Touch* t = input.touches.empty() ? nullptr : &input.touches[0];
     long step = 0;
     if (t && t->phase == TouchPhase::Began) {
-        Vec2 p = replay_.canvasToScreen(window.screenToCanvas(t->position));
+        Vec2 p = t->position;
         frameLine("touch down " + tenths(toTenths(p.x)) + " " + tenths(toTenths(p.y)), used);
         down_ = true;
     } else if (t && (t->phase == TouchPhase::Ended || t->phase == TouchPhase::Canceled)) {
         if (down_) frameLine("touch up", used);
         down_ = false;
     } else if (t && down_) {
-        float canvasDx = t->deltaPosition.x / window.pixelsPerCanvasUnit();
-        step = toTenths(canvasDx * replay_.pixelsPerCanvasUnit());
+        step = toTenths(t->deltaPosition.x);
     } else if (!t && down_) {  // the touch went away without an end (a scene change)
         frameLine("touch up", used);
         down_ = false;
@@ -110,11 +111,14 @@ void InputRecorder::frame(const InputState& input, const ViewMapping& window) {
     }
 }
 
-void InputRecorder::finish() {
+void InputRecorder::finish(const std::vector<std::string>& expectations) {
     if (finished_) return;
     finished_ = true;
     flushDrag();
     flushIdle();
+    // The finger still down at the end lifts after the checks: lifting it runs a frame.
+    if (!expectations.empty()) line("# How the game stood when the recording ended.");
+    for (const std::string& e : expectations) line(e);
     if (down_) line("touch up");
     out_.flush();
 }

@@ -1,10 +1,10 @@
 #pragma once
 // Writes what the player does as a scenario that replays the same game headless (glassfall
-// --scenario FILE). One call per frame, after the frame's input was sampled. The headless
-// screen is 1080 x 1920 pixels, so positions and movements are turned into that screen's pixels
-// through the canvas: the file does not depend on the window's size. Every line but "seed"
-// runs frames, as the scenario runner counts them:
-//   seed N              the random seed of the recorded game
+// --scenario FILE). One call per frame, after the frame's input was sampled. Touches are already
+// pixels of the 1080 x 1920 reference screen, the headless screen, so the file does not depend
+// on the window's size. The file opens with what the replay must start from (the seed, the
+// stored settings, the services) and ends with expectations of how the game stood at the end,
+// so that the replay checks itself. The lines between run frames, as the runner counts them:
 //   touch down X Y      the first touch goes down (one frame)
 //   drag DX N           it moves DX pixels sideways over the next N frames
 //   touch up            it goes up (one frame)
@@ -13,22 +13,25 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/core/input.hpp"
-#include "platform/render/view_mapping.hpp"
 
 namespace gf::sdl {
 
 class InputRecorder {
   public:
-    // Null, after one line on standard error, when the file cannot be written.
-    static std::unique_ptr<InputRecorder> open(const std::string& path, uint64_t seed);
+    // Null, after one line on standard error, when the file cannot be written. `setup` are the
+    // lines that prepare the replay ("seed 3", "setting HighScore 12", ...).
+    static std::unique_ptr<InputRecorder> open(const std::string& path,
+                                               const std::vector<std::string>& setup);
     explicit InputRecorder(std::ostream& out);  // writes to a stream (tests)
     ~InputRecorder();
 
-    void frame(const InputState& input, const ViewMapping& window);
-    // Writes what is pending; done by the destructor too.
-    void finish();
+    void frame(const InputState& input);
+    // Writes what is pending, then the expectations ("expect PATH OP VALUE" lines); the
+    // destructor finishes without any.
+    void finish(const std::vector<std::string>& expectations = {});
 
   private:
     void flushIdle();
@@ -39,7 +42,6 @@ class InputRecorder {
 
     std::unique_ptr<std::ofstream> file_;
     std::ostream& out_;
-    ViewMapping replay_{{1080, 1920}, {}};  // the headless screen
     int idle_ = 0;
     int owed_ = 0;       // frames the replay ran ahead (two lines in one recorded frame)
     long dragStep_ = 0;  // tenths of a replay pixel per frame

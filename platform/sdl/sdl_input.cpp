@@ -58,9 +58,13 @@ void SdlInput::setWindowSize(Vec2 window, Vec2 drawable) {
     if (drawable.x > 0 && drawable.y > 0) drawable_ = drawable;
 }
 
-Vec2 SdlInput::toPixels(float x, float y) const {
+Vec2 SdlInput::drawableToReference(Vec2 p) const {
+    return reference_.canvasToScreen(view_.screenToCanvas(p));
+}
+
+Vec2 SdlInput::toReference(float x, float y) const {
     float sx = drawable_.x / window_.x, sy = drawable_.y / window_.y;
-    return {x * sx, drawable_.y - y * sy};
+    return drawableToReference({x * sx, drawable_.y - y * sy});
 }
 
 bool SdlInput::handle(const SDL_Event& e) {
@@ -72,11 +76,11 @@ bool SdlInput::handle(const SDL_Event& e) {
             if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT)
                 return false;
             push({e.type == SDL_MOUSEBUTTONDOWN ? K::Down : K::Up, kMousePointer,
-                  toPixels(float(e.button.x), float(e.button.y))});
+                  toReference(float(e.button.x), float(e.button.y))});
             return true;
         case SDL_MOUSEMOTION:
             if (e.motion.which == SDL_TOUCH_MOUSEID) return false;
-            push({K::Move, kMousePointer, toPixels(float(e.motion.x), float(e.motion.y))});
+            push({K::Move, kMousePointer, toReference(float(e.motion.x), float(e.motion.y))});
             return true;
         case SDL_FINGERDOWN:
         case SDL_FINGERUP:
@@ -84,7 +88,8 @@ bool SdlInput::handle(const SDL_Event& e) {
             if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) return false;
             K kind = e.type == SDL_FINGERDOWN ? K::Down : e.type == SDL_FINGERUP ? K::Up : K::Move;
             // Finger positions are fractions of the window.
-            Vec2 p{e.tfinger.x * drawable_.x, (1 - e.tfinger.y) * drawable_.y};
+            Vec2 p =
+                drawableToReference({e.tfinger.x * drawable_.x, (1 - e.tfinger.y) * drawable_.y});
             int64_t pointer = int64_t(e.tfinger.fingerId & 0x3fffffffffffLL);
             push({kind, pointer, p});
             return true;

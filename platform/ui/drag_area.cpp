@@ -24,18 +24,17 @@ void DragArea::update() {
     switch (t.phase) {
         case TouchPhase::Began:
             tracking_ = isInside(targetAt(world(), screenToCanvas(world(), t.position)), object());
+            if (tracking_) runBindings(world(), object().name(), onDown);
             break;
         case TouchPhase::Moved:
             if (tracking_) runBindings(world(), object().name(), onDrag);
             break;
         case TouchPhase::Ended:
+        case TouchPhase::Canceled:
             if (tracking_) {
                 tracking_ = false;
                 runBindings(world(), object().name(), onUp);
             }
-            break;
-        case TouchPhase::Canceled:
-            tracking_ = false;
             break;
         case TouchPhase::Stationary:
             break;

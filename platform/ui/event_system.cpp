@@ -47,7 +47,7 @@ bool isRaycastTarget(const GameObject& g) {
 }  // namespace
 
 Vec2 screenToCanvas(World& world, Vec2 p) {
-    Vec2 screen = world.screenSize();
+    Vec2 screen = kReferenceScreen;
     Vec2 ref = referenceSize(world);
     ViewRect vp = letterbox(kPictureAspect, screen);
     if (vp.w <= 0 || vp.h <= 0) return {};
@@ -57,7 +57,7 @@ Vec2 screenToCanvas(World& world, Vec2 p) {
 }
 
 Vec2 canvasToScreen(World& world, Vec2 c) {
-    Vec2 screen = world.screenSize();
+    Vec2 screen = kReferenceScreen;
     Vec2 ref = referenceSize(world);
     ViewRect vp = letterbox(kPictureAspect, screen);
     float fx = c.x / ref.x + 0.5f, fy = c.y / ref.y + 0.5f;

@@ -12,7 +12,8 @@
 
 namespace gf {
 
-// Window pixels (origin bottom-left) to canvas units of the letterboxed 9:16 picture.
+// Touch positions (pixels of the 1080 x 1920 reference screen, origin bottom-left) to canvas
+// units of the 9:16 picture, and back.
 Vec2 screenToCanvas(World& world, Vec2 pixel);
 Vec2 canvasToScreen(World& world, Vec2 canvasPoint);
 

@@ -1,0 +1,12 @@
+#include "game/play/lineunfizemanage.hpp"
+
+#include "game/play/ball_instatiate_upper.hpp"
+
+namespace glassfall {
+
+void Lineunfizemanage::onTriggerEnter2D(const gf::Contact2D& contact) {
+    if (contact.other.alive() && contact.other.tag() == "ball_spwn")
+        ++ball_instatiate_upper::freeBall_count;
+}
+
+}  // namespace glassfall

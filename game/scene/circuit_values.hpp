@@ -1,0 +1,107 @@
+#pragma once
+// Every value of the wave balls' circuit in one place. World units unless a line says "local";
+// the spawner's frame sits at world y -1.95, so its local y = world y + 1.95.
+//
+// The road of a wave ball, from the top down:
+//    4.05       spwnPoint: new balls are made here and fly to their slot in 1 s
+//    3.25..4.05 the stack: five lines of 16, halves at x -2 .. -0.6 and 0.6 .. 2, under the
+//               top bar of the interface
+//    2.75       the pipe exits at the top of the two rising channels (|x| 2.3 .. 2.8); a
+//               thrown ball rises to 2.95, under the stack
+//    2.55       the counting zone, the field's width inside the channels
+//    0.8        the ring's centre; the player turns it to bring falling balls through its gaps
+//   -0.92       the spawner's trigger: everything that got past the ring crosses it
+//   -1.0..-1.5  the glass; its trigger inside the rim, its floor the two catchers
+//   -2.0        the floor of the wave balls: a ball that missed the glass goes
+// A collected ball lands on a catcher and comes back as a rising copy at the foot of a channel,
+// the up-force zone shoots it up, and the pipe exit throws it back over the ring. The free-ball
+// count is then the number of balls between the counting zone and the spawner's trigger: a new
+// line falls whenever fewer than 16 are on their way through the ring.
+#include <cstdint>
+
+#include "platform/core/math.hpp"
+
+namespace glassfall::scene {
+
+// ---- who meets whom (collider category bits). The player's ball and the wave balls never meet;
+// walls, ceiling and ring are shared; the zones of the circuit feel wave balls only.
+inline constexpr uint16_t kLayerDefault = 0x0001;   // everything else: paddle, doors, stars ...
+inline constexpr uint16_t kLayerPlayer = 0x0002;    // the player's balls
+inline constexpr uint16_t kLayerWave = 0x0004;      // wave balls
+inline constexpr uint16_t kLayerWaveZone = 0x0008;  // the circuit's zones and walls
+inline constexpr uint16_t kLayerShared = 0x0020;    // walls, ceiling and ring
+inline constexpr uint16_t kPlayerMask = 0xFFFF & ~(kLayerWave | kLayerWaveZone);
+inline constexpr uint16_t kWaveMask = kLayerWave | kLayerWaveZone | kLayerShared;
+
+// ---- wave balls: slots are 0.2 apart, so a ball of 0.16 leaves a hair between neighbours.
+inline constexpr float kWaveRadius = 0.08f;
+inline constexpr float kWaveGravityScale = 1;
+// Barely springy and slippery: balls slide off the ring and the glass's rim rather than dance.
+inline constexpr float kWaveBounciness = 0.05f;
+inline constexpr float kWaveFriction = 0;
+// Template colour of the first build, then the two refill colours (four lines each in turn).
+inline constexpr gf::Color kWaveFirstColour = gf::Color::rgba8(255, 236, 130);
+inline constexpr gf::Color kWaveRefillA = gf::Color::rgba8(255, 140, 70);
+inline constexpr gf::Color kWaveRefillB = gf::Color::rgba8(90, 215, 255);
+inline constexpr float kWaveTrailSeconds = 0.22f;  // a short comet tail at falling speeds
+inline constexpr float kWaveTrailWidth = 0.13f;
+
+// ---- the spawner (local to its frame)
+inline constexpr float kStackLeftX = -2.0f;  // slot 0 of every line
+inline constexpr float kStackRightX = 2.6f;  // minus 2: slot 8, so the halves mirror
+inline constexpr float kStackMarkerY = 5.2f;
+// The middle of the top line: new balls are dealt out sideways from there.
+inline constexpr gf::Vec3 kSpwnPointLocal{0, 6.0f, 0};
+// Seconds without a release before the ball speeds up: long enough to steer the ring a while.
+inline constexpr int kTimerLimit = 10;
+// The spawner's trigger across the field's width under the ring (local to the spawner).
+inline constexpr gf::Vec2 kSpawnerTriggerOffset{0, 1.03f};  // world y -0.92
+inline constexpr gf::Vec2 kBandSize{4.5f, 0.12f};           // |x| < 2.25: the channels stay outside
+inline constexpr gf::Vec3 kCountingZoneLocal{0, 4.5f, 0};   // world y 2.55
+
+// ---- rising channels, pipe exits and up-force zones (world)
+inline constexpr float kChannelX = 2.55f;
+inline constexpr float kDividerX = 2.28f;
+inline constexpr float kDividerBottomY = -2.0f;
+inline constexpr float kDividerTopY = 2.3f;
+inline constexpr float kPipeY = 2.75f;
+inline constexpr gf::Vec2 kPipeSize{0.5f, 0.45f};
+inline constexpr float kRiseStartY = -1.75f;  // just above the wave floor
+inline constexpr float kUpForceY = -1.65f;
+inline constexpr gf::Vec2 kUpForceSize{0.45f, 0.5f};
+inline constexpr float kWaveFloorY = -2.0f;
+
+// ---- the glass (its holder stands at world y -4.8; its pieces hang at local y 3.2187)
+inline constexpr float kCupFootX = 0.85f;               // the side walls' feet
+inline constexpr gf::Vec2 kCupWallSize{0.06f, 0.6f};    // each wall rises from its foot
+inline constexpr gf::Vec2 kCupSpriteSize{2.05f, 0.7f};  // world; drawn over walls and floor
+inline constexpr float kCupSpriteRise = 0.33f;          // its centre above the feet
+// The collecting trigger, inside the rim (local to the holder).
+inline constexpr gf::Vec2 kGlassTriggerOffset{0, 3.2187f + 0.36f};
+inline constexpr gf::Vec2 kGlassTriggerSize{1.7f, 0.28f};
+inline constexpr float kCatcherHalf = 0.42f;   // each catcher covers half the floor (world)
+inline constexpr float kCatcherThick = 0.08f;  // world
+inline constexpr gf::Vec3 kGlassBurstPos{0, -1.15f, 0};
+inline constexpr gf::Vec3 kGainPopupPos{0, -2.45f, 0};  // under the glass, in the player's half
+inline constexpr float kGainPopupSize = 0.5f;
+// The glass's palette: a bright sky blue first (the rest blue is too dark for a ball on the
+// night sky), then pink, green and gold.
+inline constexpr gf::Color kGlassSky = gf::Color::rgba8(80, 170, 255);
+inline constexpr gf::Color kGlassPink = gf::Color::rgba8(238, 70, 120);
+inline constexpr gf::Color kGlassGreen = gf::Color::rgba8(70, 220, 140);
+inline constexpr gf::Color kGlassGold = gf::Color::rgba8(250, 190, 60);
+
+// ---- stars: in the player's half between the wave floor and the paddle (world)
+inline constexpr float kStarLeft = -2.1f, kStarRight = 2.1f;
+inline constexpr float kStarTop = -2.35f, kStarBottom = -3.4f;
+inline constexpr float kStarSize = 0.55f;    // sprite at scale 1; stars grow to 0.7 of it
+inline constexpr float kStarRadius = 0.26f;  // pickup trigger at scale 1
+
+// ---- doors: in the side strips under the ring, where the ball and the gun's bullets reach
+inline constexpr float kDoorX = 1.92f;
+inline constexpr float kDoorY = -0.6f;
+inline constexpr float kDoorHalf = 0.34f;
+inline constexpr float kDoorThick = 0.1f;  // the door and its partner edge, one above the other
+inline constexpr gf::Color kDoorColour = gf::Color::rgba8(255, 205, 80);
+
+}  // namespace glassfall::scene

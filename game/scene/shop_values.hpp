@@ -1,0 +1,75 @@
+#pragma once
+// The shop panel's layout and colours, in canvas units of the 1080 x 1920 reference picture
+// (origin at the centre, +y up). From the top: the header with the balance, the two tabs, a
+// grid of five rows of cards, a hint line and the back control.
+#include <array>
+#include <string_view>
+
+#include "platform/core/math.hpp"
+
+namespace glassfall::scene {
+
+// ---- header and tabs
+inline constexpr gf::Vec3 kShopTitlePos{-250, 840, 0};  // left half, the balance on the right
+inline constexpr gf::Vec2 kShopTitleSize{500, 140};
+inline constexpr gf::Vec3 kShopStarPos{250, 840, 0};
+inline constexpr gf::Vec2 kShopStarSize{84, 84};
+inline constexpr gf::Vec3 kShopBalancePos{410, 840, 0};  // left-aligned just right of the star
+inline constexpr gf::Vec2 kShopBalanceSize{220, 110};
+inline constexpr float kShopBalanceFont = 80;  // the number the player spends: the largest text
+inline constexpr gf::Vec3 kBallsTabPos{-262, 690, 0};
+inline constexpr gf::Vec3 kPaddlesTabPos{262, 690, 0};
+inline constexpr gf::Vec2 kTabSize{500, 120};
+// The shown tab is lit in the button colour; the other is a dim version of it.
+inline constexpr gf::Color kTabIdle = gf::Color::rgba8(44, 54, 110);
+
+// ---- the grid: five rows, 240 apart; three colours or two skins a row
+inline constexpr int kShopRows = 5;
+inline constexpr float kShopTopRowY = 500;
+inline constexpr float kShopRowPitch = 240;
+inline constexpr float kBallColumnPitch = 340;
+inline constexpr float kSkinColumnPitch = 520;
+inline constexpr gf::Vec2 kBallCard{316, 224};
+inline constexpr gf::Vec2 kSkinCard{500, 224};
+inline constexpr gf::Color kCardColour = gf::Color::rgba8(40, 48, 92);
+// Inside a card: the name on top, the item in the middle, the state row at the bottom.
+inline constexpr float kCardNameY = 78;
+inline constexpr float kCardStateY = -80;
+inline constexpr float kCardNameFont = 40;
+inline constexpr float kCardStateFont = 36;
+inline constexpr gf::Vec2 kCardBallSize{100, 100};
+inline constexpr gf::Vec2 kCardPaddleSize{360, 72};  // the paddle's own 5:1
+inline constexpr float kCardStripHeight = 60;
+inline constexpr gf::Color kOwnedText = gf::Color::rgba8(150, 230, 170);
+// A locked card is dimmed but its item still shows; its price sits on an opaque strip.
+inline constexpr gf::Color kLockDim = gf::Color::rgba8(8, 10, 24, 90);
+inline constexpr gf::Color kLockStrip = gf::Color::rgba8(22, 26, 52);
+inline constexpr float kPriceFont = 46;
+inline constexpr float kLockIconSize = 44;
+// The selected card: a gold frame, an "In use" strip and a tick badge in the top-right corner.
+inline constexpr gf::Color kSelectGold = gf::Color::rgba8(255, 214, 90);
+inline constexpr gf::Color kSelectText = gf::Color::rgba8(24, 26, 48);
+inline constexpr float kFrameMargin = 14;  // the frame stands just outside the card
+inline constexpr float kBadgeSize = 56;
+
+// ---- below the grid
+inline constexpr gf::Vec3 kShopHintPos{0, -650, 0};
+inline constexpr float kShopHintFont = 38;
+inline constexpr gf::Vec3 kShopBackPos{0, -790, 0};
+
+// ---- the too-few-points pop-up
+inline constexpr gf::Vec2 kInvalidBox{840, 660};
+inline constexpr gf::Vec3 kInvalidStarPos{0, 220, 0};
+inline constexpr gf::Vec3 kInvalidMessagePos{0, 100, 0};
+inline constexpr gf::Vec3 kInvalidHintPos{0, 10, 0};
+inline constexpr gf::Vec3 kInvalidBalancePos{0, -90, 0};
+inline constexpr gf::Vec3 kInvalidOkPos{0, -230, 0};
+
+// Names a player can say, one a card; they also tell the colours apart without seeing them.
+inline constexpr std::array<std::string_view, 15> kBallColourNames{
+    "Ruby", "Wine",  "Amber", "Peach", "Lemon",  "Olive",   "Mint", "Ice",
+    "Sky",  "Slate", "Ultra", "Plum",  "Orchid", "Magenta", "Blush"};
+inline constexpr std::array<std::string_view, 10> kPaddleSkinNames{
+    "Candy", "Polka", "Racer", "Zigzag", "Bands", "Piano", "Waves", "Stars", "Bricks", "Argyle"};
+
+}  // namespace glassfall::scene

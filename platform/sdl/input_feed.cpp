@@ -1,0 +1,79 @@
+#include "platform/sdl/input_feed.hpp"
+
+#include <SDL.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+namespace gf::sdl {
+
+std::unique_ptr<InputFeed> InputFeed::open(const std::string& path) {
+    std::ifstream in(path);
+    if (!in) {
+        std::fprintf(stderr, "glassfall: cannot read the input feed %s; check the path.\n",
+                     path.c_str());
+        return nullptr;
+    }
+    auto feed = std::make_unique<InputFeed>();
+    std::string text;
+    for (int n = 1; std::getline(in, text); ++n) {
+        if (auto hash = text.find('#'); hash != std::string::npos) text.resize(hash);
+        std::istringstream line(text);
+        Event e{};
+        std::string kind;
+        if (!(line >> e.frame)) {
+            if (line.eof()) continue;  // blank
+        } else if (line >> kind) {
+            if (kind == "quit") {
+                e.kind = Event::Kind::Quit;
+            } else if ((kind == "down" || kind == "move" || kind == "up") &&
+                       line >> e.at.x >> e.at.y) {
+                e.kind = kind == "down" ? Event::Kind::Down
+                         : kind == "up" ? Event::Kind::Up
+                                        : Event::Kind::Move;
+            } else {
+                kind.clear();
+            }
+        }
+        std::string extra;
+        if (kind.empty() || e.frame < 0 || (line >> extra) ||
+            (!feed->events_.empty() && e.frame < feed->events_.back().frame)) {
+            std::fprintf(stderr,
+                         "glassfall: %s:%d: expected 'FRAME down|move|up FX FY' or 'FRAME quit', "
+                         "frames in order.\n",
+                         path.c_str(), n);
+            return nullptr;
+        }
+        feed->events_.push_back(e);
+    }
+    return feed;
+}
+
+void InputFeed::push(long frame, Vec2 window) {
+    for (; next_ < events_.size() && events_[next_].frame <= frame; ++next_) {
+        const Event& ev = events_[next_];
+        SDL_Event e{};
+        const int x = int(std::lround(ev.at.x * window.x));
+        const int y = int(std::lround(ev.at.y * window.y));
+        switch (ev.kind) {
+            case Event::Kind::Quit:
+                e.type = SDL_QUIT;
+                break;
+            case Event::Kind::Move:
+                e.type = SDL_MOUSEMOTION;
+                e.motion.x = x, e.motion.y = y;
+                break;
+            case Event::Kind::Down:
+            case Event::Kind::Up:
+                e.type = ev.kind == Event::Kind::Down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+                e.button.button = SDL_BUTTON_LEFT;
+                e.button.x = x, e.button.y = y;
+                break;
+        }
+        SDL_PushEvent(&e);
+    }
+}
+
+}  // namespace gf::sdl
