@@ -53,16 +53,20 @@ std::string installScene(gf::World& world, const Options&) {
 
 int play(const Options& options) {
     namespace sdl = gf::sdl;
+    const std::filesystem::path dataDir =
+        options.dataDir.empty() ? gf::defaultDataDir() : std::filesystem::path(options.dataDir);
+    std::optional<gf::DataDirLock> lock;
+    if (!lockDataDir(dataDir.string(), lock)) return 1;
     const auto kind =
         options.renderer == "opengl" ? sdl::RendererKind::OpenGL : sdl::RendererKind::Software;
-    auto window = sdl::Window::open({options.width, options.height, kind});
+    sdl::WindowOptions windowOptions{options.width, options.height, kind};
+    windowOptions.fullscreen = options.fullscreen;
+    auto window = sdl::Window::open(windowOptions);
     if (!window) return 1;
 
     gf::World world;
     world.log().setPrinting(options.debugLog);
     world.random().seed(options.seed);
-    const std::filesystem::path dataDir =
-        options.dataDir.empty() ? gf::defaultDataDir() : std::filesystem::path(options.dataDir);
     world.setSettings(gf::SqliteSettings::open(dataDir, [](std::string_view line) {
         std::fprintf(stderr, "glassfall: %.*s\n", int(line.size()), line.data());
     }));
@@ -72,6 +76,7 @@ int play(const Options& options) {
     sdl::Window& win = *window;
     drawer->setDirectTarget([&win] { return win.surface(); });
     auto input = std::make_shared<sdl::SdlInput>();
+    window->takeSizeChange();
     input->setWindowSize(window->windowSize(), window->drawableSize());
     // The paddle's buzz reaches a rumble device when the machine has one.
     world.provide<gf::Vibrator>(std::make_shared<sdl::SdlVibrator>(world.log()));
@@ -129,6 +134,16 @@ int play(const Options& options) {
     int figureFrames = 0;
     const double frameDt = gf::kFrameDt;
 
+    // The screen the game draws for and reads the pointer against is the drawable size after
+    // every change of the window.
+    auto followWindow = [&] {
+        if (!window->takeSizeChange()) return;
+        input->setWindowSize(window->windowSize(), window->drawableSize());
+        world.setScreenSize(window->drawableSize());
+        input->setView(gf::ViewMapping::of(world, window->drawableSize()));
+        windowChanged = true;
+    };
+
     while (!quit && !world.quitRequested()) {
         SDL_Event e;
         // Window pixels become reference-screen pixels through the picture as it is shown now.
@@ -140,11 +155,6 @@ int play(const Options& options) {
             if (e.type == SDL_WINDOWEVENT) {
                 windowChanged = true;
                 switch (e.window.event) {
-                    case SDL_WINDOWEVENT_SIZE_CHANGED:
-                        input->setWindowSize(window->windowSize(), window->drawableSize());
-                        world.setScreenSize(window->drawableSize());
-                        input->setView(gf::ViewMapping::of(world, window->drawableSize()));
-                        break;
                     case SDL_WINDOWEVENT_FOCUS_LOST:
                         focused = false;
                         input->cancelAll();
@@ -169,8 +179,13 @@ int play(const Options& options) {
                 if (e.key.keysym.sym == SDLK_F11) window->toggleFullscreen();
                 if (e.key.keysym.sym == SDLK_F3) overlay.toggle();
             }
+            // Pointer positions are read against the window's sizes as they stand now.
+            followWindow();
             input->handle(e);
         }
+        // Full screen and back can settle without a size event of its own: the sizes are
+        // looked at once a frame too.
+        followWindow();
         if (bool nowPaused = !focused || minimised; nowPaused != paused) {
             paused = nowPaused;
             world.sendApplicationPause(paused);

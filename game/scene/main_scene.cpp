@@ -8,6 +8,7 @@
 #include "game/play/score_count.hpp"
 #include "game/powerups/power_up.hpp"
 #include "game/powerups/spown_manager.hpp"
+#include "game/scene/fitting_parts.hpp"
 #include "game/scene/scene_parts.hpp"
 #include "game/scene/scene_values.hpp"
 #include "game/scene/shop_panel.hpp"
@@ -69,8 +70,6 @@ void buildMainScene(gf::World& w) {
     gf::Obj ads = single<ADmanager>(w, "ADmanager");
     single<PowerUp>(w, "PowerUp");
     gf::Obj powerups = single<Spown_manager>(w, "Spown_manager");
-    powerups.get<Spown_manager>()->SpwnTime = kSpwnTime;
-    powerups.get<Spown_manager>()->perentgb = w.create("perentgb");
 
     gf::Obj clickObj = w.create("button_click");
     gm.button_click = audio(w, clickObj, "click");
@@ -81,7 +80,9 @@ void buildMainScene(gf::World& w) {
     FieldParts field = buildPlayField(w, templates);
     templates.setActive(false);
     ScreenParts screens = buildScreens(w, {floor, leaderboard, ads, field.stick, field.ring});
-    wireShop(screens.shopManager, field);
+    buildPowerups(w, powerups, templates, field, screens);
+    wireShop(screens, field);
+    buildFitting(w, camera);
 
     gm.Main_menu_ui = screens.menu;
     gm.Main_gameplay_ui = screens.gameplayUi;

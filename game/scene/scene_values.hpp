@@ -166,8 +166,7 @@ inline constexpr gf::Vec2 kGlassPieceSize{0.6f, 1.4f};
 // The controller's floor lies just below the picture: a ball that gets past the paddle is lost.
 inline constexpr gf::Vec3 kFloorPos{0, -5.3f, 0};
 inline constexpr gf::Vec2 kFloorSize{5.625f, 0.4f};
-// Power-up tuning that lives on the controller and the spawner.
+// Power-up tuning that lives on the controller (the spawner's is in powerup_values.hpp).
 inline constexpr float kDicrisetime = 0.02f;  // 15 s of bar at one tick each 0.3 s
-inline constexpr float kSpwnTime = 8;
 
 }  // namespace glassfall::scene

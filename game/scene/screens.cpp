@@ -65,6 +65,7 @@ gf::Obj buildMenu(gf::World& w, gf::Obj canvas, const ControlTargets& t, ScreenP
         ->raycastTarget = false;
     s.point = label(w, "point", menu, kPointLabelPos, "0", kLabelFont, kAccentText, {200, 100});
     s.best = label(w, "Highscoretxt", menu, kBestLabelPos, "Best: 0", kLabelFont, kAccentText);
+    buildLookPreview(w, menu, s);  // the player's ball and paddle as the shop dressed them
     return menu;
 }
 

@@ -61,7 +61,7 @@ void shop_manager::buyOrSelect(const ShopRow* row, int price, std::string_view s
         } else {
             // Bought, not selected: the ownership key is written before the balance.
             s.set(row->key, 1);
-            overlay(row->overlay, "purchase").setActive(false);
+            if (gf::Obj lock = overlay(row->overlay, "purchase")) lock.setActive(false);
             points -= price;
         }
     }
@@ -141,7 +141,8 @@ void shop_manager::SetButton() {
     gf::Settings& s = world().settings();
     for (auto rows : {ballColourRows(), paddleSkinRows()})
         for (const ShopRow& row : rows)
-            if (s.get(row.key) == 1) overlay(row.overlay, "SetButton").setActive(false);
+            if (s.get(row.key) == 1)
+                if (gf::Obj lock = overlay(row.overlay, "SetButton")) lock.setActive(false);
 }
 
 void shop_manager::backButton() {

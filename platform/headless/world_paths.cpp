@@ -146,8 +146,12 @@ class ObjectFieldFinder final : public FieldVisitor {
     std::string_view want_;
 };
 
-bool isIndex(const std::string& p) {
-    return !p.empty() && p.size() < 9 && p.find_first_not_of("0123456789") == p.npos;
+// A part that is a list index: plain digits, read whole.
+std::optional<size_t> indexPart(const std::string& p) {
+    if (p.empty() || p.find_first_not_of("0123456789") != p.npos) return std::nullopt;
+    auto i = naturalNumber(p, SIZE_MAX);
+    if (!i) return std::nullopt;
+    return size_t(*i);
 }
 
 // Follows the reference at parts[at] (and a list index after it) to its object. `next` is set to
@@ -159,10 +163,12 @@ std::optional<Obj> followField(const std::optional<Obj>& one,
         next = at + 1;
         return *one;
     }
-    if (many && at + 1 < parts.size() && isIndex(parts[at + 1]) &&
-        std::stoul(parts[at + 1]) < many->size()) {
-        next = at + 2;
-        return (*many)[std::stoul(parts[at + 1])];
+    if (many && at + 1 < parts.size()) {
+        auto i = indexPart(parts[at + 1]);
+        if (i && *i < many->size()) {
+            next = at + 2;
+            return (*many)[*i];
+        }
     }
     return std::nullopt;
 }
@@ -195,8 +201,9 @@ std::optional<json> readFromObject(const PathContext& ctx, Obj o,
     }
     if (from >= parts.size()) return objectDump(*g);
     const std::string& prop = parts[from];
-    if (prop == "children" && from + 2 < parts.size() && isIndex(parts[from + 1])) {
-        const size_t n = std::stoul(parts[from + 1]);
+    if (auto i = from + 2 < parts.size() ? indexPart(parts[from + 1]) : std::nullopt;
+        prop == "children" && i) {
+        const size_t n = *i;
         if (n >= g->children().size()) {
             why = "'" + g->name + "' has no child " + parts[from + 1];
             return std::nullopt;
@@ -429,9 +436,11 @@ std::optional<Obj> resolveObject(const PathContext& ctx, const std::string& name
             size_t at = 2;
             while (o && at < parts.size()) {
                 GameObject* g = o.get();
-                if (parts[at] == "children" && at + 1 < parts.size() && isIndex(parts[at + 1]) &&
-                    std::stoul(parts[at + 1]) < g->children().size()) {
-                    o = g->children()[std::stoul(parts[at + 1])];
+                const size_t child = parts[at] == "children" && at + 1 < parts.size()
+                                         ? indexPart(parts[at + 1]).value_or(SIZE_MAX)
+                                         : SIZE_MAX;
+                if (child < g->children().size()) {
+                    o = g->children()[child];
                     at += 2;
                 } else if (parts[at] == "parent") {
                     o = g->parent();

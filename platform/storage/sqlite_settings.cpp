@@ -3,6 +3,8 @@
 #include <sqlite3.h>
 #include <strings.h>
 
+#include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <ctime>
 #include <limits>
@@ -19,6 +21,67 @@ constexpr const char* kCompanionSuffixes[] = {"-wal", "-shm", "-journal"};
 
 // Another copy of the game may hold the write lock for a moment; wait this long, in ms.
 constexpr int kBusyTimeoutMs = 250;
+
+// The WAL is checkpointed into the store after every commit that leaves this many pages in it,
+// and cut back to kJournalLimit bytes, so that the few KB of settings keep saving on a volume
+// that has little more than that free.
+constexpr int kCheckpointPages = 1;
+constexpr int kJournalLimit = 16 * 1024;
+
+// SQLite's reason in plain words: what the disk or the file said, not "disk I/O error".
+std::string plainReason(sqlite3* db, int code) {
+    const int sys = db != nullptr ? sqlite3_system_errno(db) : 0;
+    const int primary = code & 0xff;
+    if (primary == SQLITE_FULL || sys == ENOSPC || sys == EDQUOT) return "the disk is full";
+    if (sys == EROFS) return "the disk is read-only";
+    if (primary == SQLITE_READONLY || sys == EACCES || sys == EPERM)
+        return "the settings file or its folder is read-only";
+    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
+        return "another program holds the settings file locked";
+    return db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(code);
+}
+
+// What to do about a commit that failed for that reason.
+std::string commitAdvice(int code, std::string_view reason) {
+    const int primary = code & 0xff;
+    if (reason == "the disk is full") return "free some disk space";
+    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
+        return "close the other program that has it open";
+    if (reason.find("read-only") != std::string_view::npos) return "make it writable";
+    return "check the disk";
+}
+
+// A folder, a dangling link or another non-file where the store should be, in words that say
+// what is there; nothing when it is a file or nothing at all.
+std::optional<std::string> oddEntry(const fs::path& file) {
+    std::error_code ec;
+    const fs::file_status own = fs::symlink_status(file, ec);
+    if (ec || own.type() == fs::file_type::not_found) return std::nullopt;
+    if (own.type() == fs::file_type::symlink) {
+        const fs::file_status target = fs::status(file, ec);
+        if (target.type() == fs::file_type::not_found) {
+            const fs::path to = fs::read_symlink(file, ec);
+            return file.string() + " is a link to " + to.string() +
+                   ", which does not exist; put the settings file back there, or remove the link "
+                   "and "
+                   "the game starts fresh settings";
+        }
+        if (target.type() == fs::file_type::directory)
+            return file.string() + " is a link to a folder; remove the link";
+        if (target.type() != fs::file_type::regular)
+            return file.string() + " is a link to something that is not a file; remove the link";
+        return std::nullopt;
+    }
+    if (own.type() == fs::file_type::directory)
+        return file.string() +
+               " is a folder, not the settings file; move it out of the data folder and the game "
+               "starts fresh settings";
+    if (own.type() != fs::file_type::regular)
+        return file.string() +
+               " is not a regular file; move it out of the data folder and the game starts "
+               "fresh settings";
+    return std::nullopt;
+}
 
 std::string unsavedMessage(const fs::path& dataDir, std::string_view why) {
     return "Progress will not be saved this run because the data folder " + dataDir.string() +
@@ -122,9 +185,14 @@ std::unique_ptr<Settings> SqliteSettings::open(const std::filesystem::path& data
             return std::make_unique<MemorySettings>();
         }
         const fs::path file = dataDir / "settings.db";
+        if (std::optional<std::string> odd = oddEntry(file)) {
+            report("Progress will not be saved this run: " + *odd + ".");
+            return std::make_unique<MemorySettings>();
+        }
         std::unique_ptr<SqliteSettings> store(new SqliteSettings(file, report));
         Outcome outcome = store->load();
         if (outcome.trouble == Trouble::broken) {
+            const auto salvaged = std::move(store->salvaged_);
             store.reset();  // closed before its files move
             std::string why;
             const std::optional<fs::path> moved = moveAside(file, why);
@@ -133,15 +201,34 @@ std::unique_ptr<Settings> SqliteSettings::open(const std::filesystem::path& data
                                                    " could not be moved aside: " + why));
                 return std::make_unique<MemorySettings>();
             }
+            const std::string carried = salvaged.empty()
+                                            ? ""
+                                            : "; its " + std::to_string(salvaged.size()) +
+                                                  " readable value(s) were carried over";
             report("The saved settings in " + file.string() + " could not be read (" + outcome.why +
                    "), so the file was moved to " + moved->string() +
-                   " and the game starts with fresh settings.");
+                   " and the game starts with fresh settings" + carried + ".");
             store.reset(new SqliteSettings(file, report));
             outcome = store->load();
+            if (outcome.trouble == Trouble::none && !salvaged.empty()) {
+                for (const auto& [key, value] : salvaged) store->set(key, value);
+                store->commit();
+            }
         }
         if (outcome.trouble != Trouble::none) {
-            report(unsavedMessage(dataDir, outcome.why));
-            return std::make_unique<MemorySettings>();
+            store.reset();
+            // Saved progress that can still be read is played; only new progress is lost.
+            auto values = std::make_unique<MemorySettings>();
+            if (readOnly(file, *values)) {
+                report("Progress will not be saved this run because " + outcome.why + " (" +
+                       file.string() +
+                       "); the saved progress is played as it is. Free some space or make the "
+                       "folder writable, or start the game with --data-dir set to another "
+                       "folder.");
+            } else {
+                report(unsavedMessage(dataDir, outcome.why));
+            }
+            return values;
         }
         return store;
     } catch (const std::exception& e) {
@@ -150,11 +237,44 @@ std::unique_ptr<Settings> SqliteSettings::open(const std::filesystem::path& data
     }
 }
 
+// Opens without writing anything (no log, no schema): first as a plain read-only reader, which
+// also reads a log left by a crash; then as an immutable file, for a folder where SQLite cannot
+// even keep its shared-memory index.
+bool SqliteSettings::readOnly(const std::filesystem::path& file, MemorySettings& into) {
+    std::error_code ec;
+    if (!fs::is_regular_file(file, ec) || fs::file_size(file, ec) == 0 || !hasStoreHeader(file))
+        return false;
+    std::string uri = "file:";
+    for (char c : file.string()) {
+        if (c == '?' || c == '#' || c == '%') {
+            char hex[4];
+            std::snprintf(hex, sizeof hex, "%%%02X", static_cast<unsigned char>(c));
+            uri += hex;
+        } else {
+            uri += c;
+        }
+    }
+    for (const std::string& name : {uri + "?mode=ro", uri + "?immutable=1"}) {
+        SqliteSettings reader(file, {});
+        sqlite3* raw = nullptr;
+        const int rc =
+            sqlite3_open_v2(name.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+        reader.db_.reset(raw);
+        if (rc != SQLITE_OK) continue;
+        bool hasTable = false;
+        if (reader.checkSchema(hasTable).trouble != Trouble::none) continue;
+        if (hasTable && reader.readRows().trouble != Trouble::none) continue;
+        for (const auto& [key, value] : reader.values_.all()) into.set(key, value);
+        return true;
+    }
+    return false;
+}
+
 SqliteSettings::Outcome SqliteSettings::failure(int code) const {
     const int primary = code & 0xff;
-    const Trouble trouble =
-        primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT ? Trouble::broken : Trouble::unusable;
-    return {trouble, db_ ? sqlite3_errmsg(db_.get()) : sqlite3_errstr(code)};
+    if (primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT)
+        return {Trouble::broken, db_ ? sqlite3_errmsg(db_.get()) : sqlite3_errstr(code)};
+    return {Trouble::unusable, plainReason(db_.get(), code)};
 }
 
 SqliteSettings::Outcome SqliteSettings::load() {
@@ -167,8 +287,9 @@ SqliteSettings::Outcome SqliteSettings::load() {
     db_.reset(raw);  // a failed open still hands back a handle to close
     if (opened != SQLITE_OK) return failure(opened);
     if (sqlite3_db_readonly(db_.get(), "main") == 1) {
-        return {Trouble::unusable, "the settings file is read-only"};
+        return {Trouble::unusable, "the settings file or its folder is read-only"};
     }
+    sqlite3_extended_result_codes(db_.get(), 1);
     sqlite3_busy_timeout(db_.get(), kBusyTimeoutMs);
 
     // A damaged page shows up as anything but a single "ok".
@@ -210,6 +331,10 @@ SqliteSettings::Outcome SqliteSettings::load() {
     // idle frames, so FULL it is.
     rc = sqlite3_exec(db_.get(), "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) return failure(rc);
+    const std::string limit = "PRAGMA journal_size_limit=" + std::to_string(kJournalLimit);
+    rc = sqlite3_exec(db_.get(), limit.c_str(), nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return failure(rc);
+    sqlite3_wal_autocheckpoint(db_.get(), kCheckpointPages);
 
     if (!hasTable) {
         rc = sqlite3_exec(db_.get(), "CREATE TABLE settings(key TEXT PRIMARY KEY, value INTEGER)",
@@ -246,6 +371,7 @@ SqliteSettings::Outcome SqliteSettings::checkSchema(bool& hasTable) {
     if (rc != SQLITE_DONE) return failure(rc);
     hasTable = count > 0;
     if (hasTable && (!matches || count != 2)) {
+        salvageRows();
         return {Trouble::broken, "its settings table does not have the columns key and value"};
     }
     return {};
@@ -281,6 +407,43 @@ SqliteSettings::Outcome SqliteSettings::readRows() {
     return {};
 }
 
+// From a table with other columns: the columns named key and value, else the first two; a row
+// counts when its key is text and its value a whole number (stored as one, or as its digits).
+void SqliteSettings::salvageRows() {
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(db_.get(), "SELECT key, value FROM settings", -1, &raw, nullptr) !=
+        SQLITE_OK) {
+        sqlite3_finalize(raw);
+        raw = nullptr;
+        if (sqlite3_prepare_v2(db_.get(), "SELECT * FROM settings", -1, &raw, nullptr) !=
+            SQLITE_OK) {
+            sqlite3_finalize(raw);
+            return;
+        }
+    }
+    StatementHandle rows(raw);
+    if (sqlite3_column_count(raw) < 2) return;
+    int clamped = 0;
+    while (sqlite3_step(raw) == SQLITE_ROW) {
+        if (sqlite3_column_type(raw, 0) != SQLITE_TEXT) continue;
+        const std::string key(reinterpret_cast<const char*>(sqlite3_column_text(raw, 0)),
+                              static_cast<size_t>(sqlite3_column_bytes(raw, 0)));
+        sqlite3_int64 value = 0;
+        const int type = sqlite3_column_type(raw, 1);
+        if (type == SQLITE_INTEGER) {
+            value = sqlite3_column_int64(raw, 1);
+        } else if (type == SQLITE_TEXT) {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(raw, 1));
+            const char* end = text + sqlite3_column_bytes(raw, 1);
+            auto [at, ec] = std::from_chars(text, end, value);
+            if (ec != std::errc{} || at != end) continue;
+        } else {
+            continue;
+        }
+        salvaged_.emplace_back(key, clampToInt32(value, clamped));
+    }
+}
+
 SqliteSettings::Outcome SqliteSettings::prepareStatements() {
     struct Wanted {
         StatementHandle& handle;
@@ -309,38 +472,49 @@ void SqliteSettings::set(std::string_view key, int32_t value) {
     if (dirty_.find(key) == dirty_.end()) dirty_.emplace(key);
 }
 
-void SqliteSettings::commit() {
-    if (dirty_.empty()) return;
+int SqliteSettings::writeDirty() {
     sqlite3* db = db_.get();
     // Steps a statement once and makes it ready for the next run.
-    const auto run = [](sqlite3_stmt* statement) {
-        const int rc = sqlite3_step(statement);
+    const auto run = [db](sqlite3_stmt* statement) {
+        int rc = sqlite3_step(statement);
+        if (rc != SQLITE_DONE) rc = sqlite3_extended_errcode(db);
         sqlite3_reset(statement);
-        return rc;
+        return rc == SQLITE_DONE ? SQLITE_OK : rc;
     };
-
-    bool ok = run(begin_.get()) == SQLITE_DONE;
-    for (auto it = dirty_.begin(); ok && it != dirty_.end(); ++it) {
+    int rc = run(begin_.get());
+    for (auto it = dirty_.begin(); rc == SQLITE_OK && it != dirty_.end(); ++it) {
         sqlite3_bind_text(upsert_.get(), 1, it->data(), static_cast<int>(it->size()),
                           SQLITE_STATIC);
         sqlite3_bind_int(upsert_.get(), 2, values_.get(*it));
-        ok = run(upsert_.get()) == SQLITE_DONE;
+        rc = run(upsert_.get());
     }
     sqlite3_clear_bindings(upsert_.get());
-    if (ok) ok = run(end_.get()) == SQLITE_DONE;
-    if (ok) {
+    if (rc == SQLITE_OK) rc = run(end_.get());
+    if (rc != SQLITE_OK && sqlite3_get_autocommit(db) == 0) run(rollback_.get());
+    return rc;
+}
+
+void SqliteSettings::commit() {
+    if (dirty_.empty()) return;
+    int rc = writeDirty();
+    std::string why = rc == SQLITE_OK ? "" : plainReason(db_.get(), rc);
+    if (why == "the disk is full") {
+        // The log may hold the space: fold it into the store, cut it to nothing, try once more.
+        sqlite3_wal_checkpoint_v2(db_.get(), nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+        rc = writeDirty();
+        if (rc != SQLITE_OK) why = plainReason(db_.get(), rc);
+    }
+    if (rc == SQLITE_OK) {
         dirty_.clear();
         return;
     }
 
     // The keys stay dirty, so the next frame tries again; the player hears about it once.
-    const std::string why = sqlite3_errmsg(db);
-    if (sqlite3_get_autocommit(db) == 0) run(rollback_.get());
     if (!reportedCommitFailure_) {
         reportedCommitFailure_ = true;
         report_("Progress could not be saved to " + file_.string() + " (" + why +
-                "); the game goes on and keeps trying, so free some disk space or start it "
-                "with --data-dir set to a folder you can write to.");
+                "); the game goes on and keeps trying, so " + commitAdvice(rc, why) +
+                " or start it with --data-dir set to a folder you can write to.");
     }
 }
 

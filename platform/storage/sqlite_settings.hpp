@@ -6,6 +6,8 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/core/memory_settings.hpp"
 #include "platform/core/settings.hpp"
@@ -24,8 +26,11 @@ class SqliteSettings final : public Settings {
     using Report = std::function<void(std::string_view)>;
 
     // Never throws. A settings file that is not a readable store is moved aside to
-    // settings.db.broken-<YYYYmmdd-HHMMSS> and a fresh store starts; a data folder that cannot be
-    // created or written gives settings that live in memory for this run. Both are reported.
+    // settings.db.broken-<YYYYmmdd-HHMMSS> and a fresh store starts (rows of a wrong table that
+    // still read as key and whole number are carried over). A store that can be read but not
+    // written (a read-only file or folder, a full disk) is read and played from memory; a data
+    // folder that cannot be used at all, or a folder or dangling link named settings.db, gives
+    // empty settings in memory. Each is reported in one line that says why and what to do.
     static std::unique_ptr<Settings> open(const std::filesystem::path& dataDir, Report report);
 
     ~SqliteSettings() override;
@@ -48,20 +53,27 @@ class SqliteSettings final : public Settings {
     enum class Trouble { none, broken, unusable };
     struct Outcome {
         Trouble trouble = Trouble::none;
-        std::string why;  // SQLite's own words, for the report
+        std::string why;  // the plain reason, for the report
     };
 
     SqliteSettings(std::filesystem::path file, Report report);
     Outcome load();
     Outcome checkSchema(bool& hasTable);
     Outcome readRows();
+    void salvageRows();
     Outcome prepareStatements();
     Outcome failure(int code) const;
+    // Writes the dirty keys in one transaction; SQLITE_OK or the failing code.
+    int writeDirty();
+    // The rows of a store that cannot be written, read without writing a byte.
+    static bool readOnly(const std::filesystem::path& file, MemorySettings& into);
 
     std::filesystem::path file_;
     Report report_;
     MemorySettings values_;
     std::set<std::string, std::less<>> dirty_;
+    // Rows of a table with the wrong columns that still read as key and whole number.
+    std::vector<std::pair<std::string, int32_t>> salvaged_;
     bool reportedCommitFailure_ = false;
     // Declared before the statements so that they are finalized before the database closes.
     DbHandle db_;

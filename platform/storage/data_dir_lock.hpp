@@ -1,0 +1,30 @@
+#pragma once
+// One copy of the game per data folder: an advisory lock (flock) on dataDir/glassfall.lock, held
+// for as long as the object lives. The kernel drops it when the process ends, however it ends,
+// so a crash never leaves the folder locked.
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace gf {
+
+class DataDirLock {
+  public:
+    enum class Result { held, taken, unavailable };
+
+    // held: this process has the folder. taken: another process holds it (`why` says so).
+    // unavailable: no lock could be made (a folder that cannot be written); the store reports
+    // that on its own, so the game goes on.
+    static Result acquire(const std::filesystem::path& dataDir, std::optional<DataDirLock>& out,
+                          std::string& why);
+
+    DataDirLock(DataDirLock&& other) noexcept;
+    DataDirLock& operator=(DataDirLock&&) = delete;
+    ~DataDirLock();
+
+  private:
+    explicit DataDirLock(int fd) : fd_(fd) {}
+    int fd_ = -1;
+};
+
+}  // namespace gf
