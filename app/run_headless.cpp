@@ -2,6 +2,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 
 #include "app/options.hpp"
@@ -25,22 +26,27 @@ namespace glassfall {
 namespace {
 
 #if GF_HAVE_SDL
-// Screenshots of a headless run, drawn offscreen at the headless screen's size. The drawing
-// side (the art catalogue as textures) is made at the first screenshot, so runs that take none
-// do not pay for it.
+// Screenshots of a headless run, drawn offscreen at the headless screen's size (made anew when
+// a scenario changes that size). The drawing side (the art catalogue as textures) is made at
+// the first screenshot, so runs that take none do not pay for it.
 class OffscreenShotsOnDemand final : public gf::ScreenshotService {
   public:
-    explicit OffscreenShotsOnDemand(gf::World& w) : world_(w) {}
+    OffscreenShotsOnDemand(gf::World& w, std::filesystem::path folder)
+        : world_(w), folder_(std::move(folder)) {}
     bool saveJpeg(const std::string& path) override {
-        if (!real_) {
-            const gf::Vec2 screen = world_.screenSize();
-            real_ = gf::sdl::makeOffscreenScreenshots(world_, int(screen.x), int(screen.y));
+        const gf::Vec2 screen = world_.screenSize();
+        if (!real_ || screen.x != size_.x || screen.y != size_.y) {
+            size_ = screen;
+            real_ =
+                gf::sdl::makeOffscreenScreenshots(world_, int(screen.x), int(screen.y), folder_);
         }
         return real_ && real_->saveJpeg(path);
     }
 
   private:
     gf::World& world_;
+    std::filesystem::path folder_;
+    gf::Vec2 size_;
     std::shared_ptr<gf::ScreenshotService> real_;
 };
 #endif
@@ -154,9 +160,16 @@ int runHeadless(const Options& o) {
     gf::HeadlessRuntime rt(o.seed, std::move(settings));
     rt.ads().ready = o.ads == "ready";
     rt.network().online = !o.offline;
+    rt.world().setScreenSize({float(o.screenWidth), float(o.screenHeight)});
     installGame(rt.world(), GameSetup{});
 #if GF_HAVE_SDL
-    rt.world().provide<gf::ScreenshotService>(std::make_shared<OffscreenShotsOnDemand>(rt.world()));
+    // With a data folder, relative screenshot names go to its screenshots/ as in the window;
+    // without one, to the working directory.
+    const std::filesystem::path shots = o.dataDir.empty()
+                                            ? std::filesystem::path{}
+                                            : std::filesystem::path(o.dataDir) / "screenshots";
+    rt.world().provide<gf::ScreenshotService>(
+        std::make_shared<OffscreenShotsOnDemand>(rt.world(), shots));
 #endif
 
     int status = 0;

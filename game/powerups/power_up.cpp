@@ -4,7 +4,9 @@
 
 #include "game/flow/behaviour_refs.hpp"
 #include "game/flow/game_manager.hpp"
+#include "game/play/ball_instatiate_upper.hpp"
 #include "game/play/ball_velocity.hpp"
+#include "game/play/clamp_the_ball.hpp"
 #include "game/play/score_count.hpp"
 #include "game/play/stick_movement.hpp"
 #include "game/powerups/spown_manager.hpp"
@@ -43,8 +45,9 @@ gf::TrailRenderer* trailOf(gf::Obj ball) {
 }
 
 // The wave spawner is hard once its difficulty timer has run long without a line falling.
-bool gameHard() {
-    return false;
+bool gameHard(gf::World& w) {
+    auto* spawner = live(ball_instatiate_upper::instance, w, "speed power-up");
+    return spawner && spawner->GameHard;
 }
 
 }  // namespace
@@ -131,12 +134,12 @@ void PowerUp::idelscore() {
 // ---------------------------------------------------------------- speed
 
 void PowerUp::BallSpeedIncrese(gf::Obj) {
-    Ball_velocity::speed = gameHard() ? kFastSpeedHard : kFastSpeed;
+    Ball_velocity::speed = gameHard(world()) ? kFastSpeedHard : kFastSpeed;
     showBar(world(), "BallSpeedIncrese");
 }
 
 void PowerUp::BallSpeedDecrese(gf::Obj) {
-    Ball_velocity::speed = gameHard() ? kSlowSpeedHard : kSlowSpeed;
+    Ball_velocity::speed = gameHard(world()) ? kSlowSpeedHard : kSlowSpeed;
     showBar(world(), "BallSpeedDecrese");
 }
 
@@ -196,6 +199,8 @@ void PowerUp::DoubleBall() {
 void PowerUp::glassTurn(float leftDegrees, gf::Vec3 middleScale, float middleY) {
     auto* gm = live(Game_manager::instance, world(), "glass power-up");
     if (!gm) return;
+    if (auto* glass = live(clampTheBall::instance, world(), "glass power-up"))
+        glass->StartBlinkEffect();
     gf::TweenSystem& tw = gf::tweens(world());
     tw.rotateBy(gm->LeftCircle, {0, 0, leftDegrees}, kGlassTurnSeconds);
     tw.rotateBy(gm->Rightcircle, {0, 0, -leftDegrees}, kGlassTurnSeconds);

@@ -30,6 +30,13 @@ Image drawGlass(int w, int h);    // U-shaped cup that collects the balls
 Image drawBarFill(int w, int h);  // fill of the power-up timer bar
 Image drawGradient(int w, int h, Color top, Color bottom);
 
+// Backgrounds around the picture. A band above or below it fades from the picture's edge colour
+// to `outer`; a side band is a darker copy of the field's gradient; the dusk is a smooth radial
+// fade for screens of any other shape, fine at any scale.
+Image drawBackdropBand(int w, int h, Color edge, Color outer, bool edgeAtTop);
+Image drawBackdropSide(int w, int h, Color top, Color bottom);
+Image drawBackdropDusk(int w, int h, Color centre, Color rim);
+
 // Interface.
 Image drawPanel(int w, int h, float cornerRadius);  // radius in pixels
 Image drawButton(int w, int h);

@@ -26,6 +26,8 @@ using nlohmann::json;
 
 namespace {
 
+constexpr int64_t kMaxScreenSide = 16384;  // the largest window side SDL makes
+
 struct Token {
     std::string text;
     bool quoted = false;
@@ -243,11 +245,16 @@ std::string checkStep(Step& s) {
         }
         return "expect PATH OP VALUE, with OP one of == != < <= > >= ~=";
     }
+    if (k == "screen")
+        return n == 2 && whole(0, 1, kMaxScreenSide) && whole(1, 1, kMaxScreenSide)
+                   ? ""
+                   : "screen WIDTH HEIGHT, whole pixels from 1 to 16384";
     if (k == "state") return "";
     if (k == "screenshot") return n == 1 ? "" : "screenshot FILE";
     if (k == "app") return n == 1 && oneOf(0, {"pause", "resume"}) ? "" : "app pause|resume";
-    return "a step: seed, random, setting, ads, ad-result, network, log, press, call, set, place, "
-           "contact, trigger, touch, drag, key, wait, frames, expect, state or screenshot";
+    return "a step: seed, random, setting, ads, ad-result, network, log, screen, press, call, "
+           "set, place, contact, trigger, touch, drag, key, wait, frames, expect, state, "
+           "screenshot or app";
 }
 
 // JSON as text; bytes that are not UTF-8 (a text set by a scenario) print as U+FFFD.
@@ -257,7 +264,7 @@ std::string printable(const json& j) {
 
 bool isSetupStep(const std::string& k) {
     return k == "seed" || k == "random" || k == "setting" || k == "ads" || k == "ad-result" ||
-           k == "network" || k == "log";
+           k == "network" || k == "log" || k == "screen";
 }
 
 bool compare(const json& seen, const std::string& op, const json& want, double tol) {
@@ -376,6 +383,10 @@ class Run {
             rt_.network().online = s.arg(0) == "on";
         } else if (k == "log") {
             logOn_ = s.arg(0) == "on";
+        } else if (k == "screen") {
+            // Before the scene loads, the shape it is fitted to; later, a window resized under
+            // a running scene (fitted again at the next load).
+            world().setScreenSize({float(s.whole[0]), float(s.whole[1])});
         } else if (k == "press") {
             std::optional<int> arg;
             if (s.args() == 2) arg = int(s.whole[0]);
