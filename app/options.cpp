@@ -1,12 +1,25 @@
 #include "app/options.hpp"
 
 #include <CLI/CLI.hpp>
+#include <charconv>
 #include <cstdio>
 #include <string>
 
 #include "platform/headless/scenario_numbers.hpp"
 
 namespace glassfall {
+
+bool screenSize(const std::string& text, int& w, int& h) {
+    const char* end = text.data() + text.size();
+    int a = 0, b = 0;
+    auto [p, ec] = std::from_chars(text.data(), end, a);
+    if (ec != std::errc{} || p == end || *p != 'x') return false;
+    auto [q, ec2] = std::from_chars(p + 1, end, b);
+    if (ec2 != std::errc{} || q != end || a < 1 || b < 1 || a > 16384 || b > 16384) return false;
+    w = a;
+    h = b;
+    return true;
+}
 
 std::optional<int> parseOptions(int argc, char** argv, Options& o) {
     CLI::App app{"Glassfall: keep the ball up, turn the ring, fill the glass."};
@@ -44,8 +57,19 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o) {
             "MINUTES"));
     app.add_option("--width", o.width, "Window width in pixels")->check(CLI::Range(64, 16384));
     app.add_option("--height", o.height, "Window height in pixels")->check(CLI::Range(64, 16384));
+    app.add_flag("--fullscreen", o.fullscreen, "Start the window full screen (F11 switches)");
+    std::string screen;
+    app.add_option("--screen", screen, "Headless screen size, WIDTHxHEIGHT (default 1080x1920)")
+        ->check(CLI::Validator(
+            [](std::string& s) {
+                int w = 0, h = 0;
+                return screenSize(s, w, h) ? std::string{}
+                                           : "expected WIDTHxHEIGHT, whole pixels from 1 to 16384";
+            },
+            "WIDTHxHEIGHT"));
     try {
         app.parse(argc, argv);
+        if (!screen.empty()) screenSize(screen, o.screenWidth, o.screenHeight);
     } catch (const CLI::CallForHelp&) {
         std::printf("%s", app.help().c_str());
         return 0;

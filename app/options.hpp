@@ -27,11 +27,17 @@ struct Options {
     double minutes = 1;
     int width = 540;
     int height = 960;
+    bool fullscreen = false;
+    int screenWidth = 1080;  // the headless screen
+    int screenHeight = 1920;
 };
 
 // Parses the command line. Answers the exit status to stop with (0 for --help, 2 for a bad flag),
 // or nothing to go on.
 std::optional<int> parseOptions(int argc, char** argv, Options& out);
+
+// "1080x2340" as 1080 and 2340; false unless both are whole numbers from 1 to 16384.
+bool screenSize(const std::string& text, int& w, int& h);
 
 // Takes the data folder for this process; false, after one line, when another copy of the game
 // has it.

@@ -2,12 +2,14 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 
 #include "app/options.hpp"
 #include "app/recording_lines.hpp"
 #include "game/autoplay/autoplay_bot.hpp"
 #include "game/flow/game_manager.hpp"
+#include "game/powerups/pickup_tally.hpp"
 #include "game/scene/install_game.hpp"
 #include "platform/headless/headless_runtime.hpp"
 #include "platform/headless/scenario.hpp"
@@ -24,22 +26,27 @@ namespace glassfall {
 namespace {
 
 #if GF_HAVE_SDL
-// Screenshots of a headless run, drawn offscreen at the headless screen's size. The drawing
-// side (the art catalogue as textures) is made at the first screenshot, so runs that take none
-// do not pay for it.
+// Screenshots of a headless run, drawn offscreen at the headless screen's size (made anew when
+// a scenario changes that size). The drawing side (the art catalogue as textures) is made at
+// the first screenshot, so runs that take none do not pay for it.
 class OffscreenShotsOnDemand final : public gf::ScreenshotService {
   public:
-    explicit OffscreenShotsOnDemand(gf::World& w) : world_(w) {}
+    OffscreenShotsOnDemand(gf::World& w, std::filesystem::path folder)
+        : world_(w), folder_(std::move(folder)) {}
     bool saveJpeg(const std::string& path) override {
-        if (!real_) {
-            const gf::Vec2 screen = world_.screenSize();
-            real_ = gf::sdl::makeOffscreenScreenshots(world_, int(screen.x), int(screen.y));
+        const gf::Vec2 screen = world_.screenSize();
+        if (!real_ || screen.x != size_.x || screen.y != size_.y) {
+            size_ = screen;
+            real_ =
+                gf::sdl::makeOffscreenScreenshots(world_, int(screen.x), int(screen.y), folder_);
         }
         return real_ && real_->saveJpeg(path);
     }
 
   private:
     gf::World& world_;
+    std::filesystem::path folder_;
+    gf::Vec2 size_;
     std::shared_ptr<gf::ScreenshotService> real_;
 };
 #endif
@@ -64,6 +71,8 @@ int autoplayRun(gf::HeadlessRuntime& rt, const Options& o) {
         if (auto* gm = Game_manager::instance.get()) powerups += gm->Powerupcount;
     });
     w.setInputSource(bot);
+    auto tally = std::make_shared<PickupTally>();
+    w.provide<PickupTally>(tally);
 #if GF_HAVE_SDL
     // --record writes the bot's game as a scenario that replays it.
     std::unique_ptr<gf::sdl::InputRecorder> recorder;
@@ -94,10 +103,14 @@ int autoplayRun(gf::HeadlessRuntime& rt, const Options& o) {
     std::printf(
         "glassfall autoplay: %.2f simulated minutes, %lld frames, %d games (%d lost), best %d, "
         "stars %d, power-ups %d, ball kept up %.1f s on average (longest %.1f s), %.0fx real "
-        "time\n",
+        "time",
         simulated / 60.0, ran, st.gamesStarted, st.ballsLost, w.settings().get("HighScore"),
         w.settings().get("Point") - pointsBefore, powerups, st.meanAlive(), st.longestAlive,
         real > 0 ? simulated / real : 0.0);
+    std::string byTag;
+    for (const auto& [tag, n] : tally->byTag) byTag += " " + tag + " " + std::to_string(n);
+    // The same line goes on: which power-ups were taken, and how often.
+    std::printf(", pickups by tag:%s\n", byTag.empty() ? " none" : byTag.c_str());
     return 0;
 }
 
@@ -147,9 +160,16 @@ int runHeadless(const Options& o) {
     gf::HeadlessRuntime rt(o.seed, std::move(settings));
     rt.ads().ready = o.ads == "ready";
     rt.network().online = !o.offline;
+    rt.world().setScreenSize({float(o.screenWidth), float(o.screenHeight)});
     installGame(rt.world(), GameSetup{});
 #if GF_HAVE_SDL
-    rt.world().provide<gf::ScreenshotService>(std::make_shared<OffscreenShotsOnDemand>(rt.world()));
+    // With a data folder, relative screenshot names go to its screenshots/ as in the window;
+    // without one, to the working directory.
+    const std::filesystem::path shots = o.dataDir.empty()
+                                            ? std::filesystem::path{}
+                                            : std::filesystem::path(o.dataDir) / "screenshots";
+    rt.world().provide<gf::ScreenshotService>(
+        std::make_shared<OffscreenShotsOnDemand>(rt.world(), shots));
 #endif
 
     int status = 0;

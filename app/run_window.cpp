@@ -59,7 +59,9 @@ int play(const Options& options) {
     if (!lockDataDir(dataDir.string(), lock)) return 1;
     const auto kind =
         options.renderer == "opengl" ? sdl::RendererKind::OpenGL : sdl::RendererKind::Software;
-    auto window = sdl::Window::open({options.width, options.height, kind});
+    sdl::WindowOptions windowOptions{options.width, options.height, kind};
+    windowOptions.fullscreen = options.fullscreen;
+    auto window = sdl::Window::open(windowOptions);
     if (!window) return 1;
 
     gf::World world;
@@ -74,6 +76,7 @@ int play(const Options& options) {
     sdl::Window& win = *window;
     drawer->setDirectTarget([&win] { return win.surface(); });
     auto input = std::make_shared<sdl::SdlInput>();
+    window->takeSizeChange();
     input->setWindowSize(window->windowSize(), window->drawableSize());
     // The paddle's buzz reaches a rumble device when the machine has one.
     world.provide<gf::Vibrator>(std::make_shared<sdl::SdlVibrator>(world.log()));
@@ -128,6 +131,16 @@ int play(const Options& options) {
     int figureFrames = 0;
     const double frameDt = gf::kFrameDt;
 
+    // The screen the game draws for and reads the pointer against is the drawable size after
+    // every change of the window.
+    auto followWindow = [&] {
+        if (!window->takeSizeChange()) return;
+        input->setWindowSize(window->windowSize(), window->drawableSize());
+        world.setScreenSize(window->drawableSize());
+        input->setView(gf::ViewMapping::of(world, window->drawableSize()));
+        windowChanged = true;
+    };
+
     while (!quit && !world.quitRequested()) {
         SDL_Event e;
         // Window pixels become reference-screen pixels through the picture as it is shown now.
@@ -139,11 +152,6 @@ int play(const Options& options) {
             if (e.type == SDL_WINDOWEVENT) {
                 windowChanged = true;
                 switch (e.window.event) {
-                    case SDL_WINDOWEVENT_SIZE_CHANGED:
-                        input->setWindowSize(window->windowSize(), window->drawableSize());
-                        world.setScreenSize(window->drawableSize());
-                        input->setView(gf::ViewMapping::of(world, window->drawableSize()));
-                        break;
                     case SDL_WINDOWEVENT_FOCUS_LOST:
                         focused = false;
                         input->cancelAll();
@@ -168,8 +176,13 @@ int play(const Options& options) {
                 if (e.key.keysym.sym == SDLK_F11) window->toggleFullscreen();
                 if (e.key.keysym.sym == SDLK_F3) overlay.toggle();
             }
+            // Pointer positions are read against the window's sizes as they stand now.
+            followWindow();
             input->handle(e);
         }
+        // Full screen and back can settle without a size event of its own: the sizes are
+        // looked at once a frame too.
+        followWindow();
         if (bool nowPaused = !focused || minimised; nowPaused != paused) {
             paused = nowPaused;
             world.sendApplicationPause(paused);

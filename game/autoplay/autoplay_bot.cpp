@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/flow/game_manager.hpp"
 #include "platform/physics/rigidbody2d.hpp"
 #include "platform/render/camera.hpp"
 #include "platform/render/sprite_renderer.hpp"
@@ -35,7 +36,12 @@ AutoplayBot::AutoplayBot(gf::World& world, std::shared_ptr<gf::InputSource> inne
 
 AutoplayBot::Seen AutoplayBot::look() const {
     Seen s;
-    if (!ball_ || ball_.get()->name != "ball") ball_ = world_.find("ball");
+    // The ball the game plays with now: a second ball takes over when the first one is lost.
+    auto* gm = Game_manager::instance.get();
+    if (gm && gm->ball.alive())
+        ball_ = gm->ball;
+    else if (!ball_ || ball_.get()->name != "ball")
+        ball_ = world_.find("ball");
     if (!paddle_ || paddle_.get()->name != "stick") paddle_ = world_.find("stick");
     gf::GameObject* ball = ball_.get();
     gf::GameObject* paddle = paddle_.get();

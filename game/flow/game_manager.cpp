@@ -1,5 +1,7 @@
 #include "game/flow/game_manager.hpp"
 
+#include <algorithm>
+
 #include "game/flow/behaviour_refs.hpp"
 #include "game/flow/dontdest.hpp"
 #include "game/flow/panel_slide.hpp"
@@ -18,6 +20,7 @@
 #include "game/services/leaderboard_handler.hpp"
 #include "platform/render/particle_system.hpp"
 #include "platform/render/sprite_renderer.hpp"
+#include "platform/render/trail_renderer.hpp"
 #include "platform/services/ad_service.hpp"
 
 namespace glassfall {
@@ -34,6 +37,8 @@ constexpr float kRingRestDrag = 2.3f;
 constexpr gf::Vec3 kBallRest{0, -0.28f, 0};
 constexpr int kSoundOnSprite = 0;
 constexpr int kSoundOffSprite = 1;
+constexpr float kTimerBarStep = 0.3f;  // seconds between two drains of the timer bar
+constexpr double kTimerBarEnd = 0.1;   // below this fill every power-up ends
 
 void setText(const gf::Ref<gf::TextLabel>& label, gf::World& w, const std::string& text,
              const char* use) {
@@ -152,7 +157,16 @@ gf::Routine Game_manager::BallSet(gf::Obj lost) {
     // may have ended in that same frame: a ball on its way out counts as gone already.
     if (!ball.alive() || ball == lost) {
         if (auto* pu = live(PowerUp::instance, world(), "BallSet")) ball = pu->dbball;
+        // The lost one may have been the second ball itself (it was current after a pickup):
+        // then the current ball is the one still in play.
+        if (!ball.alive() || ball == lost) ball = ballInPlayBesides(lost);
     }
+}
+
+gf::Obj Game_manager::ballInPlayBesides(gf::Obj lost) const {
+    for (gf::Obj o : world().findAllWithTag("ball"))
+        if (!(o == lost) && o.activeInHierarchy() && !o.get()->pendingDestroy()) return o;
+    return {};
 }
 
 void Game_manager::Start_game() {
@@ -213,6 +227,8 @@ void Game_manager::putPlayBack() {
     rotation_circle.setLocalEuler({0, 0, 0});
     Rotation_circle::horizRotate = kRingRestDrag;
     ball.setLocalPosition(kBallRest);
+    // Put back, not moved there: its trail starts afresh rather than streak across the field.
+    if (auto* trail = ball.get<gf::TrailRenderer>()) trail->clear();
     ball.setLocalScale(kBallRestScale);
     clearBodyConstraints(ball);
     if (auto* b = ball.get<Ball_velocity>()) b->ballsize = false;
@@ -331,14 +347,66 @@ void Game_manager::playersetidelpos() {
 
 void Game_manager::powerupretry() {
     gamestarted = false;
-    if (auto* b = live(Ball_velocity::Instance, world(), "powerupretry")) {
+    // The ball woken last may be a second ball that is gone; the gun and freeze flags are
+    // cleared on the current ball as well, so that the ball that waits can always be thrown.
+    Ball_velocity* registered = Ball_velocity::Instance.get();
+    Ball_velocity* current = ball.find<Ball_velocity>();
+    for (Ball_velocity* b : {registered, current}) {
+        if (!b) continue;
         b->ballfrize = false;
         b->secondball = false;
         b->DoubleB = false;
         b->FireGun = false;
     }
+    if (!registered && !current) world().log().error("powerupretry: no ball to put back");
     Ball_velocity::speed = kRestSpeed;
     scoreCount::doublescorr = false;
+}
+
+void Game_manager::progressbarshow() {
+    Timerpenal.setActive(true);
+    if (auto* bar = live(progressbar, world(), "progressbarshow")) bar->fillAmount = 1;
+    // A call already running goes on: each pickup adds one, and the bar drains that much faster.
+    invokeRepeating("progressbarfill", kTimerBarStep, kTimerBarStep);
+}
+
+void Game_manager::progressbarfill() {
+    gf::World& w = world();
+    auto* bar = live(progressbar, w, "progressbarfill");
+    // The limit is compared in double precision: a float fill of 0.1 is just above it and takes
+    // one more step.
+    if (bar && double(bar->fillAmount) >= kTimerBarEnd) {
+        bar->fillAmount = std::clamp(bar->fillAmount - dicrisetime, 0.0f, 1.0f);
+        return;
+    }
+    // The end step: every power-up ends at once.
+    Timerpenal.setActive(false);
+    auto* effects = live(PowerUp::instance, w, "progressbarfill");
+    if (effects) effects->idelscore();
+    w.log().debug("idelglass");
+    if (effects) effects->Idelbricks();
+    w.log().debug("idelbrickes");
+    if (auto* b = ball.get<Ball_velocity>()) {
+        if (b->ballsize) {
+            if (effects) effects->IdelBoll(ball);
+            b->ballsize = false;
+            w.log().debug("ballsize");
+        }
+        // spidchange stays set: every later end step puts the speed back while it is current.
+        if (b->spidchange) {
+            if (effects) effects->idelspeed(ball);
+            w.log().debug("speedchange");
+        }
+    }
+    w.log().debug("satrtoff");
+    setSpriteEnabled(stick.child(0), false);
+    setSpriteEnabled(stick.child(1), false);
+    w.log().debug("sideoff");
+    if (effects) effects->StopBullatefunc();
+    w.log().debug("stopbullate");
+    if (effects) effects->IdelGlass();
+    w.log().debug("Idelglass");
+    cancelInvoke("progressbarfill");
 }
 
 void Game_manager::cancelprogressbar() {
@@ -448,6 +516,8 @@ const gf::MethodTable& Game_manager::methods() const {
         {"ballset", &G::ballset},
         {"playersetidelpos", &G::playersetidelpos},
         {"powerupretry", &G::powerupretry},
+        {"progressbarshow", &G::progressbarshow},
+        {"progressbarfill", &G::progressbarfill},
         {"cancelprogressbar", &G::cancelprogressbar},
         {"Setting_game", &G::Setting_game},
         {"Setting_back", &G::Setting_back},

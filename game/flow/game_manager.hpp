@@ -92,6 +92,10 @@ class Game_manager : public gf::Behaviour {
     void powerupretry();
     // 0.004 s after one of two balls was lost: the current ball is the other one.
     gf::Routine BallSet(gf::Obj lost);
+    // The power-up timer bar: shown full with one more draining call (calls add up), one step
+    // of draining, and the freeze after the last ball is lost.
+    void progressbarshow();
+    void progressbarfill();
     void cancelprogressbar();
 
     // Screens and sound.
@@ -118,6 +122,8 @@ class Game_manager : public gf::Behaviour {
     void setSoundSprite(int index);
     void muteAll(bool on);
     void putPlayBack();
+    // A ball of the field other than `lost` that is still in play, or an empty handle.
+    gf::Obj ballInPlayBesides(gf::Obj lost) const;
 };
 
 }  // namespace glassfall

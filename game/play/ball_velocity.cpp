@@ -3,12 +3,15 @@
 #include <cmath>
 #include <cstdio>
 
+#include "game/flow/audiomanager.hpp"
 #include "game/flow/behaviour_refs.hpp"
 #include "game/flow/game_manager.hpp"
 #include "game/flow/saved_keys.hpp"
 #include "game/play/ball_instatiate_upper.hpp"
 #include "game/play/stick_movement.hpp"
+#include "game/powerups/pickup_tally.hpp"
 #include "game/powerups/power_up.hpp"
+#include "game/powerups/progressbar_manage.hpp"
 #include "game/powerups/spown_manager.hpp"
 #include "platform/physics/collider2d.hpp"
 
@@ -112,6 +115,116 @@ void Ball_velocity::bounceOffPaddle(const gf::Contact2D& contact) {
     rb->setVelocity(v);
     tempvelosity = rb->velocity();
     world().log().debug("Velocity" + formatVelocity(tempvelosity));
+}
+
+void Ball_velocity::onTriggerEnter2D(const gf::Contact2D& contact) {
+    currentpowerupball = object();
+    if (auto* paddle = live(stick_movement::instance, world(), "ball trigger"))
+        paddle->CurrentBall = object();
+    if (!contact.other.alive()) return;
+    const std::string tag = contact.other.tag();
+    if (tag == "fixpoint") {
+        if (gf::Rigidbody2D* rb = body("fixpoint")) rb->setVelocity({0, -kBounceScale * speed});
+    }
+    pickUp(contact.other, tag);
+}
+
+// Each power-up's steps, in its own order: the effect, the power-up destroyed (at the end of the
+// frame, so its tag still reads), this ball made current, the bar's skin, the sound, the count.
+void Ball_velocity::pickUp(gf::Obj powerup, const std::string& tag) {
+    gf::World& w = world();
+    auto* gm = Game_manager::instance.get();
+    auto* effects = PowerUp::instance.get();
+    auto* bar = ProgressbarManage::instance.get();
+    if (!gm || !effects) return;
+    // A power-up taken earlier in this frame (by the other ball) is on its way out.
+    if (powerup.get()->pendingDestroy()) return;
+    gf::Obj self = object();
+    auto destroy = [&] { powerup.destroy(); };
+    auto current = [&] { gm->ball = self; };
+    auto skin = [&](int n) {
+        if (bar) bar->PowerProgress(n);
+    };
+    auto soundAndCount = [&] {
+        if (auto* audio = live(Audiomanager::instance, w, "power-up sound"))
+            audio->SortsoundPlay(audio->Powerupsound);
+        ++gm->Powerupcount;
+        if (auto* tally = w.service<PickupTally>()) ++tally->byTag[tag];
+    };
+    // The power-up being taken: a second ball may start from it.
+    effects->takenNow = powerup;
+    if (tag == "smallBricks") {
+        effects->BricksLenrthsmall();
+        destroy();
+        current();
+        skin(9);
+        soundAndCount();
+    } else if (tag == "BricksBig") {
+        effects->BricksLenthBig();
+        destroy();
+        current();
+        skin(10);
+        soundAndCount();
+    } else if (tag == "SmallBall") {
+        current();
+        effects->Ballsmall(self);
+        ballsize = true;
+        destroy();
+        skin(12);
+        soundAndCount();
+    } else if (tag == "Bigball") {
+        current();
+        effects->BallBig(self);
+        ballsize = true;
+        destroy();
+        skin(11);
+        soundAndCount();
+    } else if (tag == "speedInc") {
+        current();
+        effects->BallSpeedIncrese(self);
+        spidchange = true;
+        destroy();
+        skin(6);
+        soundAndCount();
+    } else if (tag == "speeddic") {
+        current();
+        effects->BallSpeedDecrese(self);
+        spidchange = true;
+        destroy();
+        skin(5);
+        soundAndCount();
+    } else if (tag == "double") {
+        effects->ScrollDouble();
+        destroy();
+        current();
+        skin(13);
+        soundAndCount();
+    } else if (tag == "Bullatepower") {
+        if (auto* picker = currentpowerupball.get<Ball_velocity>()) picker->FireGun = true;
+        current();
+        effects->ballfrize(self);
+        destroy();
+        skin(4);
+        soundAndCount();
+    } else if (tag == "DoubleBall") {
+        effects->DoubleBall();
+        destroy();
+        current();
+        soundAndCount();
+    } else if (tag == "GlassBig") {
+        effects->GlassBig();
+        destroy();
+        current();
+        skin(14);
+        soundAndCount();
+    } else if (tag == "GlassSmall") {
+        effects->GlassSmall();
+        current();
+        skin(0);
+        destroy();
+        soundAndCount();
+    }
+    effects->takenNow = {};
 }
 
 void Ball_velocity::update() {

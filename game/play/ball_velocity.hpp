@@ -41,6 +41,9 @@ class Ball_velocity : public gf::Behaviour {
     // A paddle landing bounces the ball by where it hit (or makes it a rider); every contact
     // plays the bounce sound.
     void onCollisionEnter2D(const gf::Contact2D& contact) override;
+    // Anything entering the ball's trigger: the ball becomes the paddle's and its own current
+    // ball; a "fixpoint" zone sends it straight down; a power-up is picked up.
+    void onTriggerEnter2D(const gf::Contact2D& contact) override;
     // Throws a waiting ball straight up; frees a riding one.
     void ballthrow();
     // Where the ball hit the paddle: -0.5 at its left end, 0 at its centre, 0.5 at its right end.
@@ -56,6 +59,7 @@ class Ball_velocity : public gf::Behaviour {
     gf::Rigidbody2D* body(const char* use);
     void bounceOffPaddle(const gf::Contact2D& contact);
     void rideOn();
+    void pickUp(gf::Obj powerup, const std::string& tag);
 };
 
 }  // namespace glassfall

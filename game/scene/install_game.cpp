@@ -16,6 +16,7 @@
 #include "game/play/sore_level_collide.hpp"
 #include "game/play/stick_movement.hpp"
 #include "game/powerups/power_up.hpp"
+#include "game/powerups/progressbar_manage.hpp"
 #include "game/powerups/spown_manager.hpp"
 #include "game/scene/main_scene.hpp"
 #include "game/services/ad_manager.hpp"
@@ -52,6 +53,7 @@ void installGame(gf::World& w, const GameSetup& setup) {
     list<sore_level_collide>(*statics);
     list<Spown_manager>(*statics);
     list<PowerUp>(*statics);
+    list<ProgressbarManage>(*statics);
     list<LeaderboardHandler>(*statics);
     list<FacebookHandler>(*statics);
     list<CustomScriptOfGameAnalytics>(*statics);

@@ -4,10 +4,12 @@
 #include "game/flow/behaviour_refs.hpp"
 #include "game/flow/dontdest.hpp"
 #include "game/flow/game_manager.hpp"
+#include "game/flow/new_best_mark.hpp"
 #include "game/flow/pause_when_away.hpp"
 #include "game/play/score_count.hpp"
 #include "game/powerups/power_up.hpp"
 #include "game/powerups/spown_manager.hpp"
+#include "game/scene/fitting_parts.hpp"
 #include "game/scene/scene_parts.hpp"
 #include "game/scene/scene_values.hpp"
 #include "game/scene/shop_panel.hpp"
@@ -60,6 +62,7 @@ void buildMainScene(gf::World& w) {
     w.add<gf::BoxCollider2D>(floor, kFloorSize);
     auto& gm = w.add<Game_manager>(floor);
     w.add<PauseWhenAway>(floor);
+    auto& newBest = w.add<NewBestMark>(floor);
     audio(w, floor, "gameover");
 
     single<Audiomanager>(w, "Audiomanager");
@@ -69,8 +72,6 @@ void buildMainScene(gf::World& w) {
     gf::Obj ads = single<ADmanager>(w, "ADmanager");
     single<PowerUp>(w, "PowerUp");
     gf::Obj powerups = single<Spown_manager>(w, "Spown_manager");
-    powerups.get<Spown_manager>()->SpwnTime = kSpwnTime;
-    powerups.get<Spown_manager>()->perentgb = w.create("perentgb");
 
     gf::Obj clickObj = w.create("button_click");
     gm.button_click = audio(w, clickObj, "click");
@@ -81,7 +82,9 @@ void buildMainScene(gf::World& w) {
     FieldParts field = buildPlayField(w, templates);
     templates.setActive(false);
     ScreenParts screens = buildScreens(w, {floor, leaderboard, ads, field.stick, field.ring});
-    wireShop(screens.shopManager, field);
+    buildPowerups(w, powerups, templates, field, screens);
+    wireShop(screens, field);
+    buildFitting(w, camera);
 
     gm.Main_menu_ui = screens.menu;
     gm.Main_gameplay_ui = screens.gameplayUi;
@@ -115,6 +118,8 @@ void buildMainScene(gf::World& w) {
     gm.PopUp = screens.popUp;
     gm.shoptxt = refOn<gf::TextLabel>(screens.shoptxt);
     gm.pausepop = screens.pausepop;
+    newBest.panel = screens.gameover;
+    newBest.mark = screens.newBest;
 
     // The score counter shows the game's score in the in-game interface.
     if (auto* counter = w.find("scoreCount").find<scoreCount>())

@@ -36,10 +36,16 @@ struct ScreenParts {
     gf::Obj left, center, right;
     gf::Obj soundButton, timerpenal, progressbar;
     gf::Obj point, best, collectBallsScore, gameinstart, shopText, shoptxt, gameoverScore;
-    gf::Obj playButton, shopButton, shopManager;
+    gf::Obj playButton, shopButton, shopManager, lookPreview;
+    gf::Obj newBest;  // the game-over panel's "New best" badge
 };
 
 // The canvas with every screen and pop-up, resting where the slides expect them.
 ScreenParts buildScreens(gf::World& w, const ControlTargets& targets);
+
+// The power-ups: templates under `templates`, the spawner's anchors under its object, the timer
+// bar's skins on the screens' bar, and the "fixpoint" zone of the field.
+void buildPowerups(gf::World& w, gf::Obj spawner, gf::Obj templates, const FieldParts& field,
+                   const ScreenParts& screens);
 
 }  // namespace glassfall::scene

@@ -4,6 +4,7 @@
 
 #include "game/flow/behaviour_refs.hpp"
 #include "game/scene/label_mirror.hpp"
+#include "game/scene/look_preview.hpp"
 #include "game/scene/message_on_show.hpp"
 #include "game/scene/scene_values.hpp"
 #include "game/scene/shop_values.hpp"
@@ -224,8 +225,21 @@ void bindShopControls(gf::Obj manager, gf::Obj shopButton, gf::Obj playButton) {
         b->bind(manager, "Check_color").bind(manager, "Check_colorStickes");
 }
 
-void wireShop(gf::Obj manager, const FieldParts& field) {
-    auto* m = manager.get<shop_manager>();
+void buildLookPreview(gf::World& w, gf::Obj menu, ScreenParts& s) {
+    s.lookPreview = rect(w, "look_preview", menu, kPreviewPos, {400, 200});
+    auto& preview = w.add<LookPreview>(s.lookPreview);
+    preview.ballImage = refOn<gf::Image>(picture(w, "look_preview_ball", s.lookPreview,
+                                                 kPreviewBallPos, kPreviewBallSize, "circle", {}));
+    preview.paddleImage = refOn<gf::Image>(picture(
+        w, "look_preview_paddle", s.lookPreview, kPreviewPaddlePos, kPreviewPaddleSize, "bar", {}));
+}
+
+void wireShop(const ScreenParts& s, const FieldParts& field) {
+    if (auto* preview = s.lookPreview.get<LookPreview>()) {
+        preview->ball = refOn<gf::SpriteRenderer>(field.ball);
+        preview->paddle = refOn<gf::SpriteRenderer>(field.stick);
+    }
+    auto* m = s.shopManager.get<shop_manager>();
     if (!m) return;
     m->ball_sprite = field.ball;
     m->trail = refOn<gf::TrailRenderer>(field.ball);

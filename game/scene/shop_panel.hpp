@@ -12,7 +12,10 @@ void buildShopPanel(gf::World& w, gf::Obj shop, const ControlTargets& t, ScreenP
 // The menu's shop control also refreshes the locks, the marks and the looks; the play control
 // applies the looks as a game starts.
 void bindShopControls(gf::Obj manager, gf::Obj shopButton, gf::Obj playButton);
-// The ball (sprite, trail, burst) and the paddle that the selection dresses.
-void wireShop(gf::Obj manager, const FieldParts& field);
+// The main menu's picture of the player's ball and paddle; sets s.lookPreview.
+void buildLookPreview(gf::World& w, gf::Obj menu, ScreenParts& s);
+// The ball (sprite, trail, burst) and the paddle that the selection dresses, and that the
+// menu's picture follows.
+void wireShop(const ScreenParts& s, const FieldParts& field);
 
 }  // namespace glassfall::scene

@@ -67,6 +67,13 @@ inline constexpr gf::Vec3 kInvalidHintPos{0, 10, 0};
 inline constexpr gf::Vec3 kInvalidBalancePos{0, -90, 0};
 inline constexpr gf::Vec3 kInvalidOkPos{0, -230, 0};
 
+// ---- the main menu's picture of the player's ball over the paddle, under the menu's buttons
+inline constexpr gf::Vec3 kPreviewPos{0, -640, 0};
+inline constexpr gf::Vec3 kPreviewBallPos{0, 70, 0};
+inline constexpr gf::Vec2 kPreviewBallSize{90, 90};
+inline constexpr gf::Vec3 kPreviewPaddlePos{0, -40, 0};
+inline constexpr gf::Vec2 kPreviewPaddleSize{300, 60};  // the paddle's own 5:1
+
 // Names a player can say, one a card; they also tell the colours apart without seeing them.
 inline constexpr std::array<std::string_view, 15> kBallColourNames{
     "Ruby", "Wine",  "Amber", "Peach", "Lemon",  "Olive",   "Mint", "Ice",

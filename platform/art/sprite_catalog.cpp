@@ -33,6 +33,10 @@ std::vector<SpriteSpec> buildCatalog() {
         {"star", 128, 128, false, [](int w, int h) { return drawStar(std::min(w, h)); }},
         {"panel", 512, 512, true,
          [](int w, int h) { return drawPanel(w, h, std::min(w, h) * 0.09f); }},
+        // Square corners, for what fills the whole screen (a full-screen panel, the top bar).
+        // It fills its whole rectangle, to the last pixel.
+        {"panel_square", 64, 64, true,
+         [](int w, int h) { return drawGradient(w, h, rgb8(255, 255, 255), rgb8(255, 255, 255)); }},
         {"button", 384, 128, true, drawButton},
         {"glass", 384, 448, true, drawGlass},
         {"bar_fill", 512, 48, true, drawBarFill},
@@ -45,9 +49,33 @@ std::vector<SpriteSpec> buildCatalog() {
         c.push_back({"icon_" + std::string(iconName(icon)), size, size, !isPowerupIcon(icon),
                      [icon](int w, int h) { return drawIcon(icon, std::min(w, h)); }});
     }
+    // The timer bar's skin for each power-up: "timer_back_<tag>" and "timer_top_<tag>".
+    for (int i = 0; i < kIconCount; ++i) {
+        const Icon icon = static_cast<Icon>(i);
+        if (!isPowerupIcon(icon)) continue;
+        const Color colour = powerupColour(icon);
+        const std::string tag(iconName(icon));
+        c.push_back({"timer_back_" + tag, 512, 64, false,
+                     [colour](int w, int h) { return drawTimerBack(w, h, colour); }});
+        c.push_back({"timer_top_" + tag, 512, 64, false,
+                     [colour](int w, int h) { return drawTimerTop(w, h, colour); }});
+    }
     addShopSprites(c);
     c.push_back({"bg_main", 1080, 1920, false,
                  [](int w, int h) { return drawGradient(w, h, kBgTop, kBgBottom); }});
+    // The backgrounds in the bars around the picture, continuing the backdrop outwards.
+    c.push_back({"backdrop_top", 1080, 240, false, [](int w, int h) {
+                     return drawBackdropBand(w, h, kBgTop, rgb8(8, 10, 30), false);
+                 }});
+    c.push_back({"backdrop_bottom", 1080, 240, false, [](int w, int h) {
+                     return drawBackdropBand(w, h, kBgBottom, rgb8(20, 10, 36), true);
+                 }});
+    c.push_back({"backdrop_side", 240, 1920, false, [](int w, int h) {
+                     return drawBackdropSide(w, h, rgb8(14, 18, 46), rgb8(36, 20, 62));
+                 }});
+    c.push_back({"backdrop_default", 448, 256, false, [](int w, int h) {
+                     return drawBackdropDusk(w, h, rgb8(34, 30, 80), rgb8(6, 6, 18));
+                 }});
     return c;
 }
 

@@ -285,6 +285,10 @@ std::string_view iconName(Icon icon) {
     return "";
 }
 
+Color powerupColour(Icon icon) {
+    return badgeColour(icon);
+}
+
 bool isPowerupIcon(Icon icon) {
     return static_cast<int>(icon) <= static_cast<int>(Icon::GlassSmall);
 }

@@ -30,6 +30,13 @@ Image drawGlass(int w, int h);    // U-shaped cup that collects the balls
 Image drawBarFill(int w, int h);  // fill of the power-up timer bar
 Image drawGradient(int w, int h, Color top, Color bottom);
 
+// Backgrounds around the picture. A band above or below it fades from the picture's edge colour
+// to `outer`; a side band is a darker copy of the field's gradient; the dusk is a smooth radial
+// fade for screens of any other shape, fine at any scale.
+Image drawBackdropBand(int w, int h, Color edge, Color outer, bool edgeAtTop);
+Image drawBackdropSide(int w, int h, Color top, Color bottom);
+Image drawBackdropDusk(int w, int h, Color centre, Color rim);
+
 // Interface.
 Image drawPanel(int w, int h, float cornerRadius);  // radius in pixels
 Image drawButton(int w, int h);
@@ -66,6 +73,11 @@ inline constexpr int kIconCount = static_cast<int>(Icon::close) + 1;
 // button's name ("play", "sound_on").
 std::string_view iconName(Icon icon);
 bool isPowerupIcon(Icon icon);
+// The colour of a power-up's badge; grey for a button icon.
+Color powerupColour(Icon icon);
+// The power-up timer bar in a power-up's colour: its track, and the fill laid over it.
+Image drawTimerBack(int w, int h, Color colour);
+Image drawTimerTop(int w, int h, Color colour);
 // Power-up icons are coloured round badges with a white glyph; button icons are a white glyph
 // on a clear ground, laid over a button.
 Image drawIcon(Icon icon, int size);

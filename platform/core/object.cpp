@@ -82,6 +82,13 @@ Vec2 GameObject::lossyScale() const {
     return {std::sqrt(m.a * m.a + m.b * m.b), std::sqrt(m.c * m.c + m.d * m.d)};
 }
 
+Vec3 GameObject::chainScale() const {
+    Vec3 s = localScale;
+    for (const GameObject* p = parent_.get(); p; p = p->parent_.get())
+        s = {s.x * p->localScale.x, s.y * p->localScale.y, s.z * p->localScale.z};
+    return s;
+}
+
 Component* GameObject::componentBySerial(uint32_t serial) const {
     for (auto& c : components_)
         if (c->serial() == serial) return c.get();

@@ -42,6 +42,8 @@ class GameObject {
     void setWorldPosition(Vec3 p);
     float worldRotation() const;  // degrees about z, summed down the parents
     Vec2 lossyScale() const;
+    // The scale down the parents, axis by axis and signed (z included): what re-parenting keeps.
+    Vec3 chainScale() const;
     void translate(Vec3 d) { localPosition += d; }
 
     template <class T>

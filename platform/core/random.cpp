@@ -5,9 +5,19 @@
 namespace gf {
 
 int Random::range(int lo, int hi) {
+    if (!queued_.empty()) {
+        int v = queued_.front();
+        queued_.pop_front();
+        if (v >= lo && (v < hi || (hi <= lo && v == lo))) return v;
+        ++rejected_;
+    }
     if (hi <= lo) return lo;
     std::uniform_int_distribution<int> d(lo, hi - 1);
     return d(engine_);
+}
+
+int Random::seedBits() {
+    return int(engine_() >> 34);
 }
 
 float Random::range(float lo, float hi) {

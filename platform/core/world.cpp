@@ -171,6 +171,7 @@ void World::setParent(Obj o, Obj parent, bool keepWorldPosition) {
         }
     Vec3 worldPos = g->worldPosition();
     float worldRot = g->worldRotation();
+    Vec3 worldScale = g->chainScale();
     bool wasActive = g->activeInHierarchy();
     if (GameObject* old = g->parent_.get()) std::erase(old->children_, o);
     g->parent_ = parent.get() ? parent : Obj();
@@ -180,6 +181,15 @@ void World::setParent(Obj o, Obj parent, bool keepWorldPosition) {
         g->setWorldPosition(worldPos);
         const GameObject* np = g->parent_.get();
         g->localEuler.z = worldRot - (np ? np->worldRotation() : 0.0f);
+        // Each axis keeps its world scale; an axis the new parents flatten to 0 keeps its local
+        // value, since no local scale could undo that.
+        Vec3 ps = np ? np->chainScale() : Vec3{1, 1, 1};
+        auto keep = [](float world, float parent, float local) {
+            return parent != 0 ? world / parent : local;
+        };
+        g->localScale = {keep(worldScale.x, ps.x, g->localScale.x),
+                         keep(worldScale.y, ps.y, g->localScale.y),
+                         keep(worldScale.z, ps.z, g->localScale.z)};
     }
     if (building_) return;
     bool nowActive = g->activeInHierarchy();

@@ -26,6 +26,8 @@ using nlohmann::json;
 
 namespace {
 
+constexpr int64_t kMaxScreenSide = 16384;  // the largest window side SDL makes
+
 struct Token {
     std::string text;
     bool quoted = false;
@@ -121,6 +123,9 @@ bool isOp(const std::string& s) {
     return std::find(kOps.begin(), kOps.end(), s) != kOps.end();
 }
 
+// Values one `random` step may queue; enough for any draw sequence a test spells out.
+constexpr size_t kMaxQueuedDraws = 64;
+
 // Empty when the step is well formed; else what was expected there. Fills the step's numbers
 // and value.
 std::string checkStep(Step& s) {
@@ -153,6 +158,11 @@ std::string checkStep(Step& s) {
         auto v = n == 1 ? naturalNumber(s.arg(0)) : std::nullopt;
         if (v) s.natural = *v;
         return v ? "" : "seed N, a whole number from 0 to 18446744073709551615";
+    }
+    if (k == "random") {
+        bool ok = n >= 1 && n <= kMaxQueuedDraws;
+        for (size_t i = 0; ok && i < n; ++i) ok = whole(i, INT32_MIN, INT32_MAX);
+        return ok ? "" : "random N [N ...], 1 to 64 whole numbers (32-bit)";
     }
     if (k == "setting")
         return n == 2 && whole(1, INT32_MIN, INT32_MAX)
@@ -235,11 +245,16 @@ std::string checkStep(Step& s) {
         }
         return "expect PATH OP VALUE, with OP one of == != < <= > >= ~=";
     }
+    if (k == "screen")
+        return n == 2 && whole(0, 1, kMaxScreenSide) && whole(1, 1, kMaxScreenSide)
+                   ? ""
+                   : "screen WIDTH HEIGHT, whole pixels from 1 to 16384";
     if (k == "state") return "";
     if (k == "screenshot") return n == 1 ? "" : "screenshot FILE";
     if (k == "app") return n == 1 && oneOf(0, {"pause", "resume"}) ? "" : "app pause|resume";
-    return "a step: seed, setting, ads, ad-result, network, log, press, call, set, place, "
-           "contact, trigger, touch, drag, key, wait, frames, expect, state or screenshot";
+    return "a step: seed, random, setting, ads, ad-result, network, log, screen, press, call, "
+           "set, place, contact, trigger, touch, drag, key, wait, frames, expect, state, "
+           "screenshot or app";
 }
 
 // JSON as text; bytes that are not UTF-8 (a text set by a scenario) print as U+FFFD.
@@ -248,8 +263,8 @@ std::string printable(const json& j) {
 }
 
 bool isSetupStep(const std::string& k) {
-    return k == "seed" || k == "setting" || k == "ads" || k == "ad-result" || k == "network" ||
-           k == "log";
+    return k == "seed" || k == "random" || k == "setting" || k == "ads" || k == "ad-result" ||
+           k == "network" || k == "log" || k == "screen";
 }
 
 bool compare(const json& seen, const std::string& op, const json& want, double tol) {
@@ -297,6 +312,13 @@ class Run {
                 ok = false;
                 why = "the run played its budget of " + std::to_string(hooks_.frameBudget) +
                       " frames";
+            }
+            // A queued draw that did not fit its range means the scenario drew something else
+            // than it meant to: it fails at the step that made the draw.
+            if (ok && world().random().rejected() > rejected_) {
+                rejected_ = world().random().rejected();
+                ok = false;
+                why = "a value queued by 'random' was outside the range of the draw that took it";
             }
             if (!ok) {
                 err_ << name_ << ":" << s.line << ": " << s.raw << "\n  " << why << "\n";
@@ -346,6 +368,8 @@ class Run {
         const std::string& k = s.kind();
         if (k == "seed") {
             world().random().seed(s.natural);
+        } else if (k == "random") {
+            for (int64_t v : s.whole) world().random().queue(int(v));
         } else if (k == "setting") {
             world().settings().set(s.arg(0), int32_t(s.whole[0]));
         } else if (k == "ads") {
@@ -359,6 +383,10 @@ class Run {
             rt_.network().online = s.arg(0) == "on";
         } else if (k == "log") {
             logOn_ = s.arg(0) == "on";
+        } else if (k == "screen") {
+            // Before the scene loads, the shape it is fitted to; later, a window resized under
+            // a running scene (fitted again at the next load).
+            world().setScreenSize({float(s.whole[0]), float(s.whole[1])});
         } else if (k == "press") {
             std::optional<int> arg;
             if (s.args() == 2) arg = int(s.whole[0]);
@@ -618,6 +646,7 @@ class Run {
     bool loaded_ = false;
     bool budgetSpent_ = false;
     size_t printed_ = 0;
+    size_t rejected_ = 0;  // queued draws refused so far
     size_t soundMark_ = 0;
 };
 

@@ -4,6 +4,7 @@
 //   seed N                      setting KEY VALUE           ads ready|none
 //   ad-result finished|skipped|failed                       network on|off
 //   log on|off                  (the debug log to standard output)
+//   screen W H                  the screen's size in pixels (1080 x 1920 unless set)
 //   press OPERATION [ARG]       presses the shown control bound to the operation
 //   call CLASS.METHOD [ARG]     runs an operation of the first live CLASS
 //   set PATH VALUE              writes a field, static, setting or object property
@@ -21,8 +22,8 @@
 //   state [PATH...]             one JSON line on standard output
 //   screenshot FILE
 //
-// Steps before the first one that needs the scene (seed, setting, ads, ad-result, network, log)
-// prepare the run; the scene loads then. Paths are those of world_paths.hpp.
+// Steps before the first one that needs the scene (seed, setting, ads, ad-result, network, log,
+// screen) prepare the run; the scene loads then. Paths are those of world_paths.hpp.
 #include <cstdint>
 #include <filesystem>
 #include <functional>

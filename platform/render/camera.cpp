@@ -5,6 +5,14 @@
 
 namespace gf {
 
+void Camera::visitFields(FieldVisitor& v) {
+    v.field("orthographicSize", orthographicSize);
+    Vec2 corner{viewport.x, viewport.y}, size{viewport.w, viewport.h};
+    v.field("viewportPosition", corner);
+    v.field("viewportSize", size);
+    viewport = {corner.x, corner.y, size.x, size.y};
+}
+
 Vec2 Camera::worldCenter() const {
     GameObject* g = object().get();
     return g ? g->worldPosition().xy() : Vec2{};

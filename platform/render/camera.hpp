@@ -22,6 +22,9 @@ class Camera : public Component {
     Vec2 screenToWorld(Vec2 pixel, Vec2 screen) const;
     float pixelsPerUnit(Vec2 screen) const;
     Vec2 worldCenter() const;
+
+    // The viewport reads as its corner (x, y) and its size (x: width, y: height).
+    void visitFields(FieldVisitor& v) override;
 };
 
 // A viewport of the given aspect (width / height) centred in a window, with bars on two sides.

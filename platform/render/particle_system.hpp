@@ -20,7 +20,7 @@ class ParticleSystem : public Component {
     void play() {
         playedAt = world().time();
         origin = object().position().xy();
-        seed = uint32_t(world().random().range(0, 1 << 30));
+        seed = uint32_t(world().random().seedBits());
         ++plays;
     }
     bool isPlaying() const { return plays > 0 && world().time() - playedAt < lifetime; }

@@ -36,6 +36,12 @@ ViewMapping ViewMapping::of(const World& world, Vec2 screen) {
     return ViewMapping(screen, view);
 }
 
+PixelRect ViewMapping::interfaceArea() const {
+    const bool fullWidth = picture_.x <= 0.5f && picture_.x + picture_.w >= screen_.x - 0.5f;
+    if (!fullWidth || picture_.h >= screen_.y) return picture_;
+    return {picture_.x, 0, picture_.w, screen_.y};
+}
+
 Vec2 ViewMapping::worldToScreen(Vec2 w) const {
     return picture_.center() + (w - view_.center) * ppu_;
 }

@@ -38,6 +38,11 @@ class ViewMapping {
 
     Vec2 screen() const { return screen_; }
     const PixelRect& picture() const { return picture_; }
+    // Where the interface may draw: the picture, and on a screen taller than the picture (bars
+    // above and below) the picture's columns from the window's bottom to its top, so that rows
+    // the layout moves out to a taller screen's edges stay in view. Bars at the sides stay
+    // empty: panels rest beside the picture there.
+    PixelRect interfaceArea() const;
 
     float pixelsPerUnit() const { return ppu_; }
     Vec2 worldToScreen(Vec2 world) const;

@@ -138,9 +138,25 @@ void FrameDrawer::draw(World& world, Vec2 screen) {
             target_ = {static_cast<uint32_t*>(surface->pixels), surface->w, surface->h,
                        surface->pitch / 4};
 
+    // The backgrounds behind the picture show in the bars only: each bar is clipped on its own.
+    for (const SDL_Rect& bar : bars)
+        if (bar.w > 0 && bar.h > 0) {
+            SDL_RenderSetClipRect(renderer_, &bar);
+            clip_ = {bar.x, bar.y, bar.w, bar.h};
+            drawCanvases(world, true);
+            flush();
+        }
+    SDL_RenderSetClipRect(renderer_, &clip);
+    clip_ = {clip.x, clip.y, clip.w, clip.h};
+
     drawField(world, bg, clip);
     flush();
-    drawCanvases(world);
+    const PixelRect ui = mapping_.interfaceArea();
+    SDL_Rect uiClip{int(std::lround(ui.x)), int(std::lround(screen.y - ui.y - ui.h)),
+                    int(std::lround(ui.w)), int(std::lround(ui.h))};
+    SDL_RenderSetClipRect(renderer_, &uiClip);
+    clip_ = {uiClip.x, uiClip.y, uiClip.w, uiClip.h};
+    drawCanvases(world, false);
     flush();
     SDL_RenderSetClipRect(renderer_, nullptr);
     target_ = {};
@@ -323,10 +339,10 @@ void FrameDrawer::drawParticles(const Item& item, double now) {
 
 // ------------------------------------------------------------------------------------ canvas
 
-void FrameDrawer::drawCanvases(World& world) {
+void FrameDrawer::drawCanvases(World& world, bool behindField) {
     std::vector<Canvas*> roots;
     for (Canvas* c : world.all<Canvas>()) {
-        if (!c->isActiveAndEnabled()) continue;
+        if (!c->isActiveAndEnabled() || (c->sortingOrder < 0) != behindField) continue;
         bool nested = false;
         for (Obj p = c->object().get()->parent(); p.alive(); p = p.get()->parent())
             if (p.find<Canvas>()) nested = true;

@@ -69,7 +69,9 @@ class FrameDrawer {
     void drawField(World& world, Color background, const SDL_Rect& clip);
     void fillBackground(Color background, const SDL_Rect& clip);
     bool coversPicture(const Item& item, const SDL_Rect& clip);
-    void drawCanvases(World& world);
+    // Canvases of a negative sorting order are drawn behind the field, into the bars around it;
+    // the others over it.
+    void drawCanvases(World& world, bool behindField);
     void drawCanvasTree(GameObject& g, float alpha);
     void drawSprite(const Item& item);
     void drawWorldText(const Item& item);

@@ -56,6 +56,7 @@ std::unique_ptr<Window> Window::open(const WindowOptions& o) {
     std::unique_ptr<Window> w(new Window());
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (o.renderer == RendererKind::OpenGL) flags |= SDL_WINDOW_OPENGL;
+    if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     w->window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                   o.width, o.height, flags);
     if (!w->window_) {
@@ -108,9 +109,22 @@ SDL_Surface* Window::surface() const {
     return kind_ == RendererKind::Software ? SDL_GetWindowSurface(window_) : nullptr;
 }
 
+bool Window::fullscreen() const {
+    return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
 void Window::toggleFullscreen() {
-    bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    SDL_SetWindowFullscreen(window_, fullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+bool Window::takeSizeChange() {
+    const Vec2 w = windowSize(), d = drawableSize();
+    if (w.x == seenWindow_.x && w.y == seenWindow_.y && d.x == seenDrawable_.x &&
+        d.y == seenDrawable_.y)
+        return false;
+    seenWindow_ = w;
+    seenDrawable_ = d;
+    return true;
 }
 
 void Window::present() {

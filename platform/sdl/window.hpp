@@ -19,6 +19,7 @@ struct WindowOptions {
     int height = 960;
     RendererKind renderer = RendererKind::Software;
     std::string title = "Glassfall";
+    bool fullscreen = false;  // the desktop's size, switched back with F11
 };
 
 class Window {
@@ -37,6 +38,11 @@ class Window {
     // change of the window's size.
     SDL_Surface* surface() const;
     void toggleFullscreen();
+    bool fullscreen() const;
+    // True once after the window's size or its drawable size changed (a resize, full screen and
+    // back, a move to a screen of another density), whatever event brought it: the caller
+    // follows the new sizes. The first call answers true.
+    bool takeSizeChange();
     void present();
     // Window id of SDL events that belong to this window.
     unsigned id() const;
@@ -46,6 +52,7 @@ class Window {
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     RendererKind kind_ = RendererKind::Software;
+    Vec2 seenWindow_{-1, -1}, seenDrawable_{-1, -1};
 };
 
 // The name SDL gives the renderer in use ("software", "opengl").

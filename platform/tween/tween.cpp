@@ -13,7 +13,7 @@ float TweenSystem::ease(float f) {
 
 uint64_t TweenSystem::add(Obj target, Kind kind, Vec3 value, float seconds) {
     if (!target.alive()) return 0;
-    Tween t{nextId_++, target, kind, {}, value, value, std::max(seconds, 0.0f)};
+    Tween t{nextId_++, target, kind, {}, value, value, {}, std::max(seconds, 0.0f)};
     tweens_.push_back(t);
     return t.id;
 }
@@ -59,6 +59,11 @@ void TweenSystem::lateStep(World&, float gameDt) {
                      : t.kind == Kind::Scale ? g->localScale
                                              : g->localEuler;
             if (t.kind == Kind::Rotate) t.to = t.from + t.delta;
+        } else if (t.kind == Kind::Rotate && !(g->localEuler == t.written)) {
+            // A rotation adds to whatever else turned the object since this tween's last frame
+            // (another rotation, a direct set): two rotations at once add up.
+            t.from += g->localEuler - t.written;
+            t.to = t.from + t.delta;
         }
         t.elapsed += gameDt;
         float f = t.duration > 0 ? t.elapsed / t.duration : 1.0f;
@@ -74,6 +79,7 @@ void TweenSystem::lateStep(World&, float gameDt) {
                 break;
             case Kind::Rotate:
                 g->localEuler = v;
+                t.written = v;
                 break;
         }
         if (last) t.dead = true;

@@ -31,6 +31,7 @@ class TweenSystem final : public System {
         Obj target;
         Kind kind;
         Vec3 from, to, delta;
+        Vec3 written;  // the rotation this tween set last
         float duration;
         float elapsed = 0;
         bool started = false;

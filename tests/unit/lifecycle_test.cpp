@@ -1,5 +1,6 @@
 // The order in which the engine calls behaviours, and what handles read across a destroy.
 #include <gtest/gtest.h>
+#include <cmath>
 
 #include "tests/unit/probe.hpp"
 
@@ -166,6 +167,38 @@ TEST(Lifecycle, ReparentingKeepsTheWorldPosition) {
     EXPECT_NEAR(c.position().y, 2, 1e-5);
     p.setLocalPosition({4, 1, 0});
     EXPECT_NEAR(c.position().x, 2, 1e-5) << "a child follows its parent";
+}
+
+// A ball that comes to ride on a lengthened paddle keeps its size and its turn on screen, and
+// keeps them again when it leaves; a flat parent axis (scale 0) leaves that axis's local value.
+TEST(Lifecycle, ReparentingKeepsTheWorldRotationAndScale) {
+    Fixture f;
+    Obj p, flat, c;
+    f.load([&](gf::World& w) {
+        p = w.create("P");
+        p.setLocalEuler({0, 0, 30});
+        p.setLocalScale({1.4f, 1.4f, 1});
+        flat = w.create("Flat");
+        flat.setLocalScale({2, 1, 0});
+        c = w.create("C");
+        c.setLocalEuler({0, 0, 10});
+        c.setLocalScale({0.86f, 0.9f, 0});
+    });
+    c.setParent(p);
+    EXPECT_NEAR(c.localScale().x, 0.86f / 1.4f, 1e-5);
+    EXPECT_NEAR(c.localScale().y, 0.9f / 1.4f, 1e-5);
+    EXPECT_NEAR(c.localEuler().z, -20, 1e-4);
+    EXPECT_NEAR(c.get()->lossyScale().x, 0.86f, 1e-5);
+    EXPECT_NEAR(c.get()->lossyScale().y, 0.9f, 1e-5);
+    c.setParent(Obj());
+    EXPECT_NEAR(c.localScale().x, 0.86f, 1e-5);
+    EXPECT_NEAR(c.localScale().y, 0.9f, 1e-5);
+    EXPECT_NEAR(c.localEuler().z, 10, 1e-4);
+    c.setLocalScale({0.5f, 0.5f, 3});
+    c.setParent(flat);
+    EXPECT_NEAR(c.localScale().x, 0.25f, 1e-6);
+    EXPECT_EQ(c.localScale().z, 3) << "no local z undoes a flat parent";
+    EXPECT_TRUE(std::isfinite(c.position().x));
 }
 
 TEST(Lifecycle, SceneReloadKeepsObjectsMarkedToSurviveAndBuildsTheRestAnew) {

@@ -53,6 +53,24 @@ TEST(Tween, ScaleAndRotationAndDestroyedTargets) {
     EXPECT_EQ(f.world.log().lines().size(), 0u);
 }
 
+// Two rotations of one object at once add up, and so does a turn set while one runs: a second
+// glass pickup turns the pieces further.
+TEST(Tween, RotationsAtOnceAddUp) {
+    Fixture f;
+    Obj a;
+    f.load([&](gf::World& w) { a = w.create("A"); });
+    auto& t = gf::tweens(f.world);
+    a.setLocalEuler({0, 0, 12});
+    t.rotateBy(a, {0, 0, -2}, 1);
+    f.frames(7);
+    t.rotateBy(a, {0, 0, -2}, 1);
+    f.frames(20);
+    a.setLocalEuler({0, 0, a.localEuler().z + 10});
+    f.frames(60);
+    EXPECT_NEAR(a.localEuler().z, 18, 1e-4);
+    EXPECT_EQ(t.running(), 0u);
+}
+
 TEST(PanelSlide, EndsOnTheAnchorReadAtTheCallAndStandsStillWhilePaused) {
     Fixture f;
     Obj panel, anchor, canvas;
