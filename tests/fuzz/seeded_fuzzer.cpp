@@ -76,6 +76,8 @@ const char* const kNumbers[] = {"0",
 
 const char* const kWords[] = {
     "seed",
+    "random",
+    "screen",
     "setting",
     "ads",
     "ad-result",
