@@ -92,6 +92,9 @@ int play(const Options& options) {
                    .readyAgainSeconds = options.videoReadyAfter},
          .offline = options.offline},
         audio, [&world] { return world.settings().get(gf::kSoundKey) == 1; },
+        [audio](bool hold) {
+            if (audio) audio->pauseAll(hold);
+        },
         [](std::string_view line) {
             std::fprintf(stderr, "glassfall: %.*s\n", int(line.size()), line.data());
         });

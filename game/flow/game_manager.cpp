@@ -20,6 +20,7 @@
 #include "game/services/leaderboard_handler.hpp"
 #include "platform/render/particle_system.hpp"
 #include "platform/render/sprite_renderer.hpp"
+#include "platform/render/trail_renderer.hpp"
 #include "platform/services/ad_service.hpp"
 
 namespace glassfall {
@@ -226,6 +227,8 @@ void Game_manager::putPlayBack() {
     rotation_circle.setLocalEuler({0, 0, 0});
     Rotation_circle::horizRotate = kRingRestDrag;
     ball.setLocalPosition(kBallRest);
+    // Put back, not moved there: its trail starts afresh rather than streak across the field.
+    if (auto* trail = ball.get<gf::TrailRenderer>()) trail->clear();
     ball.setLocalScale(kBallRestScale);
     clearBodyConstraints(ball);
     if (auto* b = ball.get<Ball_velocity>()) b->ballsize = false;

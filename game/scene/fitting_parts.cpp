@@ -69,7 +69,7 @@ void buildFitting(gf::World& w, gf::Obj camera) {
         gf::Vec2 ratio;
     };
     for (Made m : {Made{"bg_9x16", {9, 16}}, Made{"bg_9x18", {9, 18}},
-                   Made{"bg_9x19.5", {9, 19.5f}}, Made{"bg_9x20", {9, 20}}, Made{"bg_3x4", {3, 4}}})
+                   Made{"bg_9x19_5", {9, 19.5f}}, Made{"bg_9x20", {9, 20}}, Made{"bg_3x4", {3, 4}}})
         chooser.Background.push_back({ratioBackdrop(w, backdrop, m.name, m.ratio), m.ratio});
     chooser.DefaultBG =
         backdropImage(w, "bg_default", backdrop, {}, kDefaultBackdropSize, "backdrop_default");

@@ -4,6 +4,7 @@
 #include "game/flow/behaviour_refs.hpp"
 #include "game/flow/dontdest.hpp"
 #include "game/flow/game_manager.hpp"
+#include "game/flow/new_best_mark.hpp"
 #include "game/flow/pause_when_away.hpp"
 #include "game/play/score_count.hpp"
 #include "game/powerups/power_up.hpp"
@@ -61,6 +62,7 @@ void buildMainScene(gf::World& w) {
     w.add<gf::BoxCollider2D>(floor, kFloorSize);
     auto& gm = w.add<Game_manager>(floor);
     w.add<PauseWhenAway>(floor);
+    auto& newBest = w.add<NewBestMark>(floor);
     audio(w, floor, "gameover");
 
     single<Audiomanager>(w, "Audiomanager");
@@ -116,6 +118,8 @@ void buildMainScene(gf::World& w) {
     gm.PopUp = screens.popUp;
     gm.shoptxt = refOn<gf::TextLabel>(screens.shoptxt);
     gm.pausepop = screens.pausepop;
+    newBest.panel = screens.gameover;
+    newBest.mark = screens.newBest;
 
     // The score counter shows the game's score in the in-game interface.
     if (auto* counter = w.find("scoreCount").find<scoreCount>())

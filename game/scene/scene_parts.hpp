@@ -37,6 +37,7 @@ struct ScreenParts {
     gf::Obj soundButton, timerpenal, progressbar;
     gf::Obj point, best, collectBallsScore, gameinstart, shopText, shoptxt, gameoverScore;
     gf::Obj playButton, shopButton, shopManager, lookPreview;
+    gf::Obj newBest;  // the game-over panel's "New best" badge
 };
 
 // The canvas with every screen and pop-up, resting where the slides expect them.

@@ -18,7 +18,8 @@ inline constexpr gf::Vec3 kRightAnchor{1080, 0, 0};
 inline constexpr float kEffectSpeed = 0.5f;
 
 // ---- colours of the interface
-inline constexpr gf::Color kPanelColour = gf::Color::rgba8(20, 24, 48, 235);
+// Opaque: nothing of the field shows through a panel's texts.
+inline constexpr gf::Color kPanelColour = gf::Color::rgba8(20, 24, 48);
 inline constexpr gf::Color kPopupBackdrop = gf::Color::rgba8(0, 0, 0, 150);  // dims the game
 inline constexpr gf::Color kButtonColour = gf::Color::rgba8(64, 92, 230);
 inline constexpr gf::Color kTextColour = gf::Color::rgba8(240, 240, 255);
@@ -36,9 +37,13 @@ inline constexpr float kSmallFont = 48;
 // ---- main menu
 inline constexpr gf::Vec3 kTitlePos{0, 560, 0};
 inline constexpr gf::Vec3 kPlayPos{0, 60, 0};
-inline constexpr gf::Vec3 kSettingsPos{-300, -320, 0};
+inline constexpr gf::Vec3 kSettingsPos{-335, -320, 0};
 inline constexpr gf::Vec3 kShopPos{0, -320, 0};
-inline constexpr gf::Vec3 kLeaderboardPos{300, -320, 0};
+inline constexpr gf::Vec3 kLeaderboardPos{335, -320, 0};
+// Play is the one wide button; the other three are tiles with their caption under the icon,
+// 35 units apart, wide enough for "Leaderboard".
+inline constexpr gf::Vec2 kPlayButtonSize{560, 200};
+inline constexpr gf::Vec2 kMenuTile{300, 240};
 inline constexpr gf::Vec3 kSoundButtonPos{420, 820, 0};
 inline constexpr gf::Vec3 kPointLabelPos{-300, 820, 0};
 inline constexpr gf::Vec3 kBestLabelPos{0, 320, 0};
@@ -57,6 +62,12 @@ inline constexpr gf::Vec3 kSwitchIconPos{0, 150, 0};  // above the track
 inline constexpr gf::Vec3 kBackPos{0, -640, 0};
 
 // ---- in-game interface
+// The top bar: an opaque band behind the score, the stars and the pause button; the ball and
+// the field pass under it. It ends above the wave stack (world 4.05 plus a ball, 170 units
+// below the picture's top edge is world 4.11).
+inline constexpr gf::Vec3 kTopBarPos{0, 875, 0};
+inline constexpr gf::Vec2 kTopBarSize{1080, 170};
+inline constexpr gf::Color kTopBarColour = gf::Color::rgba8(16, 19, 42);
 inline constexpr gf::Vec3 kPausePos{440, 860, 0};
 inline constexpr gf::Vec3 kStarIconPos{-440, 860, 0};
 inline constexpr gf::Vec3 kStarsLabelPos{-330, 860, 0};
@@ -81,11 +92,16 @@ inline constexpr gf::Vec3 kPopupSecondButton{0, -200, 0};
 inline constexpr gf::Vec3 kPauseBoxPos{0, -100, 0};
 inline constexpr gf::Vec2 kPauseBoxSize{860, 1100};
 inline constexpr gf::Vec3 kPauseThirdButton{0, -460, 0};
-inline constexpr gf::Vec3 kGameoverTitlePos{0, 520, 0};
-inline constexpr gf::Vec3 kGameoverScorePos{0, 260, 0};
-inline constexpr gf::Vec3 kGameoverBestPos{0, 120, 0};
-inline constexpr gf::Vec3 kRestartPos{-180, -260, 0};
-inline constexpr gf::Vec3 kHomePos{180, -260, 0};
+inline constexpr gf::Vec3 kGameoverTitlePos{0, 560, 0};
+inline constexpr gf::Vec3 kGameoverCaptionPos{0, 410, 0};  // "Score", over the number
+inline constexpr gf::Vec3 kGameoverScorePos{0, 300, 0};
+inline constexpr gf::Vec3 kGameoverNewBestPos{0, 175, 0};  // shown only for a new best
+inline constexpr gf::Vec2 kNewBestSize{360, 84};
+inline constexpr gf::Vec3 kGameoverBestPos{0, 60, 0};
+inline constexpr gf::Color kCaptionColour = gf::Color::rgba8(160, 168, 210);
+inline constexpr gf::Vec3 kRestartPos{-170, -260, 0};
+inline constexpr gf::Vec3 kHomePos{170, -260, 0};
+inline constexpr gf::Vec2 kGameoverTile{290, 240};
 
 // ---- the field (world units, +y up; the picture spans x -2.8125..2.8125, y -5..5)
 // From the top down, in world y:

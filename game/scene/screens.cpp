@@ -15,7 +15,8 @@ constexpr gf::Vec2 kFullScreen = kCanvasSize;
 
 // A full-screen panel; its backdrop takes the touches that miss its controls.
 gf::Obj panel(gf::World& w, std::string name, gf::Obj canvas, gf::Vec3 pos, gf::Color colour) {
-    return image(w, std::move(name), canvas, pos, kFullScreen, "panel", colour);
+    // Square corners: a full-screen panel fills the screen's corners too.
+    return image(w, std::move(name), canvas, pos, kFullScreen, "panel_square", colour);
 }
 
 // A wide control with the film icon in front of its caption.
@@ -38,20 +39,21 @@ gf::Obj buildMenu(gf::World& w, gf::Obj canvas, const ControlTargets& t, ScreenP
     label(w, "title", menu, kTitlePos, "GLASSFALL", kTitleFont, kTextColour)
         .get<gf::TextLabel>()
         ->bold = true;
-    s.playButton = button(w, "play", menu, kPlayPos, {320, 320}, "icon_play", kButtonColour)
+    s.playButton = tileButton(w, "play", menu, kPlayPos, kPlayButtonSize, "icon_play", "Play")
                        .bind(t.controller, "button_audio")
                        .bind(t.controller, "Start_game")
                        .object();
-    button(w, "settings", menu, kSettingsPos, kRoundButton, "icon_settings", kButtonColour)
+    tileButton(w, "settings", menu, kSettingsPos, kMenuTile, "icon_settings", "Settings")
         .bind(t.controller, "button_audio")
         .bind(t.controller, "Setting_game");
-    s.shopButton = button(w, "shop", menu, kShopPos, kRoundButton, "icon_shop", kButtonColour)
+    s.shopButton = tileButton(w, "shop", menu, kShopPos, kMenuTile, "icon_shop", "Shop")
                        .bind(t.controller, "button_audio")
                        .bind(t.controller, "shopscorevalue")
                        .bind(t.controller, "textshow")
                        .bind(t.controller, "Shop_game")
                        .object();
-    button(w, "leaderboard", menu, kLeaderboardPos, kRoundButton, "icon_leaderboard", kButtonColour)
+    tileButton(w, "leaderboard", menu, kLeaderboardPos, kMenuTile, "icon_leaderboard",
+               "Leaderboard")
         .bind(t.controller, "button_audio")
         .bind(t.leaderboard, "ShowLeaderBoard");
     s.soundButton = button(w, "Soundbutton", menu, kSoundButtonPos, kSmallRoundButton,
@@ -71,7 +73,7 @@ gf::Obj buildMenu(gf::World& w, gf::Obj canvas, const ControlTargets& t, ScreenP
 
 gf::Obj buildSettings(gf::World& w, gf::Obj canvas, const ControlTargets& t) {
     gf::Obj setting = panel(w, "Setting", canvas, kLeftAnchor, kPanelColour);
-    label(w, "settings_title", setting, kTitlePos, "Settings", kTitleFont, kTextColour);
+    title(w, "settings_title", setting, kTitlePos, "Settings");
     label(w, "sound_caption", setting, kSwitchPos + gf::Vec3{0, 260, 0}, "Sound", kLabelFont,
           kTextColour);
 
@@ -118,6 +120,11 @@ gf::Obj buildGameplayUi(gf::World& w, gf::Obj canvas, const ControlTargets& t, S
     // The whole screen follows the finger: the paddle slides and the ring turns with it. Controls
     // drawn later (pause) and pop-ups over it take their own touches.
     gf::Obj input = image(w, "input_area", ui, {}, kFullScreen, "panel", kInvisible);
+    // The top bar's band hides the field under the score and the pause button; touches go
+    // through it to the field, as before.
+    image(w, "top_bar", ui, kTopBarPos, kTopBarSize, "panel_square", kTopBarColour)
+        .get<gf::Image>()
+        ->raycastTarget = false;
     w.add<gf::DragArea>(input)
         .bindDown(t.paddle, "buttondownevent")
         .bindDrag(t.paddle, "buttondownevent")
@@ -148,16 +155,27 @@ gf::Obj buildGameplayUi(gf::World& w, gf::Obj canvas, const ControlTargets& t, S
 
 gf::Obj buildGameover(gf::World& w, gf::Obj canvas, const ControlTargets& t, ScreenParts& s) {
     gf::Obj over = panel(w, "Gameover", canvas, kRightAnchor, kPanelColour);
-    label(w, "gameover_title", over, kGameoverTitlePos, "Game Over", kTitleFont, kTextColour);
+    title(w, "gameover_title", over, kGameoverTitlePos, "Game Over");
+    label(w, "gameover_caption", over, kGameoverCaptionPos, "Score", kSmallFont, kCaptionColour);
     s.gameoverScore = label(w, "gameoverScore", over, kGameoverScorePos, "0", kTitleFont,
                             kTextColour, {600, 160});
+    s.gameoverScore.get<gf::TextLabel>()->bold = true;
+    // "New best": a badge between the score and the best, up only when this game beat it.
+    s.newBest = image(w, "gameover_new_best", over, kGameoverNewBestPos, kNewBestSize, "button",
+                      kAccentText);
+    s.newBest.get<gf::Image>()->raycastTarget = false;
+    label(w, "gameover_new_best_caption", s.newBest, {0, 4, 0}, "New best!", kSmallFont,
+          kPanelColour, kNewBestSize)
+        .get<gf::TextLabel>()
+        ->bold = true;
+    s.newBest.setActive(false);
     gf::Obj best =
         label(w, "gameover_best", over, kGameoverBestPos, "Best: 0", kLabelFont, kAccentText);
     w.add<LabelMirror>(best).source = refOn<gf::TextLabel>(s.best);
-    button(w, "restart", over, kRestartPos, kRoundButton, "icon_restart", kButtonColour)
+    tileButton(w, "restart", over, kRestartPos, kGameoverTile, "icon_restart", "Play again")
         .bind(t.controller, "button_audio")
         .bind(t.controller, "restart_game");
-    button(w, "gameover_home", over, kHomePos, kRoundButton, "icon_home", kButtonColour)
+    tileButton(w, "gameover_home", over, kHomePos, kGameoverTile, "icon_home", "Menu")
         .bind(t.controller, "button_audio")
         .bind(t.controller, "Mainmenu_navigation");
     over.setActive(false);
@@ -167,7 +185,7 @@ gf::Obj buildGameover(gf::World& w, gf::Obj canvas, const ControlTargets& t, Scr
 gf::Obj buildPause(gf::World& w, gf::Obj canvas, const ControlTargets& t) {
     gf::Obj pop = panel(w, "pausepop", canvas, kCenterAnchor, kPopupBackdrop);
     gf::Obj box = image(w, "pause_box", pop, kPauseBoxPos, kPauseBoxSize, "panel", kPanelColour);
-    label(w, "pause_title", box, kPopupTitlePos - kPauseBoxPos, "Paused", kTitleFont, kTextColour);
+    title(w, "pause_title", box, kPopupTitlePos - kPauseBoxPos, "Paused");
     captionButton(w, "resume", box, kPopupFirstButton - kPauseBoxPos, "Resume")
         .bind(t.controller, "button_audio")
         .bind(t.controller, "Playgame");
@@ -186,7 +204,7 @@ gf::Obj buildContinue(gf::World& w, gf::Obj canvas, const ControlTargets& t) {
     gf::Obj pop = panel(w, "PopUp", canvas, kCenterAnchor, kPopupBackdrop);
     w.add<gf::ObjectSwitch>(pop);
     gf::Obj box = image(w, "continue_box", pop, {}, kPopupSize, "panel", kPanelColour);
-    label(w, "continue_title", box, kPopupTitlePos, "Continue?", kTitleFont, kTextColour);
+    title(w, "continue_title", box, kPopupTitlePos, "Continue?");
     gf::Button& watch = videoButton(w, "watch_video", box, kPopupFirstButton, "Watch video");
     watch.bind(t.controller, "button_audio").bind(pop, "Hide").bind(t.ads, "ShowAd");
     captionButton(w, "no_thanks", box, kPopupSecondButton, "No thanks")

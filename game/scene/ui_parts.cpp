@@ -36,6 +36,34 @@ gf::Button& button(gf::World& w, std::string name, gf::Obj parent, gf::Vec3 pos,
     return w.add<gf::Button>(o);
 }
 
+gf::Obj title(gf::World& w, std::string name, gf::Obj parent, gf::Vec3 pos, std::string text) {
+    gf::Obj o = label(w, std::move(name), parent, pos, std::move(text), kTitleFont, kTextColour);
+    o.get<gf::TextLabel>()->bold = true;
+    return o;
+}
+
+gf::Button& tileButton(gf::World& w, std::string name, gf::Obj parent, gf::Vec3 pos, gf::Vec2 size,
+                       std::string icon, std::string caption) {
+    gf::Button& b = button(w, name, parent, pos, size, "button", kButtonColour);
+    const bool wide = size.x > size.y * 1.5f;
+    // On a wide button the icon leads and the caption takes the rest; on a tile the icon sits
+    // in the upper part and the caption under it.
+    const float iconSide = wide ? size.y * 0.5f : size.y * 0.42f;
+    const gf::Vec3 iconPos =
+        wide ? gf::Vec3{-size.x * 0.5f + size.y * 0.6f, 4, 0} : gf::Vec3{0, size.y * 0.14f, 0};
+    const gf::Vec3 captionPos =
+        wide ? gf::Vec3{size.y * 0.3f, 4, 0} : gf::Vec3{0, -size.y * 0.27f, 0};
+    const float font = wide ? kLabelFont + 8 : kSmallFont - 8;
+    image(w, name + "_icon", b.object(), iconPos, {iconSide, iconSide}, std::move(icon),
+          kTextColour)
+        .get<gf::Image>()
+        ->raycastTarget = false;
+    gf::Obj text = label(w, name + "_caption", b.object(), captionPos, std::move(caption), font,
+                         kTextColour, {wide ? size.x - size.y : size.x, font * 1.5f});
+    text.get<gf::TextLabel>()->bold = true;
+    return b;
+}
+
 gf::Button& captionButton(gf::World& w, std::string name, gf::Obj parent, gf::Vec3 pos,
                           std::string caption) {
     gf::Button& b = button(w, name, parent, pos, kWideButton, "button", kButtonColour);

@@ -20,6 +20,12 @@ gf::Obj label(gf::World& w, std::string name, gf::Obj parent, gf::Vec3 pos, std:
 // A control drawn as the sprite; bind its operations on the returned button.
 gf::Button& button(gf::World& w, std::string name, gf::Obj parent, gf::Vec3 pos, gf::Vec2 size,
                    std::string sprite, gf::Color colour);
+// A title: the label in the title font, bold.
+gf::Obj title(gf::World& w, std::string name, gf::Obj parent, gf::Vec3 pos, std::string text);
+// A control with the button's shape, an icon and a caption: the icon above the caption on a
+// square tile, in front of it on a wide one.
+gf::Button& tileButton(gf::World& w, std::string name, gf::Obj parent, gf::Vec3 pos, gf::Vec2 size,
+                       std::string icon, std::string caption);
 // A wide control with a caption.
 gf::Button& captionButton(gf::World& w, std::string name, gf::Obj parent, gf::Vec3 pos,
                           std::string caption);

@@ -33,6 +33,10 @@ std::vector<SpriteSpec> buildCatalog() {
         {"star", 128, 128, false, [](int w, int h) { return drawStar(std::min(w, h)); }},
         {"panel", 512, 512, true,
          [](int w, int h) { return drawPanel(w, h, std::min(w, h) * 0.09f); }},
+        // Square corners, for what fills the whole screen (a full-screen panel, the top bar).
+        // It fills its whole rectangle, to the last pixel.
+        {"panel_square", 64, 64, true,
+         [](int w, int h) { return drawGradient(w, h, rgb8(255, 255, 255), rgb8(255, 255, 255)); }},
         {"button", 384, 128, true, drawButton},
         {"glass", 384, 448, true, drawGlass},
         {"bar_fill", 512, 48, true, drawBarFill},

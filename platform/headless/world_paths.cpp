@@ -230,6 +230,53 @@ std::optional<json> readFromObject(const PathContext& ctx, Obj o,
     return dig(fieldsToJson(*c), parts, from + 1, path, why);
 }
 
+// Follows `children.N`, `parent` and components' reference fields from `o` at parts[at..], as
+// long as at least `keep` parts remain after each step; `at` ends at the first part not taken.
+Obj walkRefs(Obj o, const std::vector<std::string>& parts, size_t& at, size_t keep) {
+    while (o.alive() && at < parts.size()) {
+        GameObject* g = o.get();
+        const size_t child = parts[at] == "children" && at + 1 < parts.size()
+                                 ? indexPart(parts[at + 1]).value_or(SIZE_MAX)
+                                 : SIZE_MAX;
+        if (child < g->children().size() && at + 2 + keep <= parts.size()) {
+            o = g->children()[child];
+            at += 2;
+            continue;
+        }
+        if (parts[at] == "parent" && at + 1 + keep <= parts.size()) {
+            o = g->parent();
+            at += 1;
+            continue;
+        }
+        Component* c = componentNamed(*g, parts[at]);
+        if (!c || at + 1 >= parts.size()) break;
+        ObjectFieldFinder finder(parts[at + 1]);
+        c->visitFields(finder);
+        size_t next = 0;
+        auto t = followField(finder.one, finder.many, parts, at + 1, next);
+        if (!t || next + keep > parts.size()) break;
+        o = *t;
+        at = next;
+    }
+    return o;
+}
+
+// CLASS.FIELD[.N] naming an object (a static or a field of the first live instance), with at
+// least `keep` parts after it. `at` is the field's index on entry, the next part's on return.
+std::optional<Obj> followClassRef(World& w, const std::vector<std::string>& parts, size_t& at,
+                                  size_t keep) {
+    ObjectFieldFinder finder(parts[at]);
+    const StaticFields* s = w.service<StaticFields>();
+    bool isStatic = s && s->visit(parts[0], finder) && (finder.one || finder.many);
+    if (!isStatic)
+        if (Behaviour* b = firstInstance(w, parts[0])) b->visitFields(finder);
+    size_t next = 0;
+    auto t = followField(finder.one, finder.many, parts, at, next);
+    if (!t || next + keep > parts.size()) return std::nullopt;
+    at = next;
+    return t;
+}
+
 }  // namespace
 
 Behaviour* findBehaviour(World& w, const std::string& type) {
@@ -347,13 +394,13 @@ bool writePath(const PathContext& ctx, const std::string& path, const json& valu
         if (!place(whole, parts, partFrom, value, path, why)) return false;
         return write(whole);
     };
-    if (head == "object") {
-        GameObject* g = w.find(parts[1]).get();
-        if (!g || parts.size() < 3) {
+    // Writes parts[at..] of an object: a property or a component's field.
+    auto writeObject = [&](GameObject* g, size_t at) -> bool {
+        if (!g || parts.size() < at + 1) {
             why = g ? "write object.NAME.PART" : "no object named '" + parts[1] + "'";
             return false;
         }
-        const std::string& prop = parts[2];
+        const std::string& prop = parts[at];
         Obj o = g->handle();
         if (prop == "active") {
             if (!value.is_boolean()) {
@@ -367,7 +414,7 @@ bool writePath(const PathContext& ctx, const std::string& path, const json& valu
             Vec3 cur = prop == "position"        ? g->worldPosition()
                        : prop == "localPosition" ? g->localPosition
                                                  : g->localScale;
-            return setWhole(vec3(cur), 3, [&](const json& whole) {
+            return setWhole(vec3(cur), at + 1, [&](const json& whole) {
                 auto v = toVec3(whole, cur);
                 if (!v) {
                     why = "'" + prop + "' takes numbers";
@@ -384,18 +431,33 @@ bool writePath(const PathContext& ctx, const std::string& path, const json& valu
             return true;
         }
         Component* c = componentNamed(*g, prop);
-        if (!c || parts.size() < 4) {
+        if (!c || parts.size() < at + 2) {
             why = c ? "write object.NAME.COMPONENT.FIELD"
-                    : "'" + parts[1] + "' has no component '" + prop + "'";
+                    : "'" + g->name + "' has no component '" + prop + "'";
             return false;
         }
         json fields = fieldsToJson(*c);
-        if (!fields.contains(parts[3])) {
-            why = prop + " has no field '" + parts[3] + "'";
+        if (!fields.contains(parts[at + 1])) {
+            why = prop + " has no field '" + parts[at + 1] + "'";
             return false;
         }
-        return setWhole(fields[parts[3]], 4,
-                        [&](const json& whole) { return writeField(w, *c, parts[3], whole, why); });
+        return setWhole(fields[parts[at + 1]], at + 2, [&](const json& whole) {
+            return writeField(w, *c, parts[at + 1], whole, why);
+        });
+    };
+    if (head == "object") {
+        Obj o = w.find(parts[1]);
+        size_t at = 2;
+        o = walkRefs(o, parts, at, 1);
+        return writeObject(o.get(), at);
+    }
+    // A reference of a class followed by an object's part: CLASS.FIELD[.N].PART...
+    {
+        size_t at = 1;
+        if (auto o = followClassRef(w, parts, at, 1)) {
+            *o = walkRefs(*o, parts, at, 1);
+            return writeObject(o->get(), at);
+        }
     }
     if (const StaticFields* s = staticsOf(w)) {
         json st = staticsToJson(*s, head);
@@ -427,47 +489,19 @@ std::optional<Obj> resolveObject(const PathContext& ctx, const std::string& name
         why = "no object named '" + name + "'";
         return std::nullopt;
     }
-    // A path to a reference: CLASS.FIELD[.N] or object.NAME.COMPONENT.FIELD[.N] and so on, or
-    // object.NAME.children.N.
     auto parts = split(name);
-    if (parts.size() >= 2) {
+    if (parts.size() >= 2 && parts[0] != "setting" && parts[0] != "world") {
+        size_t at = 1;
+        std::optional<Obj> o;
         if (parts[0] == "object") {
-            Obj o = w.find(parts[1]);
-            size_t at = 2;
-            while (o && at < parts.size()) {
-                GameObject* g = o.get();
-                const size_t child = parts[at] == "children" && at + 1 < parts.size()
-                                         ? indexPart(parts[at + 1]).value_or(SIZE_MAX)
-                                         : SIZE_MAX;
-                if (child < g->children().size()) {
-                    o = g->children()[child];
-                    at += 2;
-                } else if (parts[at] == "parent") {
-                    o = g->parent();
-                    at += 1;
-                } else if (Component* c = componentNamed(*g, parts[at]);
-                           c && at + 1 < parts.size()) {
-                    ObjectFieldFinder finder(parts[at + 1]);
-                    c->visitFields(finder);
-                    size_t next = 0;
-                    auto t = followField(finder.one, finder.many, parts, at + 1, next);
-                    if (!t) break;
-                    o = *t;
-                    at = next;
-                } else {
-                    break;
-                }
-            }
-            if (o && at == parts.size()) return o;
+            o = w.find(parts[1]);
+            at = 2;
         } else {
-            ObjectFieldFinder finder(parts[1]);
-            const StaticFields* s = staticsOf(w);
-            bool isStatic = s && s->visit(parts[0], finder) && (finder.one || finder.many);
-            if (!isStatic)
-                if (Behaviour* b = firstInstance(w, parts[0])) b->visitFields(finder);
-            size_t next = 0;
-            auto t = followField(finder.one, finder.many, parts, 1, next);
-            if (t && next == parts.size() && t->alive()) return *t;
+            o = followClassRef(w, parts, at, 0);
+        }
+        if (o) {
+            Obj end = walkRefs(*o, parts, at, 0);
+            if (end.alive() && at == parts.size()) return end;
         }
     }
     why = "'" + name + "' leads to no live object";

@@ -31,7 +31,10 @@ class WorldText : public Component {
     Color color;
     int sortingLayer = 0;
     int order = 0;
-    void visitFields(FieldVisitor& v) override { v.field("text", text); }
+    void visitFields(FieldVisitor& v) override {
+        v.field("text", text);
+        v.field("color", color);
+    }
 };
 
 }  // namespace gf

@@ -63,20 +63,29 @@ void DebugOverlay::draw(World& world, FrameDrawer& drawer, const FrameFigures& f
                   rendererName.c_str(), int(map.screen().x), int(map.screen().y), st.batches,
                   drawer.sprites().exactCount(), drawer.text().size());
 
-    int px = std::max(12, int(map.screen().y / 70));
-    float y = 6;
+    // Small, in the picture's bottom-left corner under the paddle's lane, on a see-through
+    // backing: the score, the stars and the pause button at the top stay in sight.
+    const PixelRect& pic = map.picture();
+    int px = std::max(10, int(pic.h / 96));
+    DrawTexture texts[4];
+    float height = 0;
+    for (int i = 0; i < 4; ++i) {
+        texts[i] = drawer.text().get(lines[i], px, false);
+        if (texts[i].texture) height += float(texts[i].h + 2);
+    }
+    float y = screenH - pic.y - height - 4;
+    const float x = pic.x + 4;
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
-    for (const char* line : lines) {
-        DrawTexture t = drawer.text().get(line, px, false);
+    for (const DrawTexture& t : texts) {
         if (!t.texture) continue;
-        SDL_FRect back{4, y - 2, float(t.w + 8), float(t.h + 4)};
-        SDL_SetRenderDrawColor(r, 0, 0, 0, 160);
+        SDL_FRect back{x - 2, y - 1, float(t.w + 4), float(t.h + 2)};
+        SDL_SetRenderDrawColor(r, 0, 0, 0, 110);
         SDL_RenderFillRectF(r, &back);
         SDL_SetTextureColorMod(t.texture, 230, 255, 230);
-        SDL_SetTextureAlphaMod(t.texture, 255);
-        SDL_FRect dst{8, y, float(t.w), float(t.h)};
+        SDL_SetTextureAlphaMod(t.texture, 220);
+        SDL_FRect dst{x, y, float(t.w), float(t.h)};
         SDL_RenderCopyF(r, t.texture, nullptr, &dst);
-        y += float(t.h + 4);
+        y += float(t.h + 2);
     }
 }
 

@@ -68,6 +68,9 @@ std::unique_ptr<Window> Window::open(const WindowOptions& o) {
         return nullptr;
     }
     SDL_SetWindowMinimumSize(w->window_, 180, 320);
+    w->windowedX_ = w->windowedY_ = int(SDL_WINDOWPOS_CENTERED);
+    w->windowedW_ = o.width;
+    w->windowedH_ = o.height;
     w->kind_ = o.renderer;
     if (o.renderer == RendererKind::OpenGL) {
         w->renderer_ = SDL_CreateRenderer(w->window_, -1,
@@ -114,7 +117,21 @@ bool Window::fullscreen() const {
 }
 
 void Window::toggleFullscreen() {
-    SDL_SetWindowFullscreen(window_, fullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if (!fullscreen()) {
+        SDL_GetWindowPosition(window_, &windowedX_, &windowedY_);
+        SDL_GetWindowSize(window_, &windowedW_, &windowedH_);
+        SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+        return;
+    }
+    SDL_SetWindowFullscreen(window_, 0);
+    // Without a window manager to restore it (a bare X server, the offscreen driver) the window
+    // keeps the desktop's size: it is given its own back.
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    if (windowedW_ > 0 && windowedH_ > 0 && (w != windowedW_ || h != windowedH_)) {
+        SDL_SetWindowSize(window_, windowedW_, windowedH_);
+        SDL_SetWindowPosition(window_, windowedX_, windowedY_);
+    }
 }
 
 bool Window::takeSizeChange() {

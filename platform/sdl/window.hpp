@@ -53,6 +53,8 @@ class Window {
     SDL_Renderer* renderer_ = nullptr;
     RendererKind kind_ = RendererKind::Software;
     Vec2 seenWindow_{-1, -1}, seenDrawable_{-1, -1};
+    // The window's place and size before it went full screen, given back on the way out.
+    int windowedX_ = 0, windowedY_ = 0, windowedW_ = 0, windowedH_ = 0;
 };
 
 // The name SDL gives the renderer in use ("software", "opengl").

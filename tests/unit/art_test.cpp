@@ -139,8 +139,9 @@ TEST(SpriteCatalog, EverySpriteDrawsAtItsSize) {
         ASSERT_EQ(img.rgba.size(), static_cast<size_t>(s.w) * s.h);
         const AlphaCounts a = countAlpha(img);
         EXPECT_GT(a.opaque, 0);
-        // Backgrounds cover their whole picture; every other sprite has a clear, soft edge.
-        if (s.name != "bg_main" && !s.name.starts_with("backdrop_")) {
+        // Backgrounds and the square panel cover their whole picture; every other sprite has a
+        // clear, soft edge.
+        if (s.name != "bg_main" && s.name != "panel_square" && !s.name.starts_with("backdrop_")) {
             EXPECT_GT(a.clear, 0);
             EXPECT_GT(a.partial, 0) << "edges should be anti-aliased";
         }
