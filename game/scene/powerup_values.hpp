@@ -48,7 +48,7 @@ inline constexpr float kPowerupSpawnSeconds = 8;
 
 // The timer bar, pixels of the reference canvas: the icon of the power-up taken last sits on
 // the middle of the bar, larger than the bar is high.
-inline constexpr gf::Vec2 kTimerIconSize{96, 96};
+inline constexpr gf::Vec2 kTimerIconSize{76, 76};
 
 // The "fixpoint" zone: a patch under the ceiling, right of the ring's top opening, where a ball
 // that got over the wave stack is sent straight down again. Below it stand only the ring's
