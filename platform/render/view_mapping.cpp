@@ -13,7 +13,9 @@ const Camera* mainCamera(const World& world) {
 }
 
 ViewMapping::ViewMapping(Vec2 screen, const View& view) : screen_(screen), view_(view) {
-    const ViewRect& v = view.viewport;
+    const bool fittedElsewhere = (view.viewportScreen.x > 0 || view.viewportScreen.y > 0) &&
+                                 !(view.viewportScreen == screen);
+    const ViewRect v = fittedElsewhere ? ViewRect{} : view.viewport;
     Vec2 area{v.w * screen.x, v.h * screen.y};
     ViewRect inner = letterbox(kPictureAspect, area);
     picture_ = {v.x * screen.x + inner.x * area.x, v.y * screen.y + inner.y * area.y,
@@ -32,6 +34,7 @@ ViewMapping ViewMapping::of(const World& world, Vec2 screen) {
         view.center = c->worldCenter();
         view.orthographicSize = c->orthographicSize;
         view.viewport = c->viewport;
+        view.viewportScreen = c->viewportScreen;
     }
     return ViewMapping(screen, view);
 }

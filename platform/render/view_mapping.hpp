@@ -1,7 +1,8 @@
 #pragma once
 // Where the field and the canvas land in a window. The camera's viewport is the part of the
 // window the camera may use; inside it the game's 9:16 picture is letterboxed, so the picture
-// keeps its shape before the camera fitter has run and after the window is resized. The canvas
+// keeps its shape before the camera fitter has run; a viewport fitted to one screen size is let
+// go when the window takes another, so the picture is as large as the window allows. The canvas
 // (1080 x 1920 units, origin at the centre) covers the same picture. Window positions are pixels
 // with the origin at the bottom-left, as in gf::InputState.
 #include "platform/core/math.hpp"
@@ -28,6 +29,7 @@ class ViewMapping {
         Vec2 center;                    // world position at the middle of the picture
         float orthographicSize = 5.0f;  // half the picture's height in world units
         ViewRect viewport;              // fractions of the window
+        Vec2 viewportScreen;            // the screen the viewport was chosen for; zero: any
         Vec2 canvasSize{1080, 1920};    // canvas units that span the picture
     };
 

@@ -357,6 +357,7 @@ void FrameDrawer::drawCanvases(World& world, bool behindField) {
             view.center = cam->worldCenter();
             view.orthographicSize = cam->orthographicSize;
             view.viewport = cam->viewport;
+            view.viewportScreen = cam->viewportScreen;
         }
         view.canvasSize = c->referenceSize;
         ViewMapping saved = mapping_;

@@ -85,6 +85,46 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"WidenedAfterFitting", {1080, 960}, kFull, {270, 0, 540, 960}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The camera fitter's viewport holds for the screen it was made for; once the window takes
+// another size (full screen and back) the picture is letterboxed in the whole window.
+TEST(ViewMappingFitted, AViewportFittedToAnotherScreenIsLetGo) {
+    ViewMapping::View view;
+    view.viewport = {0.341797f, 0, 0.316406f, 1};  // fitted to a 1920 x 1080 desktop
+    view.viewportScreen = {1920, 1080};
+    const PixelRect there = ViewMapping({1920, 1080}, view).picture();
+    EXPECT_NEAR(there.x, 656.25f, 0.5f);
+    EXPECT_NEAR(there.w, 607.5f, 0.5f);
+    const PixelRect back = ViewMapping({540, 960}, view).picture();
+    EXPECT_NEAR(back.x, 0, 0.5f);
+    EXPECT_NEAR(back.w, 540, 0.5f);
+    EXPECT_NEAR(back.h, 960, 0.5f);
+}
+
+struct AreaCase {
+    const char* name;
+    Vec2 screen;
+    PixelRect area;  // where the interface may draw
+};
+
+class InterfaceAreaTest : public ::testing::TestWithParam<AreaCase> {};
+
+TEST_P(InterfaceAreaTest, ReachesIntoBarsAboveAndBelowOnly) {
+    const AreaCase& c = GetParam();
+    const PixelRect a = ViewMapping(c.screen, {}).interfaceArea();
+    EXPECT_NEAR(a.x, c.area.x, 0.5f);
+    EXPECT_NEAR(a.y, c.area.y, 0.5f);
+    EXPECT_NEAR(a.w, c.area.w, 0.5f);
+    EXPECT_NEAR(a.h, c.area.h, 0.5f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, InterfaceAreaTest,
+    ::testing::Values(AreaCase{"Phone1080x1920", {1080, 1920}, {0, 0, 1080, 1920}},
+                      AreaCase{"Tall1080x2340", {1080, 2340}, {0, 0, 1080, 2340}},
+                      AreaCase{"Tablet1536x2048", {1536, 2048}, {192, 0, 1152, 2048}},
+                      AreaCase{"Landscape1920x1080", {1920, 1080}, {656.25f, 0, 607.5f, 1080}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(ViewMappingOfWorld, UsesTheActiveCameraOrOneAtTheOrigin) {
     gf::World world;
     ViewMapping none = ViewMapping::of(world, {540, 960});
