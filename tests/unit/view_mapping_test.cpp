@@ -86,7 +86,26 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // The camera fitter's viewport holds for the screen it was made for; once the window takes
-// another size (full screen and back) the picture is letterboxed in the whole window.
+// another size (full screen and back) the picture is letterboxed in the whole window, or, for
+// a screen fitted taller than 9:16, that screen's whole shape is.
+TEST(ViewMappingFitted, ATallerFittedScreenKeepsItsShapeInAnotherWindow) {
+    ViewMapping::View view;
+    view.viewport = {0, 0.0897436f, 1, 0.8205128f};  // fitted to a 1080 x 2340 phone
+    view.viewportScreen = {1080, 2340};
+    const ViewMapping m({1280, 1300}, view);
+    // 1080 x 2340 letterboxed in 1280 x 1300 is 600 x 1300; its picture 600 x 1066.7.
+    EXPECT_NEAR(m.frame().x, 340, 0.5f);
+    EXPECT_NEAR(m.frame().w, 600, 0.5f);
+    EXPECT_NEAR(m.picture().x, 340, 0.5f);
+    EXPECT_NEAR(m.picture().y, 116.67f, 0.5f);
+    EXPECT_NEAR(m.picture().w, 600, 0.5f);
+    EXPECT_NEAR(m.picture().h, 1066.67f, 0.5f);
+    const PixelRect ui = m.interfaceArea();
+    EXPECT_NEAR(ui.y, 0, 0.5f);
+    EXPECT_NEAR(ui.h, 1300, 0.5f);
+    EXPECT_NEAR(ui.x, 340, 0.5f);
+}
+
 TEST(ViewMappingFitted, AViewportFittedToAnotherScreenIsLetGo) {
     ViewMapping::View view;
     view.viewport = {0.341797f, 0, 0.316406f, 1};  // fitted to a 1920 x 1080 desktop
