@@ -41,7 +41,11 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o) {
         ->check(CLI::IsMember({"ready", "none"}));
     app.add_option("--video-ready-after", o.videoReadyAfter,
                    "Seconds after a video until the next one is ready (window)")
-        ->check(CLI::Range(0.0, 86400.0));
+        ->check(CLI::Validator(
+            [](std::string& s) -> std::string {
+                return gf::realNumber(s, 0, 86400) ? "" : "a number of seconds from 0 to 86400";
+            },
+            "SECONDS"));
     app.add_flag("--offline", o.offline, "Behave as if there were no network");
     app.add_option("--renderer", o.renderer, "Renderer: software or opengl")
         ->check(CLI::IsMember({"software", "opengl"}));

@@ -1,7 +1,8 @@
 #pragma once
 // The local stand-ins for the online services and the device, as one set: videos that are ready
 // or not and answer on the next frame, a network switch, a leaderboard, analytics and a vibrator
-// that write what they are asked into the debug log. Headless runs and the window both use them.
+// that write what they are asked into the debug log. Headless runs use them; the window has its
+// own local services (platform/sdl/window_services.hpp).
 #include <memory>
 
 #include "platform/core/world.hpp"

@@ -37,7 +37,7 @@ class ServicePainter {
 
 // The game's own look: panels, controls and text share these with the scene's screens.
 namespace look {
-inline constexpr Color kPanel = Color::rgba8(20, 24, 48, 245);
+inline constexpr Color kPanel = Color::rgba8(20, 24, 48);
 inline constexpr Color kButton = Color::rgba8(64, 92, 230);
 inline constexpr Color kText = Color::rgba8(240, 240, 255);
 inline constexpr Color kAccent = Color::rgba8(255, 214, 90);

@@ -26,11 +26,13 @@ bool inBox(Vec2 p, Vec2 c, Vec2 size) {
 
 ServiceScreens::ServiceScreens(std::shared_ptr<OverlayVideo> video,
                                std::shared_ptr<SqliteLeaderboard> board,
-                               std::shared_ptr<AudioBackend> audio, std::function<bool()> muted)
+                               std::shared_ptr<AudioBackend> audio, std::function<bool()> muted,
+                               std::function<void(bool)> holdGameSound)
     : video_(std::move(video)),
       board_(std::move(board)),
       audio_(std::move(audio)),
-      muted_(std::move(muted)) {}
+      muted_(std::move(muted)),
+      holdGameSound_(std::move(holdGameSound)) {}
 
 bool ServiceScreens::covering() const {
     return (video_ && video_->showing()) || (board_ && board_->screenOpen());
@@ -58,6 +60,13 @@ bool ServiceScreens::back() {
 }
 
 bool ServiceScreens::handle(const SDL_Event& e, Vec2 window, const ViewMapping& map) {
+    // A press a screen took is its own to the end, also when it closed the screen: the game never
+    // sees the lift of a finger it did not see go down.
+    const bool lift = e.type == SDL_MOUSEBUTTONUP || e.type == SDL_FINGERUP;
+    if (pressTaken_ && (lift || e.type == SDL_MOUSEMOTION || e.type == SDL_FINGERMOTION)) {
+        if (lift) pressTaken_ = false;
+        return true;
+    }
     if (!covering()) return false;
     const Vec2 drawable = map.screen();
     auto toPixels = [&](float x, float y) {  // window units, y down
@@ -68,10 +77,12 @@ bool ServiceScreens::handle(const SDL_Event& e, Vec2 window, const ViewMapping& 
     switch (e.type) {
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.which == SDL_TOUCH_MOUSEID) return true;  // the finger event comes too
+            pressTaken_ = true;
             press(toPixels(float(e.button.x), float(e.button.y)), map);
             return true;
         case SDL_FINGERDOWN:
             if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) return true;
+            pressTaken_ = true;
             press({e.tfinger.x * drawable.x, drawable.y - e.tfinger.y * drawable.y}, map);
             return true;
         case SDL_MOUSEBUTTONUP:
@@ -96,13 +107,13 @@ void ServiceScreens::update(double realSeconds) {
     const bool showing = video_->showing();
     if (showing && soundFor_ != video_->shownCount()) {
         soundFor_ = video_->shownCount();
-        if (audio_) {
-            audio_->play(kVideoSound, "video", "video", false, 1, muted_ && muted_());
-            soundOn_ = true;
-        }
+        if (holdGameSound_) holdGameSound_(true);
+        if (audio_) audio_->play(kVideoSound, "video", "video", false, 1, muted_ && muted_());
+        soundOn_ = true;
     }
     if (!showing && soundOn_) {
-        audio_->stop(kVideoSound);
+        if (audio_) audio_->stop(kVideoSound);
+        if (holdGameSound_) holdGameSound_(false);
         soundOn_ = false;
     }
     // The overlay is gone before the game hears how the video ended.

@@ -21,9 +21,11 @@ class FrameDrawer;
 
 class ServiceScreens {
   public:
-    // `audio` may be null (silent); `muted` tells whether the player has switched sound off.
+    // `audio` may be null (silent); `muted` tells whether the player has switched sound off;
+    // `holdGameSound` (may be empty) holds the game's own sound while a video plays.
     ServiceScreens(std::shared_ptr<OverlayVideo> video, std::shared_ptr<SqliteLeaderboard> board,
-                   std::shared_ptr<AudioBackend> audio, std::function<bool()> muted);
+                   std::shared_ptr<AudioBackend> audio, std::function<bool()> muted,
+                   std::function<void(bool)> holdGameSound = {});
 
     // A video or the leaderboard covers the game.
     bool covering() const;
@@ -58,8 +60,10 @@ class ServiceScreens {
     std::shared_ptr<SqliteLeaderboard> board_;
     std::shared_ptr<AudioBackend> audio_;
     std::function<bool()> muted_;
+    std::function<void(bool)> holdGameSound_;
     int soundFor_ = 0;  // the video whose sound was started
     bool soundOn_ = false;
+    bool pressTaken_ = false;  // a screen took the press that is down now
 };
 
 }  // namespace gf::sdl

@@ -28,10 +28,11 @@ struct WindowServices {
     std::unique_ptr<ServiceScreens> screens;
 
     // Provides AdService, LeaderboardService, AnalyticsService and Network to the world. `muted`
-    // tells whether the player has switched sound off; `report` receives the lines that reach the
-    // player.
+    // tells whether the player has switched sound off, `holdGameSound` holds the game's sound
+    // while a video plays; `report` receives the lines that reach the player.
     static WindowServices install(World& world, const WindowServiceOptions& options,
                                   std::shared_ptr<AudioBackend> audio, std::function<bool()> muted,
+                                  std::function<void(bool)> holdGameSound,
                                   EventsFile::Report report);
 };
 

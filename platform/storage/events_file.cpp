@@ -90,8 +90,10 @@ void EventsFile::fail(const std::string& why) {
     out_ = nullptr;
     std::string text = "The analytics file " + file_.string() + " cannot be written (" + why +
                        "); events are not kept in this run.";
-    log_.error("analytics: " + text);
-    if (report_) report_(text);
+    if (report_)
+        report_(text);
+    else
+        log_.error("analytics: " + text);
 }
 
 void EventsFile::write(const std::string& text) {

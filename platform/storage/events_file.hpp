@@ -22,7 +22,8 @@ namespace gf {
 
 class EventsFile final : public AnalyticsService {
   public:
-    // Receives the one line that says the file cannot be written.
+    // Receives the one line that says the file cannot be written (without one, it goes to the
+    // log as an error).
     using Report = std::function<void(std::string_view)>;
     static constexpr uint64_t kDefaultLimit = 4 * 1024 * 1024;  // bytes
 

@@ -102,10 +102,7 @@ bool SqliteLeaderboard::exec(const char* sql) {
     return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
-bool SqliteLeaderboard::open() {
-    if (db_) return true;
-    if (triedOpen_) return false;  // reported once; the game goes on without a board
-    triedOpen_ = true;
+bool SqliteLeaderboard::openFile() {
     std::error_code ec;
     std::filesystem::create_directories(file_.parent_path(), ec);
     sqlite3* raw = nullptr;
@@ -120,13 +117,51 @@ bool SqliteLeaderboard::open() {
     }
     ok = ok && exec("PRAGMA synchronous=FULL") && exec(kSchema);
     if (!ok) {
-        log_.error("leaderboard: the store " + file_.string() + " cannot be opened (" +
-                   (db_ ? sqlite3_errmsg(db_) : "out of memory") +
-                   "); scores are not kept in this run.");
+        why_ = db_ ? sqlite3_errmsg(db_) : "out of memory";
+        broken_ = db_ &&
+                  (sqlite3_errcode(db_) == SQLITE_NOTADB || sqlite3_errcode(db_) == SQLITE_CORRUPT);
         sqlite3_close(db_);
         db_ = nullptr;
     }
     return ok;
+}
+
+bool SqliteLeaderboard::open() {
+    if (db_) return true;
+    if (triedOpen_) return false;
+    triedOpen_ = true;
+    if (openFile()) return true;
+    if (broken_) {
+        // Not a store we can read: kept aside, every byte, and a fresh board starts.
+        std::time_t t = std::time(nullptr);
+        std::tm tm{};
+        gmtime_r(&t, &tm);
+        char stamp[32];
+        std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
+        std::filesystem::path aside = file_;
+        aside += std::string(".broken-") + stamp;
+        std::error_code ec;
+        std::filesystem::rename(file_, aside, ec);
+        for (const char* part : {"-wal", "-shm"}) {
+            std::filesystem::path from = file_, to = aside;
+            from += part;
+            to += part;
+            std::error_code ignored;
+            if (std::filesystem::exists(from, ignored)) std::filesystem::rename(from, to, ignored);
+        }
+        if (!ec) {
+            log_.error("leaderboard: " + file_.string() + " was not a readable store (" + why_ +
+                       "); it was moved to " + aside.filename().string() +
+                       " and a fresh board starts.");
+            if (openFile()) return true;
+        }
+    }
+    if (!reported_) {
+        reported_ = true;
+        log_.error("leaderboard: the store " + file_.string() + " cannot be opened (" + why_ +
+                   "); scores are not kept until it can be.");
+    }
+    return false;
 }
 
 std::optional<int64_t> SqliteLeaderboard::playerId() {
@@ -151,6 +186,7 @@ void SqliteLeaderboard::setDefaultLeaderboard(const std::string& id) {
 }
 
 void SqliteLeaderboard::authenticate(std::function<void(bool)> done) {
+    triedOpen_ = false;  // a sign-in tries the store again (a folder made writable meanwhile)
     signedIn_ = open() && playerId().has_value();
     if (debug_)
         log_.debug("leaderboard: " + player_ + (signedIn_ ? " signed in" : " not signed in"));

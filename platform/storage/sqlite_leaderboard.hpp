@@ -62,6 +62,7 @@ class SqliteLeaderboard final : public LeaderboardService {
 
   private:
     bool open();
+    bool openFile();
     bool exec(const char* sql);
     std::optional<int64_t> playerId();
 
@@ -70,7 +71,10 @@ class SqliteLeaderboard final : public LeaderboardService {
     std::string player_;
     std::string defaultBoard_;
     sqlite3* db_ = nullptr;
-    bool triedOpen_ = false;
+    bool triedOpen_ = false;  // since the last sign-in
+    bool reported_ = false;   // a store that cannot be opened is reported once
+    bool broken_ = false;
+    std::string why_;
     bool signedIn_ = false;
     bool debug_ = false;
     bool screenOpen_ = false;

@@ -46,24 +46,22 @@ TEST_P(BadFlags, StopWithStatusTwoAndOneLineThatNamesIt) {
     EXPECT_EQ(std::count(p.err.begin(), p.err.end(), '\n'), 1) << p.err;
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, BadFlags,
-                         ::testing::Values(BadFlag{{"--bogus"}, "--bogus"},
-                                           BadFlag{{"--seed", "abc"}, "--seed"},
-                                           BadFlag{{"--ads", "maybe"}, "--ads"},
-                                           BadFlag{{"--renderer", "vulkan"}, "--renderer"},
-                                           BadFlag{{"--minutes", "-3"}, "--minutes"},
-                                           BadFlag{{"--width", "10"}, "--width"},
-                                           BadFlag{{"--data-dir"}, "--data-dir"},
-                                           BadFlag{{"--minutes", "1e18"}, "--minutes"},
-                                           BadFlag{{"--minutes", "1e308"}, "--minutes"},
-                                           BadFlag{{"--minutes", "nan"}, "--minutes"},
-                                           BadFlag{{"--minutes", "0"}, "--minutes"},
-                                           BadFlag{{"--seed", "18446744073709551617"}, "--seed"},
-                                           BadFlag{{"--seed", "-1"}, "--seed"}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, BadFlags,
+    ::testing::Values(
+        BadFlag{{"--bogus"}, "--bogus"}, BadFlag{{"--seed", "abc"}, "--seed"},
+        BadFlag{{"--ads", "maybe"}, "--ads"}, BadFlag{{"--renderer", "vulkan"}, "--renderer"},
+        BadFlag{{"--minutes", "-3"}, "--minutes"}, BadFlag{{"--width", "10"}, "--width"},
+        BadFlag{{"--data-dir"}, "--data-dir"}, BadFlag{{"--minutes", "1e18"}, "--minutes"},
+        BadFlag{{"--minutes", "1e308"}, "--minutes"}, BadFlag{{"--minutes", "nan"}, "--minutes"},
+        BadFlag{{"--minutes", "0"}, "--minutes"},
+        BadFlag{{"--seed", "18446744073709551617"}, "--seed"}, BadFlag{{"--seed", "-1"}, "--seed"},
+        BadFlag{{"--video-ready-after", "-1"}, "--video-ready-after"},
+        BadFlag{{"--video-ready-after", "nan"}, "--video-ready-after"}));
 
 TEST(Options, GoodFlagsFillTheOptionsAndHelpStopsWithZero) {
     Parsed p = parse({"--headless", "--seed", "42", "--ads", "none", "--offline", "--data-dir",
-                      "/tmp/x", "--autoplay", "--minutes", "2.5"});
+                      "/tmp/x", "--autoplay", "--minutes", "2.5", "--video-ready-after", "0"});
     EXPECT_FALSE(p.status.has_value()) << p.err;
     EXPECT_TRUE(p.options.headless);
     EXPECT_EQ(p.options.seed, 42u);
@@ -72,6 +70,7 @@ TEST(Options, GoodFlagsFillTheOptionsAndHelpStopsWithZero) {
     EXPECT_EQ(p.options.dataDir, "/tmp/x");
     EXPECT_TRUE(p.options.autoplay);
     EXPECT_DOUBLE_EQ(p.options.minutes, 2.5);
+    EXPECT_DOUBLE_EQ(p.options.videoReadyAfter, 0);
     Parsed help = parse({"--help"});
     ASSERT_TRUE(help.status.has_value());
     EXPECT_EQ(*help.status, 0);

@@ -58,6 +58,22 @@ TEST_F(SdlAudioTest, PlayReplacesStopEndsAndMutePlaysOn) {
     audio->stop(SourceKey{99});  // a source that never played
 }
 
+// The clips are made on a thread of their own: a loop asked for early starts once its clip is
+// made, unless it was stopped or replaced meanwhile.
+TEST_F(SdlAudioTest, LoopAskedForEarlyStartsWhenMadeUnlessStopped) {
+    audio->play(music, "Music", "music", true, 1, false);
+    audio->play(effects, "Effects", "music", true, 1, true);
+    audio->stop(effects);
+    EXPECT_TRUE(audio->isPlaying(music));
+    EXPECT_FALSE(audio->isPlaying(effects));
+    audio->clipCount();  // waits until every clip is made
+    audio->update();
+    EXPECT_TRUE(audio->isPlaying(music));
+    EXPECT_FALSE(audio->isPlaying(effects));
+    audio->stop(music);
+    EXPECT_FALSE(audio->isPlaying(music));
+}
+
 TEST_F(SdlAudioTest, UnknownClipPlaysNothing) {
     audio->play(music, "Music", "no-such-clip", false, 1, false);
     EXPECT_FALSE(audio->isPlaying(music));

@@ -177,6 +177,10 @@ TEST_F(ServiceScreensTest, TheLeaderboardPanelShowsTheBoardAndGoesBack) {
     board->showLeaderboardUI();
     EXPECT_TRUE(screens->handle(mouseDown(gf::sdl::ServiceScreens::kBackAt), {540, 960}, map()));
     EXPECT_FALSE(screens->covering());
+    SDL_Event lift{};
+    lift.type = SDL_MOUSEBUTTONUP;
+    EXPECT_TRUE(screens->handle(lift, {540, 960}, map())) << "the lift of the press it took";
+    EXPECT_FALSE(screens->handle(lift, {540, 960}, map()));
     EXPECT_FALSE(screens->handle(mouseDown({0, 0}), {540, 960}, map())) << "the game's again";
     EXPECT_TRUE(gameSeesATouch());
 }
