@@ -5,6 +5,7 @@
 // Muting a source sets its channel's volume to 0 and it plays on, silently.
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,8 +32,11 @@ class SdlAudio final : public AudioBackend {
     void setMuted(SourceKey source, bool muted) override;
     bool isPlaying(SourceKey source) const override;
 
-    // Application pause: everything holds, and goes on where it was.
-    void pauseAll(bool paused);
+    // Application pause: everything holds, and goes on where it was. While pausing, `keep`'s
+    // sound plays on (a video over the game).
+    void pauseAll(bool paused, std::optional<SourceKey> keep = std::nullopt);
+    // The source's own clip holds, paused.
+    bool isPaused(SourceKey source) const;
     size_t clipCount() const { return chunks_.size(); }
 
   private:

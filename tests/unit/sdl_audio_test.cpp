@@ -58,6 +58,22 @@ TEST_F(SdlAudioTest, PlayReplacesStopEndsAndMutePlaysOn) {
     audio->stop(SourceKey{99});  // a source that never played
 }
 
+TEST_F(SdlAudioTest, APauseCanKeepOneSourcePlaying) {
+    const SourceKey video{~uint64_t(0)};
+    audio->play(music, "Music", "music", true, 1, false);
+    audio->pauseAll(true, video);
+    audio->play(video, "video", "video", false, 1, false);
+    EXPECT_TRUE(audio->isPaused(music));
+    EXPECT_FALSE(audio->isPaused(video));
+    audio->pauseAll(true, video);  // the window lost the focus under the video
+    EXPECT_FALSE(audio->isPaused(video));
+    audio->pauseAll(true);  // minimised: everything holds
+    EXPECT_TRUE(audio->isPaused(video));
+    audio->pauseAll(false);
+    EXPECT_FALSE(audio->isPaused(music));
+    EXPECT_FALSE(audio->isPaused(video));
+}
+
 TEST_F(SdlAudioTest, UnknownClipPlaysNothing) {
     audio->play(music, "Music", "no-such-clip", false, 1, false);
     EXPECT_FALSE(audio->isPlaying(music));
