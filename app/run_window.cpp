@@ -132,6 +132,7 @@ int play(const Options& options) {
     Uint64 last = SDL_GetPerformanceCounter(), lastDraw = last;
     double figuresSince = seconds(last);
     int figureFrames = 0;
+    bool shownOnce = false;
     const double frameDt = gf::kFrameDt;
 
     // The screen the game draws for and reads the pointer against is the drawable size after
@@ -205,6 +206,7 @@ int play(const Options& options) {
             continue;
         }
         screens.update(elapsed);
+        if (audio) audio->update();  // clips made since, and the music once its clip is
         // A finger down when a screen opens is let go, so that none is held under it.
         if (screens.covering() != covered && (covered = screens.covering())) input->cancelAll();
         owed += elapsed;
@@ -229,6 +231,12 @@ int play(const Options& options) {
             overlay.draw(world, *drawer, shown, rendererName);
             double drawMs = seconds(SDL_GetPerformanceCounter() - drawStart) * 1000;
             window->present();
+            if (!shownOnce) {
+                shownOnce = true;
+                // The start-up measure (tools/startup_time.py) waits for this line.
+                world.log().debug("window: first frame shown");
+                std::fflush(stdout);
+            }
             drawer->endFrame();
 
             figures.frameMs += seconds(drawStart - lastDraw) * 1000;

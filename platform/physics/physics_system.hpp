@@ -121,6 +121,7 @@ class PhysicsSystem final : public System {
     };
     std::vector<ObjBody> bodyByObject_;  // by object slot index
     uint32_t nextColliderId_ = 1;
+    uint64_t bodiesVersion_ = 1;  // goes up as bodies come and go
 
     // Pairs Box2D reports touching (count of touching fixture pairs), pairs whose contacts
     // ended only because we rebuilt a fixture or switched a body type (they do not enter again),
@@ -131,6 +132,8 @@ class PhysicsSystem final : public System {
     std::vector<uint64_t> overlapScratch_;
     std::vector<Candidate> candidates_;
     std::vector<b2Fixture*> hits_;
+    std::vector<ColliderRec*> kinematic_;    // colliders on kinematic bodies, this step
+    std::vector<b2Fixture*> stillTriggers_;  // trigger fixtures on bodies that are not dynamic
     uint64_t stepCount_ = 0;
     bool suppressEnds_ = false;
     bool stepping_ = false;

@@ -60,6 +60,7 @@ TEST_F(SdlAudioTest, PlayReplacesStopEndsAndMutePlaysOn) {
 
 TEST_F(SdlAudioTest, APauseCanKeepOneSourcePlaying) {
     const SourceKey video{~uint64_t(0)};
+    audio->clipCount();  // every clip made
     audio->play(music, "Music", "music", true, 1, false);
     audio->pauseAll(true, video);
     audio->play(video, "video", "video", false, 1, false);
@@ -72,6 +73,22 @@ TEST_F(SdlAudioTest, APauseCanKeepOneSourcePlaying) {
     audio->pauseAll(false);
     EXPECT_FALSE(audio->isPaused(music));
     EXPECT_FALSE(audio->isPaused(video));
+}
+
+// The clips are made on a thread of their own: a loop asked for early starts once its clip is
+// made, unless it was stopped or replaced meanwhile.
+TEST_F(SdlAudioTest, LoopAskedForEarlyStartsWhenMadeUnlessStopped) {
+    audio->play(music, "Music", "music", true, 1, false);
+    audio->play(effects, "Effects", "music", true, 1, true);
+    audio->stop(effects);
+    EXPECT_TRUE(audio->isPlaying(music));
+    EXPECT_FALSE(audio->isPlaying(effects));
+    audio->clipCount();  // waits until every clip is made
+    audio->update();
+    EXPECT_TRUE(audio->isPlaying(music));
+    EXPECT_FALSE(audio->isPlaying(effects));
+    audio->stop(music);
+    EXPECT_FALSE(audio->isPlaying(music));
 }
 
 TEST_F(SdlAudioTest, UnknownClipPlaysNothing) {
