@@ -4,6 +4,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <string>
+
+#include <unistd.h>
 
 #include "app/options.hpp"
 #include "app/recording_lines.hpp"
@@ -62,6 +65,50 @@ void drainLog(gf::Log& log, bool debug) {
     log.clear();
 }
 
+// How the bot's games went, in words that hold when no ball fell: "1 game, still playing after
+// 60.0 s" rather than an average over no games.
+std::string describeGames(const AutoplayStats& st, double simulatedSeconds) {
+    char buf[200];
+    const char* games = st.gamesStarted == 1 ? "game" : "games";
+    if (st.ballsLost == 0) {
+        std::snprintf(buf, sizeof buf, "%d %s, still playing after %.1f s",
+                      st.gamesStarted, games, simulatedSeconds);
+    } else {
+        std::snprintf(buf, sizeof buf,
+                      "%d %s (%d lost%s), ball kept up %.1f s on average (longest %.1f s)",
+                      st.gamesStarted, games, st.ballsLost,
+                      st.gamesStarted > st.ballsLost ? ", the last still playing" : "",
+                      st.meanAlive(), st.longestAlive);
+    }
+    return buf;
+}
+
+// On a terminal a long run shows how far it is on one line that updates in place; into a file
+// or a pipe it writes nothing until its summary.
+class ProgressLine {
+  public:
+    ProgressLine() : shown_(isatty(fileno(stdout)) != 0) {}
+    void update(double simulatedMinutes, double totalMinutes, int games, int best) {
+        if (!shown_) return;
+        const auto now = std::chrono::steady_clock::now();
+        if (now - last_ < std::chrono::milliseconds(250)) return;
+        last_ = now;
+        std::printf("\r%.1f of %.1f simulated minutes, %d %s, best %d\033[K", simulatedMinutes,
+                    totalMinutes, games, games == 1 ? "game" : "games", best);
+        std::fflush(stdout);
+        drawn_ = true;
+    }
+    void clear() {
+        if (drawn_) std::printf("\r\033[K");
+        drawn_ = false;
+    }
+
+  private:
+    bool shown_;
+    bool drawn_ = false;
+    std::chrono::steady_clock::time_point last_{};
+};
+
 // The bot plays through the input for the given simulated minutes; one summary line at the end.
 int autoplayRun(gf::HeadlessRuntime& rt, const Options& o) {
     gf::World& w = rt.world();
@@ -86,13 +133,18 @@ int autoplayRun(gf::HeadlessRuntime& rt, const Options& o) {
     const long long total = std::llround(o.minutes * 60.0 / double(gf::kFrameDt));
     const auto began = std::chrono::steady_clock::now();
     long long ran = 0;
+    ProgressLine progress;
     for (; ran < total && !w.quitRequested(); ++ran) {
         rt.frame();
 #if GF_HAVE_SDL
         if (recorder) recorder->frame(w.input());
 #endif
         drainLog(w.log(), o.debugLog);
+        if (ran % 600 == 0)
+            progress.update(double(ran) * double(gf::kFrameDt) / 60.0, o.minutes,
+                            bot->stats().gamesStarted, w.settings().get("HighScore"));
     }
+    progress.clear();
 #if GF_HAVE_SDL
     if (recorder) recorder->finish(recordingChecks(w));
 #endif
@@ -101,12 +153,10 @@ int autoplayRun(gf::HeadlessRuntime& rt, const Options& o) {
     const double simulated = double(ran) * double(gf::kFrameDt);
     const AutoplayStats& st = bot->stats();
     std::printf(
-        "glassfall autoplay: %.2f simulated minutes, %lld frames, %d games (%d lost), best %d, "
-        "stars %d, power-ups %d, ball kept up %.1f s on average (longest %.1f s), %.0fx real "
-        "time",
-        simulated / 60.0, ran, st.gamesStarted, st.ballsLost, w.settings().get("HighScore"),
-        w.settings().get("Point") - pointsBefore, powerups, st.meanAlive(), st.longestAlive,
-        real > 0 ? simulated / real : 0.0);
+        "glassfall autoplay: %.2f simulated minutes, %lld frames, %s, best %d, stars %d, "
+        "power-ups %d, %.0fx real time",
+        simulated / 60.0, ran, describeGames(st, simulated).c_str(), w.settings().get("HighScore"),
+        w.settings().get("Point") - pointsBefore, powerups, real > 0 ? simulated / real : 0.0);
     std::string byTag;
     for (const auto& [tag, n] : tally->byTag) byTag += " " + tag + " " + std::to_string(n);
     // The same line goes on: which power-ups were taken, and how often.
