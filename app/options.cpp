@@ -23,6 +23,10 @@ bool screenSize(const std::string& text, int& w, int& h) {
 
 std::optional<int> parseOptions(int argc, char** argv, Options& o) {
     CLI::App app{"Glassfall: keep the ball up, turn the ring, fill the glass."};
+    app.footer(
+        "The scenario language of --scenario and --record, with its steps, paths and exit "
+        "statuses, is described in docs/scenarios.md (installed as "
+        "share/doc/glassfall/scenarios.md).");
     app.add_flag("--headless", o.headless, "Run with no window and no sound");
     app.add_option("--data-dir", o.dataDir, "Folder for saved progress");
     app.add_flag("--debug-log", o.debugLog, "Print the game's debug log");

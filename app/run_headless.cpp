@@ -4,10 +4,14 @@
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <string>
+
+#include <unistd.h>
 
 #include "app/options.hpp"
 #include "app/recording_lines.hpp"
 #include "game/autoplay/autoplay_bot.hpp"
+#include "game/autoplay/wave_census.hpp"
 #include "game/flow/game_manager.hpp"
 #include "game/powerups/pickup_tally.hpp"
 #include "game/scene/install_game.hpp"
@@ -62,13 +66,79 @@ void drainLog(gf::Log& log, bool debug) {
     log.clear();
 }
 
-// The bot plays through the input for the given simulated minutes; one summary line at the end.
+// The second summary line: how the wave balls' circuit fared.
+void printCircuitLine(const WaveCensus& c, double simulated) {
+    const int minutes = int(simulated / 60.0);
+    std::string byMinute;
+    for (int m : {1, 10, 30, 60})
+        if (m <= minutes)
+            byMinute += " m" + std::to_string(m) + " " + std::to_string(c.aliveAtMinute(m)) + "/" +
+                        std::to_string(int(c.memoryAtMinute(m) + 0.5)) + "MB";
+    if (minutes > 0 && minutes != 60 && minutes != 30 && minutes != 10 && minutes != 1)
+        byMinute += " m" + std::to_string(minutes) + " " +
+                    std::to_string(c.aliveAtMinute(minutes)) + "/" +
+                    std::to_string(int(c.memoryAtMinute(minutes) + 0.5)) + "MB";
+    std::printf(
+        "glassfall autoplay circuit: score per game median %d best %d over %zu games, balls "
+        "collected %d, lines released %d, most wave balls alive %d, stuck wave balls %d, wave "
+        "balls alive/memory by minute:%s\n",
+        c.medianScore(), c.bestScore(), c.scores().size(), c.ballsCollected(), c.linesReleased(),
+        c.mostAlive(), c.stuck(), byMinute.empty() ? " none" : byMinute.c_str());
+}
+
+// How the bot's games went, in words that hold when no ball fell: "1 game, still playing after
+// 60.0 s" rather than an average over no games.
+std::string describeGames(const AutoplayStats& st, double simulatedSeconds) {
+    char buf[200];
+    const char* games = st.gamesStarted == 1 ? "game" : "games";
+    if (st.ballsLost == 0) {
+        std::snprintf(buf, sizeof buf, "%d %s, still playing after %.1f s",
+                      st.gamesStarted, games, simulatedSeconds);
+    } else {
+        std::snprintf(buf, sizeof buf,
+                      "%d %s (%d lost%s), ball kept up %.1f s on average (longest %.1f s)",
+                      st.gamesStarted, games, st.ballsLost,
+                      st.gamesStarted > st.ballsLost ? ", the last still playing" : "",
+                      st.meanAlive(), st.longestAlive);
+    }
+    return buf;
+}
+
+// On a terminal a long run shows how far it is on one line that updates in place; into a file
+// or a pipe it writes nothing until its summary.
+class ProgressLine {
+  public:
+    ProgressLine() : shown_(isatty(fileno(stdout)) != 0) {}
+    void update(double simulatedMinutes, double totalMinutes, int games, int best) {
+        if (!shown_) return;
+        const auto now = std::chrono::steady_clock::now();
+        if (now - last_ < std::chrono::milliseconds(250)) return;
+        last_ = now;
+        std::printf("\r%.1f of %.1f simulated minutes, %d %s, best %d\033[K", simulatedMinutes,
+                    totalMinutes, games, games == 1 ? "game" : "games", best);
+        std::fflush(stdout);
+        drawn_ = true;
+    }
+    void clear() {
+        if (drawn_) std::printf("\r\033[K");
+        drawn_ = false;
+    }
+
+  private:
+    bool shown_;
+    bool drawn_ = false;
+    std::chrono::steady_clock::time_point last_{};
+};
+
+// The bot plays through the input for the given simulated minutes; two summary lines at the end.
 int autoplayRun(gf::HeadlessRuntime& rt, const Options& o) {
     gf::World& w = rt.world();
     auto bot = std::make_shared<AutoplayBot>(w, rt.inputSource(), o.seed);
     int powerups = 0;
-    bot->setOnLoss([&powerups] {
+    WaveCensus census;
+    bot->setOnLoss([&powerups, &census] {
         if (auto* gm = Game_manager::instance.get()) powerups += gm->Powerupcount;
+        census.gameLost();
     });
     w.setInputSource(bot);
     auto tally = std::make_shared<PickupTally>();
@@ -86,13 +156,19 @@ int autoplayRun(gf::HeadlessRuntime& rt, const Options& o) {
     const long long total = std::llround(o.minutes * 60.0 / double(gf::kFrameDt));
     const auto began = std::chrono::steady_clock::now();
     long long ran = 0;
+    ProgressLine progress;
     for (; ran < total && !w.quitRequested(); ++ran) {
         rt.frame();
+        census.frame(w);
 #if GF_HAVE_SDL
         if (recorder) recorder->frame(w.input());
 #endif
         drainLog(w.log(), o.debugLog);
+        if (ran % 600 == 0)
+            progress.update(double(ran) * double(gf::kFrameDt) / 60.0, o.minutes,
+                            bot->stats().gamesStarted, w.settings().get("HighScore"));
     }
+    progress.clear();
 #if GF_HAVE_SDL
     if (recorder) recorder->finish(recordingChecks(w));
 #endif
@@ -101,16 +177,15 @@ int autoplayRun(gf::HeadlessRuntime& rt, const Options& o) {
     const double simulated = double(ran) * double(gf::kFrameDt);
     const AutoplayStats& st = bot->stats();
     std::printf(
-        "glassfall autoplay: %.2f simulated minutes, %lld frames, %d games (%d lost), best %d, "
-        "stars %d, power-ups %d, ball kept up %.1f s on average (longest %.1f s), %.0fx real "
-        "time",
-        simulated / 60.0, ran, st.gamesStarted, st.ballsLost, w.settings().get("HighScore"),
-        w.settings().get("Point") - pointsBefore, powerups, st.meanAlive(), st.longestAlive,
-        real > 0 ? simulated / real : 0.0);
+        "glassfall autoplay: %.2f simulated minutes, %lld frames, %s, best %d, stars %d, "
+        "power-ups %d, %.0fx real time",
+        simulated / 60.0, ran, describeGames(st, simulated).c_str(), w.settings().get("HighScore"),
+        w.settings().get("Point") - pointsBefore, powerups, real > 0 ? simulated / real : 0.0);
     std::string byTag;
     for (const auto& [tag, n] : tally->byTag) byTag += " " + tag + " " + std::to_string(n);
     // The same line goes on: which power-ups were taken, and how often.
     std::printf(", pickups by tag:%s\n", byTag.empty() ? " none" : byTag.c_str());
+    printCircuitLine(census, simulated);
     return 0;
 }
 

@@ -93,7 +93,7 @@ int play(const Options& options) {
          .offline = options.offline},
         audio, [&world] { return world.settings().get(gf::kSoundKey) == 1; },
         [audio](bool hold) {
-            if (audio) audio->pauseAll(hold);
+            if (audio) audio->pauseAll(hold, sdl::ServiceScreens::kVideoSound);
         },
         [](std::string_view line) {
             std::fprintf(stderr, "glassfall: %.*s\n", int(line.size()), line.data());
@@ -132,6 +132,7 @@ int play(const Options& options) {
     Uint64 last = SDL_GetPerformanceCounter(), lastDraw = last;
     double figuresSince = seconds(last);
     int figureFrames = 0;
+    bool shownOnce = false;
     const double frameDt = gf::kFrameDt;
 
     // The screen the game draws for and reads the pointer against is the drawable size after
@@ -189,7 +190,11 @@ int play(const Options& options) {
         if (bool nowPaused = !focused || minimised; nowPaused != paused) {
             paused = nowPaused;
             world.sendApplicationPause(paused);
-            if (audio) audio->pauseAll(minimised);
+            // Minimised, everything holds; under a video all but the video's sound.
+            if (audio)
+                audio->pauseAll(
+                    minimised || screens.holdingGameSound(),
+                    minimised ? std::nullopt : std::optional(sdl::ServiceScreens::kVideoSound));
         }
 
         Uint64 now = SDL_GetPerformanceCounter();
@@ -201,6 +206,7 @@ int play(const Options& options) {
             continue;
         }
         screens.update(elapsed);
+        if (audio) audio->update();  // clips made since, and the music once its clip is
         // A finger down when a screen opens is let go, so that none is held under it.
         if (screens.covering() != covered && (covered = screens.covering())) input->cancelAll();
         owed += elapsed;
@@ -225,6 +231,12 @@ int play(const Options& options) {
             overlay.draw(world, *drawer, shown, rendererName);
             double drawMs = seconds(SDL_GetPerformanceCounter() - drawStart) * 1000;
             window->present();
+            if (!shownOnce) {
+                shownOnce = true;
+                // The start-up measure (tools/startup_time.py) waits for this line.
+                world.log().debug("window: first frame shown");
+                std::fflush(stdout);
+            }
             drawer->endFrame();
 
             figures.frameMs += seconds(drawStart - lastDraw) * 1000;

@@ -1,13 +1,18 @@
 // The cost of our physics layer over bare Box2D. One scene, built twice: a 5.6 x 10 field with
 // static walls, a kinematic ring of segments turning in the middle, a kinematic paddle swept
-// along the bottom, 200 dynamic balls of radius 0.09 and three static trigger bands the balls
-// cross. (a) steps it on a bare b2World; (b) steps it through our objects, transforms, sync,
-// write-back and entry dispatch. Each runs 600 steps; the ratio (b)/(a) is printed at the end.
+// along the bottom, 80, 150 or 200 dynamic balls of radius 0.09 and three static trigger bands
+// the balls cross. (a) steps it on a bare b2World; (b) steps it through our objects, transforms,
+// sync, write-back and entry dispatch. Each runs 600 steps. The halves run interleaved in a
+// random order, five times each by default; one line per ball count gives the median of each
+// half, their ratio, and the Box2D bodies and proxies each half held, so that a reader sees both
+// simulate the same thing.
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <random>
 #include <string>
@@ -18,7 +23,7 @@
 namespace {
 
 constexpr int kSteps = 600;
-constexpr int kBalls = 200;
+constexpr int kBallCounts[] = {80, 150, 200};
 constexpr float kBallRadius = 0.09f;
 constexpr float kHalfWidth = 2.8f, kHalfHeight = 5.0f;
 constexpr int kSegments = 24;
@@ -33,13 +38,13 @@ struct BallStart {
     float x, y, vx, vy;
 };
 
-std::vector<BallStart> ballStarts() {
+std::vector<BallStart> ballStarts(int balls) {
     std::mt19937 rng(7);
     std::uniform_real_distribution<float> ux(-kHalfWidth + 0.2f, kHalfWidth - 0.2f);
     std::uniform_real_distribution<float> uy(3.0f, kHalfHeight - 0.2f);
     std::uniform_real_distribution<float> uv(-4.0f, 4.0f);
     std::vector<BallStart> out;
-    for (int i = 0; i < kBalls; ++i) out.push_back({ux(rng), uy(rng), uv(rng), uv(rng)});
+    for (int i = 0; i < balls; ++i) out.push_back({ux(rng), uy(rng), uv(rng), uv(rng)});
     return out;
 }
 
@@ -56,7 +61,8 @@ const b2Vec2 kCorners[5] = {{-kHalfWidth, -kHalfHeight},
 // ------------------------------------------------------------------ (a) bare Box2D
 
 void BM_BareBox2D(benchmark::State& state) {
-    const auto starts = ballStarts();
+    const auto starts = ballStarts(int(state.range(0)));
+    double bodies = 0, proxies = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto world = std::make_unique<b2World>(b2Vec2(0, -9.81f));
@@ -124,9 +130,13 @@ void BM_BareBox2D(benchmark::State& state) {
         benchmark::DoNotOptimize(world->GetContactCount());
 
         state.PauseTiming();
+        bodies = world->GetBodyCount();
+        proxies = world->GetProxyCount();
         world.reset();
         state.ResumeTiming();
     }
+    state.counters["bodies"] = bodies;
+    state.counters["proxies"] = proxies;
 }
 
 // ------------------------------------------------------------------ (b) our engine
@@ -142,8 +152,9 @@ class EntryCounter final : public gf::Behaviour {
 
 void BM_Engine(benchmark::State& state) {
     using namespace gf;
-    const auto starts = ballStarts();
+    const auto starts = ballStarts(int(state.range(0)));
     long entries = 0;
+    double bodies = 0, proxies = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto world = std::make_unique<World>();
@@ -199,44 +210,86 @@ void BM_Engine(benchmark::State& state) {
 
         state.PauseTiming();
         for (auto* c : counters) entries += c->triggers + c->contacts;
+        if (const b2Body* b = gf::physics(*world).box2dBody(ringBody)) {
+            bodies = b->GetWorld()->GetBodyCount();
+            proxies = b->GetWorld()->GetProxyCount();
+        }
         world.reset();
         state.ResumeTiming();
     }
     state.counters["entries/run"] =
         benchmark::Counter(double(entries) / double(state.iterations()));
+    state.counters["bodies"] = bodies;
+    state.counters["proxies"] = proxies;
 }
 
-BENCHMARK(BM_BareBox2D)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_Engine)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+void ballCounts(benchmark::internal::Benchmark* b) {
+    for (int n : kBallCounts) b->Arg(n);
+}
+BENCHMARK(BM_BareBox2D)->Apply(ballCounts)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(BM_Engine)->Apply(ballCounts)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 
-// Prints as usual and keeps each run's time per iteration for the ratio.
+// Prints as usual and keeps every repetition's time per iteration, by half and ball count.
 class RatioReporter final : public benchmark::ConsoleReporter {
   public:
-    std::map<std::string, double> seconds;
+    struct Half {
+        std::vector<double> ms;
+        double bodies = 0, proxies = 0;
+    };
+    std::map<std::pair<std::string, std::string>, Half> halves;  // (function, balls)
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration)
-                seconds[r.benchmark_name()] = r.GetAdjustedRealTime();
+        for (const Run& r : runs) {
+            if (r.run_type != Run::RT_Iteration || r.error_occurred) continue;
+            Half& h = halves[{r.run_name.function_name, r.run_name.args}];
+            h.ms.push_back(r.GetAdjustedRealTime());
+            if (auto it = r.counters.find("bodies"); it != r.counters.end()) h.bodies = it->second;
+            if (auto it = r.counters.find("proxies"); it != r.counters.end())
+                h.proxies = it->second;
+        }
     }
 };
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n == 0 ? 0 : n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
+}
+
+bool given(int argc, char** argv, const char* flag) {
+    for (int i = 1; i < argc; ++i)
+        if (std::strncmp(argv[i], flag, std::strlen(flag)) == 0) return true;
+    return false;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    // Interleaved halves and five repetitions unless the command line says otherwise.
+    std::vector<char*> args(argv, argv + argc);
+    char repetitions[] = "--benchmark_repetitions=5";
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    if (!given(argc, argv, "--benchmark_repetitions")) args.push_back(repetitions);
+    if (!given(argc, argv, "--benchmark_enable_random_interleaving")) args.push_back(interleave);
+    int n = int(args.size());
+    args.push_back(nullptr);
+    benchmark::Initialize(&n, args.data());
+    if (benchmark::ReportUnrecognizedArguments(n, args.data())) return 1;
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    auto a = reporter.seconds.find("BM_BareBox2D/min_time:2.000");
-    auto b = reporter.seconds.find("BM_Engine/min_time:2.000");
-    if (a == reporter.seconds.end() || b == reporter.seconds.end() || a->second <= 0) {
-        for (auto& [name, t] : reporter.seconds) std::printf("%s %.3f\n", name.c_str(), t);
-        return 0;
+    std::printf("\n600 steps, median of each half (goal: engine <= 1.15 x bare Box2D)\n");
+    for (int balls : kBallCounts) {
+        const std::string arg = std::to_string(balls);
+        auto a = reporter.halves.find({"BM_BareBox2D", arg});
+        auto b = reporter.halves.find({"BM_Engine", arg});
+        if (a == reporter.halves.end() || b == reporter.halves.end()) continue;
+        const double ma = median(a->second.ms), mb = median(b->second.ms);
+        std::printf(
+            "%3d balls: bare Box2D %7.2f ms (%zu runs, %.0f bodies, %.0f proxies), engine %7.2f "
+            "ms (%zu runs, %.0f bodies, %.0f proxies), ratio %.3f\n",
+            balls, ma, a->second.ms.size(), a->second.bodies, a->second.proxies, mb,
+            b->second.ms.size(), b->second.bodies, b->second.proxies, ma > 0 ? mb / ma : 0.0);
     }
-    std::printf(
-        "\n600 steps: bare Box2D %.2f ms, engine %.2f ms, ratio (b)/(a) = %.3f (goal <= 1.3)\n",
-        a->second, b->second, b->second / a->second);
     return 0;
 }

@@ -1,8 +1,19 @@
 // One frame of a busy field drawn offscreen with the software renderer: a full-screen backdrop,
 // 250 wave balls, a ball with its trail and a burst, world text and the interface labels, bars,
-// a faded panel and a button. The median is the figure to read; the aim is under 2 ms at
-// 540 x 960 and under 5 ms at 1080 x 1920.
+// a faded panel and a button. The same frame is drawn two ways: through our path (the drawer
+// writes the copies and blends straight into the target's pixels) and through SDL's own software
+// renderer (SDL_RenderCopy of the same textures). The two run interleaved in a random order, five
+// times each by default; one line per size gives both medians and their ratio. Aims: our path
+// at most 0.8 times SDL's, and under 2 ms at 540 x 960 and 5 ms at 1080 x 1920.
+#include <SDL.h>
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "platform/core/world.hpp"
 #include "platform/render/trail_recorder.hpp"
@@ -11,7 +22,12 @@
 
 namespace {
 
-void drawFrame(benchmark::State& state) {
+// The timed draw, apart from the warm-up ones, so that callgrind can count it by itself.
+[[gnu::noinline]] void timedDraw(gf::sdl::OffscreenFrame& frame, gf::World& world) {
+    frame.draw(world);
+}
+
+void drawFrame(benchmark::State& state, bool ours) {
     const int w = int(state.range(0)), h = int(state.range(1));
     gf::World world;
     gf::sdl::registerDemoScene(world, {.waveBalls = 250});
@@ -23,29 +39,84 @@ void drawFrame(benchmark::State& state) {
         state.SkipWithError("no offscreen frame");
         return;
     }
+    if (!ours) frame->drawer().setDirectTarget({});  // every copy through SDL_RenderCopy
     // Half a second of play first: the trail is long, a burst is under way, caches are warm.
     for (int i = 0; i < 35; ++i) {
         world.step();
         frame->draw(world);
     }
     for (auto _ : state) {
+        state.PauseTiming();
         world.step();
-        frame->draw(world);
+        state.ResumeTiming();
+        timedDraw(*frame, world);
     }
     state.counters["sprites"] = frame->drawer().stats().sprites;
 }
 
+void ourPath(benchmark::State& state) {
+    drawFrame(state, true);
+}
+void sdlRenderer(benchmark::State& state) {
+    drawFrame(state, false);
+}
+
+BENCHMARK(ourPath)->Args({540, 960})->Args({1080, 1920})->Unit(benchmark::kMillisecond);
+BENCHMARK(sdlRenderer)->Args({540, 960})->Args({1080, 1920})->Unit(benchmark::kMillisecond);
+
+// Prints as usual and keeps every repetition's time per frame, by path and size.
+class RatioReporter final : public benchmark::ConsoleReporter {
+  public:
+    std::map<std::pair<std::string, std::string>, std::vector<double>> ms;  // (path, size)
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& r : runs)
+            if (r.run_type == Run::RT_Iteration && !r.error_occurred)
+                ms[{r.run_name.function_name, r.run_name.args}].push_back(r.GetAdjustedRealTime());
+    }
+};
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n == 0 ? 0 : n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
+}
+
+bool given(int argc, char** argv, const char* flag) {
+    for (int i = 1; i < argc; ++i)
+        if (std::strncmp(argv[i], flag, std::strlen(flag)) == 0) return true;
+    return false;
+}
+
 }  // namespace
 
-BENCHMARK(drawFrame)
-    ->Args({540, 960})
-    ->Args({1080, 1920})
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(5)
-    ->ComputeStatistics("max",
-                        [](const std::vector<double>& v) {
-                            return *std::max_element(v.begin(), v.end());
-                        })
-    ->ReportAggregatesOnly(true);
-
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // Interleaved paths and five repetitions unless the command line says otherwise.
+    std::vector<char*> args(argv, argv + argc);
+    char repetitions[] = "--benchmark_repetitions=5";
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    if (!given(argc, argv, "--benchmark_repetitions")) args.push_back(repetitions);
+    if (!given(argc, argv, "--benchmark_enable_random_interleaving")) args.push_back(interleave);
+    int n = int(args.size());
+    args.push_back(nullptr);
+    benchmark::Initialize(&n, args.data());
+    if (benchmark::ReportUnrecognizedArguments(n, args.data())) return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    std::printf("\none busy frame, median of each path (aim: ours <= 0.8 x SDL's)\n");
+    for (const char* size : {"540/960", "1080/1920"}) {
+        auto a = reporter.ms.find({"sdlRenderer", size});
+        auto b = reporter.ms.find({"ourPath", size});
+        if (a == reporter.ms.end() || b == reporter.ms.end()) continue;
+        const double ma = median(a->second), mb = median(b->second);
+        std::string shown = size;
+        shown.replace(shown.find('/'), 1, " x ");
+        std::printf(
+            "%-11s: SDL's renderer %6.3f ms (%zu runs), our path %6.3f ms (%zu runs), "
+            "ratio %.3f\n",
+            shown.c_str(), ma, a->second.size(), mb, b->second.size(), ma > 0 ? mb / ma : 0.0);
+    }
+    return 0;
+}

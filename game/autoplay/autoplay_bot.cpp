@@ -60,6 +60,17 @@ AutoplayBot::Seen AutoplayBot::look() const {
     return s;
 }
 
+// Some player's ball is on the field: a second ball plays on when the first one is lost. Only
+// looked at when the ball followed vanishes, so no frame walks the objects for it.
+bool AutoplayBot::anyBallShown() const {
+    for (gf::Obj o : world_.findAllWithTag("ball")) {
+        gf::GameObject* g = o.get();
+        auto* sprite = g ? g->get<gf::SpriteRenderer>() : nullptr;
+        if (g && g->activeInHierarchy() && sprite && sprite->enabled()) return true;
+    }
+    return false;
+}
+
 // Where the ball will cross the paddle's top, folded between the side walls; a ball on its way
 // up is followed to the top of the picture and back.
 float AutoplayBot::landingX(const Seen& s, float& seconds) const {
@@ -125,6 +136,7 @@ void AutoplayBot::play(const Seen& now, const Seen& late) {
         if (std::isfinite(ratio) && ratio > 0.0005f && ratio < 0.1f)
             unitsPerPixel_ += 0.3f * (ratio - unitsPerPixel_);
     }
+    pushedAtStop_ = lastSlide_ != 0 && std::fabs(now.paddleX - lastPaddleX_) < 1e-4f;
     lastPaddleX_ = now.paddleX;
 
     // It reacts to what it saw a moment ago; the paddle it feels where it is now.
@@ -149,6 +161,10 @@ void AutoplayBot::play(const Seen& now, const Seen& late) {
         lastSlide_ = 0;
         return;
     }
+    // The paddle stands at its stop while the finger pushes on: the point aimed at lies beyond
+    // its reach, and a ball met with the paddle's centre goes straight up and down for ever.
+    // The thumb meets it with the paddle's other side instead.
+    if (pushedAtStop_ && aim_ * lastSlide_ < 0) aim_ = -aim_;
     float target = land - aim_ * now.paddleWidth;
     float gap = target - now.paddleX;
     float slide = std::fabs(gap) < 0.015f ? 0 : gap / unitsPerPixel_;
@@ -212,8 +228,8 @@ void AutoplayBot::sample(gf::InputState& state) {
         return;
     }
 
-    // The ball vanished: the game is lost.
-    if (ballInPlay_ && now.valid && !now.ballShown) {
+    // The ball vanished, and no second ball plays on: the game is lost.
+    if (ballInPlay_ && now.valid && !now.ballShown && !anyBallShown()) {
         ballInPlay_ = false;
         double alive = double(world_.frame() - throwFrame_) * double(gf::kFrameDt);
         ++stats_.ballsLost;
@@ -239,6 +255,18 @@ void AutoplayBot::sample(gf::InputState& state) {
 
     float speed = now.ballVelocity.length();
     stillFrames_ = speed < 0.01f ? stillFrames_ + 1 : 0;
+    // A ball that came to rest on the paddle in play (it carried the gun) waits for a throw too;
+    // the game it is in goes on.
+    if (ballInPlay_ && stillFrames_ > kWaitBeforeThrow) {
+        if (finger_ == Finger::Down)
+            finger_ = Finger::Ending;
+        else
+            tapAt(gf::canvasToScreen(world_, kRestSpot));
+        stillFrames_ = 0;
+        cooldown_ = 8;
+        writeTouch(state);
+        return;
+    }
     if (!ballInPlay_) {
         if (speed > 0.5f && throwFrame_ != 0) {
             ballInPlay_ = true;

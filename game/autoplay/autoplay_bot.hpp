@@ -55,6 +55,7 @@ class AutoplayBot final : public gf::InputSource {
     enum class Finger { Up, Began, Down, Ending };
 
     Seen look() const;
+    bool anyBallShown() const;
     bool tapControl(std::string_view operation, gf::InputState& state);
     void tapAt(gf::Vec2 pixel);
     float landingX(const Seen& s, float& seconds) const;
@@ -76,7 +77,8 @@ class AutoplayBot final : public gf::InputSource {
     float unitsPerPixel_ = 0.01f;  // learnt from how the paddle answers the finger
     float lastSlide_ = 0;
     float lastPaddleX_ = 0;
-    float aim_ = 0;  // where on the paddle the bot means to meet the ball, -0.5..0.5
+    bool pushedAtStop_ = false;  // the last slide did not move the paddle: it is at a limit
+    float aim_ = 0;              // where on the paddle the bot means to meet the ball, -0.5..0.5
     bool wasRising_ = false;
     float misjudge_ = 0;     // world units, drawn at each bounce
     int lapse_ = 0;          // frames left of looking away

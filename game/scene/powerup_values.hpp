@@ -48,12 +48,13 @@ inline constexpr float kPowerupSpawnSeconds = 8;
 
 // The timer bar, pixels of the reference canvas: the icon of the power-up taken last sits on
 // the middle of the bar, larger than the bar is high.
-inline constexpr gf::Vec2 kTimerIconSize{96, 96};
+inline constexpr gf::Vec2 kTimerIconSize{76, 76};
 
-// The "fixpoint" zone: the top-left corner of the field, beside the wave stack, where a ball
-// would otherwise bounce between the wall and the ceiling for a while; from there it drops
-// straight down the side strip towards the paddle, where the player can see it come.
-inline constexpr gf::Vec3 kFixpointPos{-2.5f, 4.55f, 0};  // world
-inline constexpr gf::Vec2 kFixpointSize{0.55f, 0.5f};
+// The "fixpoint" zone: a patch under the ceiling, right of the ring's top opening, where a ball
+// that got over the wave stack is sent straight down again. Below it stand only the ring's
+// curved pieces, which turn a falling ball aside, so it never falls back and forth in one line;
+// it stays clear of the middle, where the ball meets the ceiling most.
+inline constexpr gf::Vec3 kFixpointPos{1.2f, 4.7f, 0};  // world
+inline constexpr gf::Vec2 kFixpointSize{0.6f, 0.4f};
 
 }  // namespace glassfall::scene

@@ -75,8 +75,10 @@ inline constexpr gf::Vec3 kScoreLabelPos{0, 860, 0};
 // The throw area covers the field under the top bar.
 inline constexpr gf::Vec3 kThrowAreaPos{0, -100, 0};
 inline constexpr gf::Vec2 kThrowAreaSize{1080, 1720};
-inline constexpr gf::Vec3 kTimerPanelPos{0, 740, 0};
-inline constexpr gf::Vec2 kTimerPanelSize{640, 56};
+// The power-up timer bar sits in the top bar between the score and the pause control, clear of
+// the wave stack just below the top bar and of a four-digit score (x 148 .. 368).
+inline constexpr gf::Vec3 kTimerPanelPos{258, 860, 0};
+inline constexpr gf::Vec2 kTimerPanelSize{220, 48};
 
 // ---- pop-ups and game over
 inline constexpr gf::Vec2 kPopupSize{860, 900};

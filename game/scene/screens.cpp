@@ -5,6 +5,7 @@
 #include "game/scene/scene_values.hpp"
 #include "game/scene/shop_panel.hpp"
 #include "game/scene/ui_parts.hpp"
+#include "game/scene/video_button_look.hpp"
 #include "platform/ui/drag_area.hpp"
 #include "platform/ui/event_system.hpp"
 
@@ -193,9 +194,14 @@ gf::Obj buildPause(gf::World& w, gf::Obj canvas, const ControlTargets& t) {
         .bind(t.controller, "button_audio")
         .bind(t.controller, "Mainmenu_navigation");
     // The plain video, played with the game paused; Resume above it always lets the game go on.
-    videoButton(w, "pause_video", box, kPauseThirdButton - kPauseBoxPos, "Watch a video")
-        .bind(t.controller, "button_audio")
-        .bind(t.ads, "simplead");
+    gf::Obj video =
+        videoButton(w, "pause_video", box, kPauseThirdButton - kPauseBoxPos, "Watch a video")
+            .bind(t.controller, "button_audio")
+            .bind(t.ads, "simplead")
+            .object();
+    video.child(0).get<gf::TextLabel>()->fontSize = kSmallFont;  // a longer caption
+    w.add<gf::CanvasGroup>(video);
+    w.add<VideoButtonLook>(video);
     pop.setActive(false);
     return pop;
 }

@@ -239,7 +239,7 @@ const std::array<BadgeColour, 11> kBadgeColours{{
     {Icon::Bullatepower, rgb8(132, 94, 247)},
     {Icon::DoubleBall, rgb8(92, 124, 250)},
     {Icon::GlassBig, rgb8(21, 170, 191)},
-    {Icon::GlassSmall, rgb8(230, 119, 0)},
+    {Icon::GlassSmall, rgb8(150, 96, 62)},  // brown: apart from the orange "SmallBall"
 }};
 
 Color badgeColour(Icon icon) {

@@ -206,10 +206,13 @@ Image drawGradient(int w, int h, Color top, Color bottom) {
     for (int y = 0; y < img.h; ++y) {
         const float t = img.h > 1 ? static_cast<float>(y) / static_cast<float>(img.h - 1) : 0.0f;
         const Color c = mix(top, bottom, t);
-        for (int x = 0; x < img.w; ++x) {
-            const float n = (kBayer[y & 3][x & 3] / 16.0f - 0.47f) / 255.0f;
-            setPixel(img, x, y, toRgba8({c.r + n, c.g + n, c.b + n, c.a}));
+        // A row repeats its first four pixels: work them out once.
+        Rgba8 four[4];
+        for (int k = 0; k < 4; ++k) {
+            const float n = (kBayer[y & 3][k] / 16.0f - 0.47f) / 255.0f;
+            four[k] = toRgba8({c.r + n, c.g + n, c.b + n, c.a});
         }
+        for (int x = 0; x < img.w; ++x) setPixel(img, x, y, four[x & 3]);
     }
     return img;
 }

@@ -69,6 +69,10 @@ void World::attach(Obj o, std::unique_ptr<Component> c) {
         log_.error(std::string("add component ") + c->typeName() + ": object is destroyed");
         return;
     }
+    // Per-frame updates go through the world's list of behaviours.
+    if (c->wantsUpdate() && !componentAs<Behaviour>(c.get()))
+        log_.error(std::string("add component ") + c->typeName() +
+                   ": only a Behaviour gets update calls; derive it from Behaviour");
     c->bind(o, nextSerial_++);
     Component& ref = *c;
     g->components_.push_back(std::move(c));
@@ -296,6 +300,7 @@ void World::releaseTree(ObjId id) {
     for (Obj ch : children) releaseTree(ch.id());
     Slot& s = slots_[id.index];
     unindexObject(*g);
+    ++releases_;
     s.obj.reset();
     ++structureVersion_;
     if (++s.gen == 0) s.gen = 1;
@@ -315,7 +320,8 @@ const std::vector<World::Indexed>& World::listOf(TypeId id, KindTest test) const
             if (GameObject* g = get(oid))
                 for (size_t i = 0; i < g->components_.size(); ++i)
                     if (test(g->components_[i].get()))
-                        list.items.push_back({g->seq_, uint32_t(i), g->components_[i].get()});
+                        list.items.push_back(
+                            {g->seq_, uint32_t(i), g->components_[i].get(), g->self_.id()});
     }
     return list.items;
 }
@@ -329,11 +335,11 @@ void World::indexComponent(GameObject& g, uint32_t slot) {
     for (TypeList& list : byType_) {
         if (!list.test || !list.test(c)) continue;
         auto& v = list.items;
+        const Indexed e{g.seq_, slot, c, g.self_.id()};
         if (v.empty() || std::pair(v.back().seq, v.back().slot) < std::pair(g.seq_, slot))
-            v.push_back({g.seq_, slot, c});  // the usual case: the newest object
+            v.push_back(e);  // the usual case: the newest object
         else
-            v.insert(std::lower_bound(v.begin(), v.end(), std::pair(g.seq_, slot), before),
-                     {g.seq_, slot, c});
+            v.insert(std::lower_bound(v.begin(), v.end(), std::pair(g.seq_, slot), before), e);
     }
 }
 
@@ -574,15 +580,17 @@ void World::startPhase() {
 }
 
 void World::updatePhase() {
-    const size_t n = order_.size();
-    for (size_t i = 0; i < n; ++i) {
-        GameObject* g = get(order_[i]);
-        if (!g || !g->activeInHierarchy()) continue;
-        for (size_t k = 0; k < g->components_.size(); ++k) {
-            Component& c = *g->components_[k];
-            if (c.wantsUpdate() && c.state().started && c.state().enabledCalled) c.update();
-            if (!g->activeInHierarchy()) break;
-        }
+    // The behaviours as the objects were made and the components added; what comes during the
+    // phase starts next frame, and an object released meanwhile is skipped.
+    const auto& list = listOf(typeIdOf<Behaviour>(), &isKind<Behaviour>);
+    updateScratch_.assign(list.begin(), list.end());
+    const uint64_t releases = releases_;
+    for (const Indexed& e : updateScratch_) {
+        if (releases_ != releases && !get(e.object)) continue;
+        Component& c = *e.component;
+        if (!c.state().started || !c.state().enabledCalled || !c.wantsUpdate()) continue;
+        GameObject* g = get(e.object);
+        if (g && g->activeInHierarchy()) c.update();
     }
 }
 

@@ -174,6 +174,7 @@ class World {
         uint64_t seq;
         uint32_t slot;  // the component's place on its object
         Component* component;
+        ObjId object;
     };
     using KindTest = bool (*)(Component*);
     struct TypeList {
@@ -255,6 +256,8 @@ class World {
     uint64_t structureVersion_ = 0;
     mutable std::vector<TypeList> byType_;  // by the TypeId asked for
     mutable std::vector<CachedSystem> systemById_;
+    std::vector<Indexed> updateScratch_;
+    uint64_t releases_ = 0;  // objects released so far
 
     uint64_t frame_ = 0;
     double time_ = 0;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <limits>
 #include <optional>
 
 #include "platform/physics/format.hpp"
@@ -140,7 +141,14 @@ struct PhysicsSystem::BodyRec {
     Vec2 pos;                  // the pose body and transform last agreed on
     float angle = 0;           // degrees
     float cosA = 1, sinA = 0;
-    Affine world;  // the object's world transform at this sync
+    float trigAngle = std::numeric_limits<float>::quiet_NaN();  // the angle cosA and sinA are of
+    Affine root;  // a root object's turn and scale, made from rootAngle and rootScale
+    float rootAngle = 0, rootCos = 1, rootSin = 0;
+    Vec3 rootScale;
+    bool rootKnown = false;
+    bool isRoot = false;    // at the last sync
+    bool movedNow = false;  // written back by this step
+    Affine world;           // the object's world transform at this sync
     Vec2 frozenPos;
     Constraints appliedConstraints = Constraints::None;
     float appliedGravity = 1, appliedDrag = 0, appliedAngularDrag = 0, appliedMass = 1;
@@ -166,6 +174,8 @@ struct PhysicsSystem::ColliderRec {
     float bounciness = 0, friction = 0;
     bool badLogged = false;
     bool live = false;
+    uint64_t placedTree = 0;  // the world's shape and our bodies when its owner was last found
+    uint64_t placedBodies = 0;
 };
 
 struct PhysicsSystem::Candidate {
@@ -267,6 +277,7 @@ void PhysicsSystem::addBody(Rigidbody2D& rb) {
     r.objId = id;
     r.live = true;
     ob = {id.gen, slot};
+    ++bodiesVersion_;
     rb.slot_.system = this;
     rb.slot_.index = slot;
 }
@@ -289,6 +300,7 @@ void PhysicsSystem::removeBody(Rigidbody2D& rb) {
     if (id.index < bodyByObject_.size() && bodyByObject_[id.index].body == slot)
         bodyByObject_[id.index] = {};
     r = BodyRec{};
+    ++bodiesVersion_;
     freeBodies_.push_back(slot);
     rb.slot_.reset();
 }
@@ -384,9 +396,38 @@ void PhysicsSystem::syncBodies(float dt) {
 
 void PhysicsSystem::syncBodyPose(BodyRec& r) {
     GameObject& g = *r.go;
-    const Affine w = g.localToWorld();
+    Affine w;
+    float a;
+    // A live object's parent is alive (children go with their parent), so its id tells.
+    r.isRoot = !g.parent().id();
+    if (r.isRoot) {
+        // A root's world transform is its local one; its turn and scale part is made again only
+        // when its angle or scale changed (most bodies keep both for many steps).
+        a = g.localEuler.z;
+        const Vec3 s = g.localScale;
+        if (!r.rootKnown || a != r.rootAngle || s.x != r.rootScale.x || s.y != r.rootScale.y ||
+            s.z != r.rootScale.z) {
+            const float cs = std::cos(a * kDegToRad), sn = std::sin(a * kDegToRad);
+            r.root = Affine{};
+            r.root.a = cs * s.x;  // as Affine::trs makes it
+            r.root.b = sn * s.x;
+            r.root.c = -sn * s.y;
+            r.root.d = cs * s.y;
+            r.rootCos = cs;
+            r.rootSin = sn;
+            r.rootAngle = a;
+            r.rootScale = s;
+            r.rootKnown = true;
+        }
+        w = r.root;
+        w.tx = g.localPosition.x;
+        w.ty = g.localPosition.y;
+        w.tz = g.localPosition.z;
+    } else {
+        w = g.localToWorld();
+        a = g.worldRotation();
+    }
     const Vec2 p{w.tx, w.ty};
-    const float a = g.parent() ? g.worldRotation() : g.localEuler.z;
     if (!usable(p) || !std::isfinite(a)) {
         if (!r.badPose)
             log().error("physics: '" + g.name + "' is at " + formatVec(p) + " turned " +
@@ -415,8 +456,16 @@ void PhysicsSystem::syncBodyPose(BodyRec& r) {
         r.angle = a;
         if (r.joint) r.jointDirty = true;
     }
-    r.cosA = std::cos(r.angle * kDegToRad);
-    r.sinA = std::sin(r.angle * kDegToRad);
+    if (r.angle != r.trigAngle) {
+        if (r.rootKnown && r.angle == r.rootAngle) {
+            r.cosA = r.rootCos;
+            r.sinA = r.rootSin;
+        } else {
+            r.cosA = std::cos(r.angle * kDegToRad);
+            r.sinA = std::sin(r.angle * kDegToRad);
+        }
+        r.trigAngle = r.angle;
+    }
 }
 
 void PhysicsSystem::applyBodySettings(BodyRec& r, float dt) {
@@ -493,6 +542,7 @@ void PhysicsSystem::applyBodySettings(BodyRec& r, float dt) {
             r.angle = target;
             r.cosA = std::cos(target * kDegToRad);
             r.sinA = std::sin(target * kDegToRad);
+            r.trigAngle = target;
             writePose(*r.go, r.pos, target);
             r.world = r.go->localToWorld();
             if (r.joint) r.jointDirty = true;
@@ -555,7 +605,10 @@ void PhysicsSystem::syncColliders() {
         ColliderRec& c = colliders_[i];
         if (!c.live) continue;
         // A collider not on its own body's object may have been re-parented under another.
-        if (c.body < 0 || bodies_[size_t(c.body)].go != c.go) {
+        // Its owner can change only when the tree or the set of bodies did.
+        const bool placed = c.body != -2 && c.placedTree == world_->structureVersion() &&
+                            c.placedBodies == bodiesVersion_;
+        if (!placed && (c.body < 0 || bodies_[size_t(c.body)].go != c.go)) {
             const int32_t owner = findBody(c.go);
             if (owner != c.body) {
                 destroyFixtures(c, true);
@@ -563,13 +616,26 @@ void PhysicsSystem::syncColliders() {
                 c.hasBuilt = false;
             }
         }
+        c.placedTree = world_->structureVersion();
+        c.placedBodies = bodiesVersion_;
         BodyRec* br = c.body >= 0 ? &bodies_[size_t(c.body)] : nullptr;
         if (br && (!br->body || br->badPose)) continue;
         b2Body* body = br ? br->body : sceneBody_;
 
         // The collider object's local space in its body's space.
         float L[6];
-        if (br) {
+        const bool rootBody = br && br->isRoot;
+        if (rootBody && br->go == c.go) {
+            // On a root body's own object: only the object's scale is left in the body's space.
+            const Vec3 sc = c.go->localScale;
+            L[0] = sc.x, L[1] = 0, L[2] = 0, L[3] = sc.y, L[4] = 0, L[5] = 0;
+        } else if (rootBody && c.go->parent().id() == br->objId) {
+            // A child of a root body's object: its local transform under the body's scale.
+            const Vec3 sc = br->go->localScale;
+            const Affine m = Affine::trs(c.go->localPosition, c.go->localEuler.z, c.go->localScale);
+            L[0] = sc.x * m.a, L[1] = sc.y * m.b, L[2] = sc.x * m.c, L[3] = sc.y * m.d;
+            L[4] = sc.x * m.tx, L[5] = sc.y * m.ty;
+        } else if (br) {
             const Affine w = br->go == c.go ? br->world : c.go->localToWorld();
             const float cs = br->cosA, sn = br->sinA;
             const float dx = w.tx - br->pos.x, dy = w.ty - br->pos.y;
@@ -584,10 +650,12 @@ void PhysicsSystem::syncColliders() {
             L[0] = w.a, L[1] = w.b, L[2] = w.c, L[3] = w.d, L[4] = w.tx, L[5] = w.ty;
         }
         bool lFinite = true, lSame = c.hasBuilt;
-        for (int k = 0; k < 6; ++k) {
-            lFinite = lFinite && std::isfinite(L[k]) && std::fabs(L[k]) < kMaxCoordinate;
-            lSame = lSame && near(L[k], c.L[k], kPoseTolerance);
-        }
+        // Exactly the numbers it was built from (the usual case) were finite then.
+        if (!lSame || !std::equal(L, L + 6, c.L))
+            for (int k = 0; k < 6; ++k) {
+                lFinite = lFinite && std::isfinite(L[k]) && std::fabs(L[k]) < kMaxCoordinate;
+                lSame = lSame && near(L[k], c.L[k], kPoseTolerance);
+            }
         const bool ok = c.comp->describe(scratch_, scratchError_);
         if (lSame && scratch_ == c.built) {
             // Same geometry: only flags and material may have changed.
@@ -708,9 +776,13 @@ void PhysicsSystem::writeBack() {
         if (!r.live || !r.body) continue;
         b2Body* b = r.body;
         bool turned = false;
+        float turnedTo = 0;
         if (r.turnTarget) {
-            b->SetTransform(b->GetPosition(), *r.turnTarget * kDegToRad);
+            // The step turned it there but for rounding; only a visible miss moves the proxies.
+            if (!near(b->GetAngle() / kDegToRad, *r.turnTarget, kAngleTolerance))
+                b->SetTransform(b->GetPosition(), *r.turnTarget * kDegToRad);
             b->SetAngularVelocity(r.userOmega);
+            turnedTo = *r.turnTarget;
             r.turnTarget.reset();
             turned = true;
         }
@@ -731,50 +803,89 @@ void PhysicsSystem::writeBack() {
             if (v != v0) b->SetLinearVelocity(v);
         }
         const Vec2 p = fromB2(b->GetPosition());
-        const float a = b->GetAngle() / kDegToRad;
+        const float a = turned ? turnedTo : b->GetAngle() / kDegToRad;
         if (p == r.pos && a == r.angle) continue;
         writePose(*r.go, p, a);
         r.pos = p;
         r.angle = a;
+        r.movedNow = true;
         moved = true;
     }
-    // Bodies that are not dynamic ride along with a parent that has just moved.
+    // Bodies that are not dynamic ride along with a body above them that has just moved.
     if (moved)
         for (auto& r : bodies_)
-            if (r.live && r.body && r.body->GetType() != b2_dynamicBody && r.go->parent())
+            if (r.live && r.body && r.body->GetType() != b2_dynamicBody && r.go->parent() &&
+                belowAMovedBody(r))
                 syncBodyPose(r);
+    for (auto& r : bodies_) r.movedNow = false;
+}
+
+bool PhysicsSystem::belowAMovedBody(const BodyRec& r) const {
+    for (GameObject* p = r.go->parent().get(); p; p = p->parent().get()) {
+        const ObjId id = p->handle().id();
+        if (id.index < bodyByObject_.size() && bodyByObject_[id.index].gen == id.gen &&
+            bodyByObject_[id.index].body >= 0 &&
+            bodies_[size_t(bodyByObject_[id.index].body)].movedNow)
+            return true;
+    }
+    return false;
 }
 
 // Box2D pairs no kinematic or static body with another one; trigger entries between them come
-// from this test, after the step, for colliders on kinematic bodies.
+// from this test, after the step, for colliders on kinematic bodies. Such a pair needs a trigger
+// on one side: a kinematic trigger asks the broad phase for what it overlaps, a kinematic solid
+// only looks at the few triggers on bodies that are not dynamic (most scenes have none).
 void PhysicsSystem::findKinematicOverlaps() {
     std::vector<Candidate>& found = candidates_;
     std::vector<b2Fixture*>& hits = hits_;
     found.clear();
+    kinematic_.clear();
+    stillTriggers_.clear();
+    for (auto& c : colliders_) {
+        if (!c.live || c.fixtures.empty()) continue;
+        const b2BodyType t = c.fixtures.front()->GetBody()->GetType();
+        if (t == b2_dynamicBody) continue;
+        if (t == b2_kinematicBody) kinematic_.push_back(&c);
+        if (c.trigger)
+            for (b2Fixture* f : c.fixtures)
+                if (f->IsSensor()) stillTriggers_.push_back(f);
+    }
     FixtureQuery query;
     query.found = &hits;
-    for (auto& k : colliders_) {
-        if (!k.live || k.fixtures.empty()) continue;
-        b2Body* kb = k.fixtures.front()->GetBody();
-        if (kb->GetType() != b2_kinematicBody) continue;
+    // One kinematic fixture against what may pair with it.
+    auto pairUp = [&](ColliderRec& k, b2Fixture* fk, b2Fixture* f) {
+        b2Body* kb = fk->GetBody();
+        b2Body* ob = f->GetBody();
+        if (ob == kb || ob->GetType() == b2_dynamicBody) return;
+        if (!fk->IsSensor() && !f->IsSensor()) return;
+        const b2Filter& ka = fk->GetFilterData();
+        const b2Filter& kb2 = f->GetFilterData();
+        if (!(ka.categoryBits & kb2.maskBits) || !(kb2.categoryBits & ka.maskBits)) return;
+        ColliderRec* o = recOf(f);
+        if (!o) return;
+        if (!b2TestOverlap(fk->GetShape(), 0, f->GetShape(), 0, kb->GetTransform(),
+                           ob->GetTransform()))
+            return;
+        found.push_back({pairKey(k.id, o->id), &k, o, fk, f});
+    };
+    // A solid is tested against the still triggers' boxes (measured: cheaper than asking the
+    // broad phase around each trigger, whose boxes are large, even for a full wave).
+    triggerBoxes_.clear();
+    for (b2Fixture* f : stillTriggers_) triggerBoxes_.push_back(f->GetAABB(0));
+    for (ColliderRec* kp : kinematic_) {
+        ColliderRec& k = *kp;
         for (b2Fixture* fk : k.fixtures) {
             hits.clear();
-            b2_->QueryAABB(&query, fk->GetAABB(0));
-            for (b2Fixture* f : hits) {
-                b2Body* ob = f->GetBody();
-                if (ob == kb || ob->GetType() == b2_dynamicBody) continue;
-                if (!fk->IsSensor() && !f->IsSensor()) continue;
-                const b2Filter& ka = fk->GetFilterData();
-                const b2Filter& kb2 = f->GetFilterData();
-                if (!(ka.categoryBits & kb2.maskBits) || !(kb2.categoryBits & ka.maskBits))
-                    continue;
-                ColliderRec* o = recOf(f);
-                if (!o) continue;
-                if (!b2TestOverlap(fk->GetShape(), 0, f->GetShape(), 0, kb->GetTransform(),
-                                   ob->GetTransform()))
-                    continue;
-                found.push_back({pairKey(k.id, o->id), &k, o, fk, f});
+            if (fk->IsSensor()) {
+                b2_->QueryAABB(&query, fk->GetAABB(0));
+            } else {
+                b2AABB box = fk->GetAABB(0);
+                box.lowerBound -= b2Vec2(b2_linearSlop, b2_linearSlop);
+                box.upperBound += b2Vec2(b2_linearSlop, b2_linearSlop);
+                for (size_t i = 0; i < triggerBoxes_.size(); ++i)
+                    if (b2TestOverlap(box, triggerBoxes_[i])) hits.push_back(stillTriggers_[i]);
             }
+            for (b2Fixture* f : hits) pairUp(k, fk, f);
         }
     }
     std::sort(found.begin(), found.end(),

@@ -15,6 +15,7 @@
 #include "platform/physics/collider2d.hpp"
 #include "platform/physics/rigidbody2d.hpp"
 
+struct b2AABB;
 class b2World;
 class b2Body;
 class b2Fixture;
@@ -95,6 +96,7 @@ class PhysicsSystem final : public System {
     void rebuildJoint(BodyRec& r);
     // after the step
     void writeBack();
+    bool belowAMovedBody(const BodyRec& r) const;
     void findKinematicOverlaps();
     void dispatch();
     void deliver(const Entry& e);
@@ -121,6 +123,7 @@ class PhysicsSystem final : public System {
     };
     std::vector<ObjBody> bodyByObject_;  // by object slot index
     uint32_t nextColliderId_ = 1;
+    uint64_t bodiesVersion_ = 1;  // goes up as bodies come and go
 
     // Pairs Box2D reports touching (count of touching fixture pairs), pairs whose contacts
     // ended only because we rebuilt a fixture or switched a body type (they do not enter again),
@@ -131,6 +134,9 @@ class PhysicsSystem final : public System {
     std::vector<uint64_t> overlapScratch_;
     std::vector<Candidate> candidates_;
     std::vector<b2Fixture*> hits_;
+    std::vector<ColliderRec*> kinematic_;    // colliders on kinematic bodies, this step
+    std::vector<b2Fixture*> stillTriggers_;  // trigger fixtures on bodies that are not dynamic
+    std::vector<b2AABB> triggerBoxes_;       // their boxes, this step
     uint64_t stepCount_ = 0;
     bool suppressEnds_ = false;
     bool stepping_ = false;

@@ -67,7 +67,7 @@ OffscreenFrame::OffscreenFrame(SDL_Surface* surface, SDL_Renderer* renderer)
     : surface_(surface), renderer_(renderer) {
     // Offscreen frames are often one-offs: every size is drawn exactly at once.
     drawer_ = std::make_unique<FrameDrawer>(renderer_, RendererKind::Software,
-                                            SpriteTextures::Options{0, 1L << 40});
+                                            SpriteTextures::Options{0, 1L << 40, true, false});
     drawer_->setDirectTarget([surface] { return surface; });
 }
 

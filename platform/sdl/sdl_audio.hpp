@@ -1,11 +1,16 @@
 #pragma once
-// Sound through SDL2_mixer. Every clip of the synth catalogue becomes a mixer chunk at start.
+// Sound through SDL2_mixer. Every clip of the synth catalogue becomes a mixer chunk. The clips
+// are made on a thread of their own from the start (the music alone takes most of a second), so
+// the first screen does not wait for them: a one-shot waits for its clip if it must, a looping
+// clip (the music) that is not ready yet starts as soon as it is.
 // A source's play() takes a channel of its own (replacing what the source played there);
 // one-shots go on any free channel; a looping clip (the music) loops on its source's channel.
 // Muting a source sets its channel's volume to 0 and it plays on, silently.
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/audio/audio_backend.hpp"
@@ -31,9 +36,16 @@ class SdlAudio final : public AudioBackend {
     void setMuted(SourceKey source, bool muted) override;
     bool isPlaying(SourceKey source) const override;
 
-    // Application pause: everything holds, and goes on where it was.
-    void pauseAll(bool paused);
-    size_t clipCount() const { return chunks_.size(); }
+    // Application pause: everything holds, and goes on where it was. While pausing, `keep`'s
+    // sound plays on (a video over the game).
+    void pauseAll(bool paused, std::optional<SourceKey> keep = std::nullopt);
+    // The source's own clip holds, paused.
+    bool isPaused(SourceKey source) const;
+    // Takes in the clips made meanwhile and starts the loops that waited for theirs. The
+    // window calls it once a pass.
+    void update();
+    // Every clip, once all are made (waits for them).
+    size_t clipCount();
 
   private:
     SdlAudio() = default;
@@ -46,9 +58,20 @@ class SdlAudio final : public AudioBackend {
         bool muted = false;
         float volume = 1;
     };
-    Mix_Chunk* chunk(const std::string& clip);
-    void loadClips();
+    struct Making;
+    struct PendingLoop {
+        std::string clip;
+        float volume = 1;
+        bool muted = false;
+    };
+    // The clip's chunk; a clip still being made is waited for when `wait`, else null.
+    Mix_Chunk* chunk(const std::string& clip, bool wait = true);
+    void adopt(size_t index);  // a made clip becomes a chunk
+    void startMaking();
 
+    std::shared_ptr<Making> making_;  // shared with the thread that makes the clips
+    std::thread maker_;
+    std::map<uint64_t, PendingLoop> pending_;  // loops waiting for their clip, by source
     std::map<std::string, Chunk> chunks_;
     std::map<uint64_t, Source> sources_;
     std::vector<uint64_t> channelOwner_;  // the source whose play() holds the channel, or 0

@@ -62,27 +62,38 @@ void SpriteTextures::load(float scale) {
     if (scale <= 0 || scale == scale_) return;
     unload();
     scale_ = scale;
+    // Each sprite is drawn when a frame first asks for it, and the rest a few at the end of each
+    // frame: the first screen waits only for its own sprites.
     const auto& catalog = drawable();
-    for (size_t i = 0; i < catalog.size(); ++i) {
-        int w = std::max(1, int(std::lround(catalog[i].w * scale)));
-        int h = std::max(1, int(std::lround(catalog[i].h * scale)));
-        Base b{make(i, w, h), i};
-        if (b.tex.texture) base_.emplace(catalog[i].name, b);
-    }
+    for (size_t i = 0; i < catalog.size(); ++i) base_.emplace(catalog[i].name, Base{{}, i});
+    unmade_ = catalog.size();
+}
+
+bool SpriteTextures::ensure(Base& b) {
+    if (b.made) return b.tex.texture != nullptr;
+    const art::SpriteSpec& spec = drawable()[b.catalogIndex];
+    int w = std::max(1, int(std::lround(spec.w * scale_)));
+    int h = std::max(1, int(std::lround(spec.h * scale_)));
+    b.tex = make(b.catalogIndex, w, h);
+    b.made = true;
+    --unmade_;
+    return b.tex.texture != nullptr;
 }
 
 void SpriteTextures::unload() {
-    for (auto& [name, b] : base_) SDL_DestroyTexture(b.tex.texture);
+    for (auto& [name, b] : base_)
+        if (b.tex.texture) SDL_DestroyTexture(b.tex.texture);
     for (auto& [key, e] : exact_) SDL_DestroyTexture(e.tex.texture);
     base_.clear();
     exact_.clear();
     asked_.clear();
+    unmade_ = 0;
     scale_ = 0;
 }
 
 DrawTexture SpriteTextures::get(std::string_view name, int w, int h) {
     auto it = base_.find(name);
-    if (it == base_.end()) return {};
+    if (it == base_.end() || !ensure(it->second)) return {};
     const Base& b = it->second;
     if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide) return b.tex;
     if (std::abs(w - b.tex.w) <= 1 && std::abs(h - b.tex.h) <= 1) return b.tex;
@@ -116,6 +127,14 @@ void SpriteTextures::endFrame() {
         }
     }
     std::erase_if(asked_, [this](const auto& kv) { return frame_ - kv.second.lastFrame > 2; });
+    // Sprites no frame has asked for yet are drawn ahead, within what is left of the budget.
+    for (auto it = base_.begin(); options_.drawAhead && unmade_ > 0 && it != base_.end(); ++it) {
+        if (it->second.made) continue;
+        if (spentPixels_ >= options_.pixelBudget / 2) break;
+        const art::SpriteSpec& spec = drawable()[it->second.catalogIndex];
+        spentPixels_ += long(spec.w * scale_) * long(spec.h * scale_) + 1;
+        ensure(it->second);
+    }
     spentPixels_ = 0;
     ++frame_;
 }

@@ -1,9 +1,10 @@
 #pragma once
-// The art catalogue as textures. Every sprite is drawn once at start, at its own pixel size
-// times the window's scale; a sprite shown for a while at another size (a panel, the balls at
-// their scene size) also gets a texture drawn at exactly that size, so that it is copied pixel
-// for pixel (sharp, and many times faster than a scaled copy in software). Sizes that keep
-// changing (a scale tween) are drawn from the catalogue texture, scaled, until they settle.
+// The art catalogue as textures. Every sprite is drawn once, at its own pixel size times the
+// window's scale, when a frame first needs it (the rest follow a few a frame); a sprite shown for a
+// while at another size (a panel, the balls at their scene size) also gets a texture drawn at
+// exactly that size, so that it is copied pixel for pixel (sharp, and many times faster than a
+// scaled copy in software). Sizes that keep changing (a scale tween) are drawn from the catalogue
+// texture, scaled, until they settle.
 #include <cstdint>
 #include <map>
 #include <string>
@@ -20,6 +21,7 @@ class SpriteTextures {
         int settleFrames = 2;        // frames a size must be asked for before it is drawn exactly
         long pixelBudget = 600'000;  // pixels drawn exactly per frame at most (the rest wait)
         bool copyWhenOpaque = true;  // false for renderers that tint by vertex colour
+        bool drawAhead = true;       // draw sprites not asked for yet at the end of frames
     };
     SpriteTextures(SDL_Renderer* renderer, Options options);
     ~SpriteTextures();
@@ -42,6 +44,7 @@ class SpriteTextures {
     struct Base {
         DrawTexture tex;
         size_t catalogIndex = 0;
+        bool made = false;  // drawn (tex stays empty if that failed)
     };
     struct Exact {
         DrawTexture tex;
@@ -54,12 +57,14 @@ class SpriteTextures {
     using SizeKey = std::tuple<std::string, int, int>;
 
     DrawTexture make(size_t catalogIndex, int w, int h);
+    bool ensure(Base& b);  // draws the sprite at the catalogue scale if not yet; false: none
 
     SDL_Renderer* renderer_;
     Options options_;
     float scale_ = 0;
     uint64_t frame_ = 1;
     long spentPixels_ = 0;
+    size_t unmade_ = 0;  // catalogue sprites not drawn yet
     uint32_t nextId_ = 1;
     std::map<std::string, Base, std::less<>> base_;
     std::map<SizeKey, Exact> exact_;

@@ -32,7 +32,11 @@ TextCache::~TextCache() {
 TTF_Font* TextCache::font(int pixelSize, bool bold) {
     auto key = std::make_pair(pixelSize, bold);
     if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
-    const char* path = bold ? GF_FONT_BOLD_PATH : GF_FONT_PATH;
+    if (!fontsFound_) {
+        fontFiles_ = findFontFiles();
+        fontsFound_ = true;
+    }
+    const char* path = bold ? fontFiles_.bold.c_str() : fontFiles_.regular.c_str();
     TTF_Font* f = TTF_OpenFont(path, pixelSize);
     if (!f && !reportedFont_) {
         reportedFont_ = true;

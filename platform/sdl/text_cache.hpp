@@ -5,8 +5,10 @@
 #include <map>
 #include <string>
 #include <tuple>
+#include "platform/sdl/font_files.hpp"
 
 #include "platform/sdl/draw_texture.hpp"
+#include "platform/sdl/font_files.hpp"
 
 typedef struct _TTF_Font TTF_Font;
 
@@ -35,6 +37,8 @@ class TextCache {
     SDL_Renderer* renderer_;
     bool ttfReady_ = false;
     bool reportedFont_ = false;
+    bool fontsFound_ = false;
+    FontFiles fontFiles_;  // looked up at the first label
     uint64_t frame_ = 1;
     uint32_t nextId_ = 1u << 24;  // apart from the sprite ids
     std::map<std::pair<int, bool>, TTF_Font*> fonts_;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/core/component.hpp"
+#include "platform/core/field_visitor.hpp"
 
 namespace gf {
 
@@ -19,6 +20,7 @@ class Button : public Component {
     };
     std::vector<Binding> onClick;
     bool interactable = true;
+    void visitFields(FieldVisitor& v) override { v.field("interactable", interactable); }
 
     Button& bind(Obj target, std::string method, std::optional<int> arg = std::nullopt) {
         onClick.push_back({target, std::move(method), arg});

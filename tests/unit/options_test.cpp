@@ -11,7 +11,7 @@ namespace {
 
 struct Parsed {
     std::optional<int> status;
-    std::string err;
+    std::string out, err;
     glassfall::Options options;
 };
 
@@ -23,7 +23,7 @@ Parsed parse(std::vector<std::string> args) {
     testing::internal::CaptureStderr();
     testing::internal::CaptureStdout();
     p.status = glassfall::parseOptions(int(argv.size()), argv.data(), p.options);
-    testing::internal::GetCapturedStdout();
+    p.out = testing::internal::GetCapturedStdout();
     p.err = testing::internal::GetCapturedStderr();
     return p;
 }
@@ -74,4 +74,5 @@ TEST(Options, GoodFlagsFillTheOptionsAndHelpStopsWithZero) {
     Parsed help = parse({"--help"});
     ASSERT_TRUE(help.status.has_value());
     EXPECT_EQ(*help.status, 0);
+    EXPECT_NE(help.out.find("docs/scenarios.md"), std::string::npos) << "help points to the docs";
 }

@@ -159,6 +159,8 @@ INSTANTIATE_TEST_SUITE_P(
                                  Kind::Static, false, false, Expect::Trigger},
                       MatrixCase{"KinematicTriggerThroughKinematic", Kind::Kinematic, true,
                                  Kind::Kinematic, false, false, Expect::Trigger},
+                      MatrixCase{"KinematicThroughKinematicTrigger", Kind::Kinematic, false,
+                                 Kind::Kinematic, true, false, Expect::Trigger},
                       MatrixCase{"KinematicThroughChildTrigger", Kind::Kinematic, false,
                                  Kind::Static, true, true, Expect::Trigger},
                       MatrixCase{"KinematicKinematicSolid", Kind::Kinematic, false, Kind::Kinematic,
