@@ -86,7 +86,7 @@ gf::Obj makeWaveBall(gf::World& w, gf::Obj templates) {
 
 gf::Obj buildSpawner(gf::World& w, gf::Obj root, gf::Obj waveBall) {
     gf::Obj frame = at(w, "ball_instatiate_upper", root, kSpawnerPos);
-    triggerBox(w, frame, kBandSize, kSpawnerTriggerOffset);
+    triggerBox(w, frame, kSpawnerTriggerSize, kSpawnerTriggerOffset);
     auto& spawner = w.add<ball_instatiate_upper>(frame);
     spawner.orignalBall = waveBall;
     spawner.spwnPoint = at(w, "spwnPoint", frame, kSpwnPointLocal);
@@ -98,7 +98,7 @@ gf::Obj buildSpawner(gf::World& w, gf::Obj root, gf::Obj waveBall) {
     spawner.GameHard = false;
 
     gf::Obj counting = at(w, "Lineunfizemanage", frame, kCountingZoneLocal);
-    triggerBox(w, counting, kBandSize);
+    triggerBox(w, counting, kCountingZoneSize);
     w.add<Lineunfizemanage>(counting);
     return frame;
 }
