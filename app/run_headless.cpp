@@ -13,6 +13,7 @@
 #include "game/autoplay/autoplay_bot.hpp"
 #include "game/autoplay/wave_census.hpp"
 #include "game/flow/game_manager.hpp"
+#include "game/play/score_count.hpp"
 #include "game/powerups/pickup_tally.hpp"
 #include "game/scene/install_game.hpp"
 #include "platform/headless/headless_runtime.hpp"
@@ -78,12 +79,14 @@ void printCircuitLine(const WaveCensus& c, double simulated) {
         byMinute += " m" + std::to_string(minutes) + " " +
                     std::to_string(c.aliveAtMinute(minutes)) + "/" +
                     std::to_string(int(c.memoryAtMinute(minutes) + 0.5)) + "MB";
+    // The game still going at the end has a score too.
+    const int current = scoreCount::instance ? scoreCount::instance->score_count() : 0;
     std::printf(
-        "glassfall autoplay circuit: score per game median %d best %d over %zu games, balls "
-        "collected %d, lines released %d, most wave balls alive %d, stuck wave balls %d, wave "
-        "balls alive/memory by minute:%s\n",
-        c.medianScore(), c.bestScore(), c.scores().size(), c.ballsCollected(), c.linesReleased(),
-        c.mostAlive(), c.stuck(), byMinute.empty() ? " none" : byMinute.c_str());
+        "glassfall autoplay circuit: score per game median %d best %d over %zu games (the game "
+        "still going: %d), balls collected %d, lines released %d, most wave balls alive %d, "
+        "stuck wave balls %d, wave balls alive/memory by minute:%s\n",
+        c.medianScore(), c.bestScore(), c.scores().size(), current, c.ballsCollected(),
+        c.linesReleased(), c.mostAlive(), c.stuck(), byMinute.empty() ? " none" : byMinute.c_str());
 }
 
 // How the bot's games went, in words that hold when no ball fell: "1 game, still playing after
@@ -92,8 +95,8 @@ std::string describeGames(const AutoplayStats& st, double simulatedSeconds) {
     char buf[200];
     const char* games = st.gamesStarted == 1 ? "game" : "games";
     if (st.ballsLost == 0) {
-        std::snprintf(buf, sizeof buf, "%d %s, still playing after %.1f s",
-                      st.gamesStarted, games, simulatedSeconds);
+        std::snprintf(buf, sizeof buf, "%d %s, still playing after %.1f s", st.gamesStarted, games,
+                      simulatedSeconds);
     } else {
         std::snprintf(buf, sizeof buf,
                       "%d %s (%d lost%s), ball kept up %.1f s on average (longest %.1f s)",

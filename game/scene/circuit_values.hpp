@@ -18,9 +18,9 @@
 // A collected ball lands on a catcher and comes back as a rising copy at the foot of a channel,
 // the up-force zone shoots it up, and the pipe exit throws it back over the ring. The free-ball
 // count is the number of balls between the counting zone and the spawner's trigger, less one for
-// every copy that rose: a new line falls whenever fewer than 16 are on their way through the ring,
-// and every ball collected brings the next line sooner. A ball that wanders (flicked back up by
-// the ring, or into a channel from above) can only make the count too high by one; the rising
+// two for every copy that rose: a new line falls whenever fewer than 16 are on their way through
+// the ring, and every ball collected brings the next line sooner. A ball that the crowd or the
+// turning ring throws back up through the counting zone makes the count one too high; the rising
 // copies take such errors back, so the lines never stop for good.
 #include <cstdint>
 
@@ -63,6 +63,12 @@ inline constexpr int kTimerLimit = 10;
 inline constexpr gf::Vec2 kSpawnerTriggerOffset{0, 1.03f};  // world y -0.92
 // Thick enough that a copy shot up at 18 units/s overlaps it for a step.
 inline constexpr gf::Vec2 kSpawnerTriggerSize{5.7f, 0.3f};
+// Two more pieces of the spawner's trigger, half way up each channel: a rising copy crosses the
+// trigger twice. Balls that bounce back up through the counting zone are counted twice; the
+// copies take more off than those add, so the count never sticks above 15 while balls are
+// collected.
+inline constexpr float kChannelTriggerY = 2.45f;  // local: world 0.5
+inline constexpr gf::Vec2 kChannelTriggerSize{0.5f, 0.3f};
 inline constexpr gf::Vec2 kCountingZoneSize{4.5f, 0.1f};    // |x| < 2.25: not the channels
 inline constexpr gf::Vec3 kCountingZoneLocal{0, 4.95f, 0};  // world y 3.0
 
