@@ -6,10 +6,10 @@
 //    4.05       spwnPoint: new balls are made here and fly to their slot in 1 s
 //    3.25..4.05 the stack: five lines of 16, halves at x -2 .. -0.6 and 0.6 .. 2, under the
 //               top bar of the interface
-//    3.0        the counting zone, the field's width inside the channels: high, so that a ball
-//               the turning ring flicks up does not come back through it
-//    2.85       the pipe exits at the top of the two rising channels (|x| 2.3 .. 2.8); a
-//               thrown ball rises through the counting zone to 3.05, just under the stack
+//    2.75       the counting zone, the field's width inside the channels
+//    2.6        the pipe exits at the top of the two rising channels (|x| 2.3 .. 2.8); a
+//               thrown ball rises through the counting zone to 2.8, under the stack even when
+//               a release during the first line has left the stack a step lower
 //    0.8        the ring's centre; the player turns it to bring falling balls through its gaps
 //   -0.92       the spawner's trigger, wall to wall: everything that got past the ring crosses
 //               it, and so does every rising copy in the channels
@@ -48,8 +48,8 @@ inline constexpr float kWaveFriction = 0;
 inline constexpr gf::Color kWaveFirstColour = gf::Color::rgba8(255, 236, 130);
 inline constexpr gf::Color kWaveRefillA = gf::Color::rgba8(255, 140, 70);
 inline constexpr gf::Color kWaveRefillB = gf::Color::rgba8(90, 215, 255);
-inline constexpr float kWaveTrailSeconds = 0.22f;  // a short comet tail at falling speeds
-inline constexpr float kWaveTrailWidth = 0.13f;
+inline constexpr float kWaveTrailSeconds = 0.14f;  // a short comet tail at falling speeds
+inline constexpr float kWaveTrailWidth = 0.11f;
 
 // ---- the spawner (local to its frame)
 inline constexpr float kStackLeftX = -2.0f;  // slot 0 of every line
@@ -69,15 +69,15 @@ inline constexpr gf::Vec2 kSpawnerTriggerSize{5.7f, 0.3f};
 // collected.
 inline constexpr float kChannelTriggerY = 2.45f;  // local: world 0.5
 inline constexpr gf::Vec2 kChannelTriggerSize{0.5f, 0.3f};
-inline constexpr gf::Vec2 kCountingZoneSize{4.5f, 0.1f};    // |x| < 2.25: not the channels
-inline constexpr gf::Vec3 kCountingZoneLocal{0, 4.95f, 0};  // world y 3.0
+inline constexpr gf::Vec2 kCountingZoneSize{4.5f, 0.1f};   // |x| < 2.25: not the channels
+inline constexpr gf::Vec3 kCountingZoneLocal{0, 4.7f, 0};  // world y 2.75
 
 // ---- rising channels, pipe exits and up-force zones (world)
 inline constexpr float kChannelX = 2.55f;
 inline constexpr float kDividerX = 2.28f;
 inline constexpr float kDividerBottomY = -2.0f;
-inline constexpr float kDividerTopY = 2.5f;
-inline constexpr float kPipeY = 2.85f;
+inline constexpr float kDividerTopY = 2.3f;
+inline constexpr float kPipeY = 2.6f;
 inline constexpr gf::Vec2 kPipeSize{0.5f, 0.45f};
 inline constexpr float kRiseStartY = -1.75f;  // just above the wave floor
 inline constexpr float kUpForceY = -1.65f;

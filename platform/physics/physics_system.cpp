@@ -108,7 +108,10 @@ b2BodyType effectiveType(const Rigidbody2D& rb) {
 // Moves a transform to a world pose, keeping its z.
 void writePose(GameObject& g, Vec2 p, float degrees) {
     if (GameObject* parent = g.parent().get()) {
-        g.setWorldPosition({p.x, p.y, g.worldPosition().z});
+        // The parent's world transform once: the object's world z is its own plus the
+        // parent's, and the new local position is the world one brought under the parent.
+        const Affine pw = parent->localToWorld();
+        g.localPosition = pw.inverse().apply({p.x, p.y, g.localPosition.z + pw.tz});
         g.localEuler.z = degrees - parent->worldRotation();
     } else {
         g.localPosition.x = p.x;
