@@ -8,7 +8,8 @@
 //               top bar of the interface
 //    2.75       the pipe exits at the top of the two rising channels (|x| 2.3 .. 2.8); a
 //               thrown ball rises to 2.95, under the stack
-//    2.55       the counting zone, the field's width inside the channels
+//    2.75..3.1  the counting zone, the field's width inside the channels, clear of the ring's top
+//               (2.29) so that balls bouncing on it do not come back up into the zone
 //    0.8        the ring's centre; the player turns it to bring falling balls through its gaps
 //   -0.92       the spawner's trigger: everything that got past the ring crosses it
 //   -1.0..-1.5  the glass; its trigger inside the rim, its floor the two catchers
@@ -57,7 +58,12 @@ inline constexpr int kTimerLimit = 10;
 // The spawner's trigger across the field's width under the ring (local to the spawner).
 inline constexpr gf::Vec2 kSpawnerTriggerOffset{0, 1.03f};  // world y -0.92
 inline constexpr gf::Vec2 kBandSize{4.5f, 0.12f};           // |x| < 2.25: the channels stay outside
-inline constexpr gf::Vec3 kCountingZoneLocal{0, 4.5f, 0};   // world y 2.55
+// The counting zone: a ball counted twice never leaves the count, and once 16 such are in it no
+// line falls again. Its foot stays well above the ring's top (2.29), where falling balls land,
+// bounce and are flicked up by the turning ring; its head under the stack's lowest line (3.17),
+// and tall enough that a copy thrown from a pipe exit stays in it over the top of its arc (3.03).
+inline constexpr gf::Vec3 kCountingZoneLocal{0, 4.875f, 0};  // world y 2.925
+inline constexpr gf::Vec2 kCountingZoneSize{4.5f, 0.35f};    // world y 2.75 .. 3.1
 
 // ---- rising channels, pipe exits and up-force zones (world)
 inline constexpr float kChannelX = 2.55f;

@@ -98,7 +98,7 @@ gf::Obj buildSpawner(gf::World& w, gf::Obj root, gf::Obj waveBall) {
     spawner.GameHard = false;
 
     gf::Obj counting = at(w, "Lineunfizemanage", frame, kCountingZoneLocal);
-    triggerBox(w, counting, kBandSize);
+    triggerBox(w, counting, kCountingZoneSize);
     w.add<Lineunfizemanage>(counting);
     return frame;
 }
