@@ -11,7 +11,9 @@
 #include "app/options.hpp"
 #include "app/recording_lines.hpp"
 #include "game/autoplay/autoplay_bot.hpp"
+#include "game/autoplay/wave_census.hpp"
 #include "game/flow/game_manager.hpp"
+#include "game/play/score_count.hpp"
 #include "game/powerups/pickup_tally.hpp"
 #include "game/scene/install_game.hpp"
 #include "platform/headless/headless_runtime.hpp"
@@ -65,14 +67,36 @@ void drainLog(gf::Log& log, bool debug) {
     log.clear();
 }
 
+// The second summary line: how the wave balls' circuit fared.
+void printCircuitLine(const WaveCensus& c, double simulated) {
+    const int minutes = int(simulated / 60.0);
+    std::string byMinute;
+    for (int m : {1, 10, 30, 60})
+        if (m <= minutes)
+            byMinute += " m" + std::to_string(m) + " " + std::to_string(c.aliveAtMinute(m)) + "/" +
+                        std::to_string(int(c.memoryAtMinute(m) + 0.5)) + "MB";
+    if (minutes > 0 && minutes != 60 && minutes != 30 && minutes != 10 && minutes != 1)
+        byMinute += " m" + std::to_string(minutes) + " " +
+                    std::to_string(c.aliveAtMinute(minutes)) + "/" +
+                    std::to_string(int(c.memoryAtMinute(minutes) + 0.5)) + "MB";
+    // The game still going at the end has a score too.
+    const int current = scoreCount::instance ? scoreCount::instance->score_count() : 0;
+    std::printf(
+        "glassfall autoplay circuit: score per game median %d best %d over %zu games (the game "
+        "still going: %d), balls collected %d, lines released %d, most wave balls alive %d, "
+        "stuck wave balls %d, wave balls alive/memory by minute:%s\n",
+        c.medianScore(), c.bestScore(), c.scores().size(), current, c.ballsCollected(),
+        c.linesReleased(), c.mostAlive(), c.stuck(), byMinute.empty() ? " none" : byMinute.c_str());
+}
+
 // How the bot's games went, in words that hold when no ball fell: "1 game, still playing after
 // 60.0 s" rather than an average over no games.
 std::string describeGames(const AutoplayStats& st, double simulatedSeconds) {
     char buf[200];
     const char* games = st.gamesStarted == 1 ? "game" : "games";
     if (st.ballsLost == 0) {
-        std::snprintf(buf, sizeof buf, "%d %s, still playing after %.1f s",
-                      st.gamesStarted, games, simulatedSeconds);
+        std::snprintf(buf, sizeof buf, "%d %s, still playing after %.1f s", st.gamesStarted, games,
+                      simulatedSeconds);
     } else {
         std::snprintf(buf, sizeof buf,
                       "%d %s (%d lost%s), ball kept up %.1f s on average (longest %.1f s)",
@@ -109,13 +133,15 @@ class ProgressLine {
     std::chrono::steady_clock::time_point last_{};
 };
 
-// The bot plays through the input for the given simulated minutes; one summary line at the end.
+// The bot plays through the input for the given simulated minutes; two summary lines at the end.
 int autoplayRun(gf::HeadlessRuntime& rt, const Options& o) {
     gf::World& w = rt.world();
     auto bot = std::make_shared<AutoplayBot>(w, rt.inputSource(), o.seed);
     int powerups = 0;
-    bot->setOnLoss([&powerups] {
+    WaveCensus census;
+    bot->setOnLoss([&powerups, &census] {
         if (auto* gm = Game_manager::instance.get()) powerups += gm->Powerupcount;
+        census.gameLost();
     });
     w.setInputSource(bot);
     auto tally = std::make_shared<PickupTally>();
@@ -136,6 +162,7 @@ int autoplayRun(gf::HeadlessRuntime& rt, const Options& o) {
     ProgressLine progress;
     for (; ran < total && !w.quitRequested(); ++ran) {
         rt.frame();
+        census.frame(w);
 #if GF_HAVE_SDL
         if (recorder) recorder->frame(w.input());
 #endif
@@ -161,6 +188,7 @@ int autoplayRun(gf::HeadlessRuntime& rt, const Options& o) {
     for (const auto& [tag, n] : tally->byTag) byTag += " " + tag + " " + std::to_string(n);
     // The same line goes on: which power-ups were taken, and how often.
     std::printf(", pickups by tag:%s\n", byTag.empty() ? " none" : byTag.c_str());
+    printCircuitLine(census, simulated);
     return 0;
 }
 

@@ -93,7 +93,7 @@ int play(const Options& options) {
          .offline = options.offline},
         audio, [&world] { return world.settings().get(gf::kSoundKey) == 1; },
         [audio](bool hold) {
-            if (audio) audio->pauseAll(hold);
+            if (audio) audio->pauseAll(hold, sdl::ServiceScreens::kVideoSound);
         },
         [](std::string_view line) {
             std::fprintf(stderr, "glassfall: %.*s\n", int(line.size()), line.data());
@@ -190,7 +190,11 @@ int play(const Options& options) {
         if (bool nowPaused = !focused || minimised; nowPaused != paused) {
             paused = nowPaused;
             world.sendApplicationPause(paused);
-            if (audio) audio->pauseAll(minimised);
+            // Minimised, everything holds; under a video all but the video's sound.
+            if (audio)
+                audio->pauseAll(
+                    minimised || screens.holdingGameSound(),
+                    minimised ? std::nullopt : std::optional(sdl::ServiceScreens::kVideoSound));
         }
 
         Uint64 now = SDL_GetPerformanceCounter();

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "game/flow/game_manager.hpp"
+#include "game/play/clamp_the_ball.hpp"
 #include "platform/physics/rigidbody2d.hpp"
 #include "platform/render/camera.hpp"
 #include "platform/render/sprite_renderer.hpp"
@@ -128,6 +129,23 @@ bool AutoplayBot::tapControl(std::string_view operation, gf::InputState&) {
     return true;
 }
 
+// The nearest star the glass has put on the field, as a player sees it.
+std::optional<gf::Vec2> AutoplayBot::starInSight(const Seen& s) const {
+    auto* glass = clampTheBall::instance.get();
+    gf::GameObject* holder = glass ? glass->starperent.get() : nullptr;
+    if (!holder) return std::nullopt;
+    std::optional<gf::Vec2> best;
+    float bestD = 1e9f;
+    for (gf::Obj star : holder->children()) {
+        gf::GameObject* g = star.get();
+        if (!g || g->pendingDestroy() || !g->activeInHierarchy()) continue;
+        const gf::Vec2 p = g->worldPosition().xy();
+        const float d = std::fabs(p.x - s.paddleX);
+        if (d < bestD) bestD = d, best = p;
+    }
+    return best;
+}
+
 void AutoplayBot::play(const Seen& now, const Seen& late) {
     // How the paddle answered the last slide teaches the bot its speed, as a thumb learns it.
     if (lastSlide_ != 0) {
@@ -149,6 +167,12 @@ void AutoplayBot::play(const Seen& now, const Seen& late) {
         std::uniform_real_distribution<float> pick(-0.42f, 0.42f);
         float lean = std::clamp(-land / 2.5f * 0.25f, -0.25f, 0.25f);
         aim_ = std::clamp(pick(rng_) + lean, -0.45f, 0.45f);
+        // A star in sight: meet the ball where the bounce sends it at the star, if the paddle
+        // can do that without a wild angle.
+        if (auto star = starInSight(now); star && star->y > now.paddleY + 0.5f) {
+            const float h = (star->x - land) / (star->y - now.paddleY);
+            if (std::fabs(h) <= kStarAimLimit) aim_ = h;
+        }
         // And it misjudges a far ball, less so as it comes; now and then it looks away.
         misjudge_ = std::normal_distribution<float>(0, kMisjudgeUnits)(rng_);
         if (std::uniform_real_distribution<float>(0, 1)(rng_) < kLapseChance)

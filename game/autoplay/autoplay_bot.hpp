@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <random>
 
 #include "platform/core/input.hpp"
@@ -35,6 +36,8 @@ class AutoplayBot final : public gf::InputSource {
     // After a bounce, the chance that the player looks away, and for how many frames at most.
     static constexpr float kLapseChance = 0.03f;
     static constexpr int kLapseFrames = 50;
+    // The widest off-centre meeting (a share of the paddle's width) the bot tries for a star.
+    static constexpr float kStarAimLimit = 0.45f;
 
     AutoplayBot(gf::World& world, std::shared_ptr<gf::InputSource> inner, uint64_t seed);
 
@@ -59,6 +62,7 @@ class AutoplayBot final : public gf::InputSource {
     bool tapControl(std::string_view operation, gf::InputState& state);
     void tapAt(gf::Vec2 pixel);
     float landingX(const Seen& s, float& seconds) const;
+    std::optional<gf::Vec2> starInSight(const Seen& s) const;
     void play(const Seen& now, const Seen& late);
     void writeTouch(gf::InputState& state);
 

@@ -36,6 +36,8 @@ void Camera_aspect::start() {
         rect.y = 0;
     }
     camera->viewport = rect;
+    // Made for this screen: a window that changes shape later letterboxes in the whole window.
+    camera->viewportScreen = {static_cast<float>(w), static_cast<float>(h)};
 }
 
 }  // namespace glassfall

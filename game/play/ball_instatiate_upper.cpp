@@ -31,6 +31,11 @@ void ball_instatiate_upper::start() {
 }
 
 void ball_instatiate_upper::onEnable() {
+    // A build or refill of the last wave may still be running (timed calls outlive the
+    // disabling): its balls are gone, and left alone it would fill this wave's list out of order,
+    // or for ever once its count of made balls starts again from 0.
+    cancelInvoke("Ballinstiate");
+    cancelInvoke("ball_instatiate");
     x = LeftInstatiate.localPosition().x;
     ballSpwncount = 0;
     y = kFirstLineY;

@@ -47,12 +47,14 @@ gf::Obj ratioBackdrop(gf::World& w, gf::Obj canvas, const char* name, gf::Vec2 r
 }
 
 void edgeRow(TGE::_UILayoutManual& layout, gf::World& w, std::initializer_list<const char*> names) {
-    for (const char* n : names)
+    for (const char* n : names) {
+        if (!w.find(n)) w.log().error(std::string("scene: the layout names no object '") + n + "'");
         layout.SetObjects.push_back({.ObjectToSet = w.find(n),
                                      .Option = TGE::SettingOption::Position,
                                      .Mode = TGE::SettingMode::Subtraction,
                                      .Axis = TGE::AxisToSet::Y,
                                      .SetMultiplier = kEdgeRowMultiplier});
+    }
 }
 
 }  // namespace
@@ -80,8 +82,12 @@ void buildFitting(gf::World& w, gf::Obj camera) {
     edgeRow(layout, w, {"Soundbutton", "point_star", "point"});  // menu, top
     edgeRow(layout, w, {"settings", "shop", "leaderboard"});     // menu, bottom
     edgeRow(layout, w,
-            {"pause", "stars_icon", "GameinstartText", "collect_balls_score",
+            {"top_bar", "pause", "stars_icon", "GameinstartText", "collect_balls_score",
              "Timerpenal"});  // play, top bar
+
+    // A pop-up dims the rows moved out into the bands too, and takes their touches.
+    for (const char* n : {"pausepop", "PopUp"})
+        if (auto* rt = w.find(n).find<gf::RectTransform>()) rt->sizeDelta.y = kDimmerHeight;
 
     w.add<CaptureScreenShot>(w.create("CaptureScreenShot"));
 }

@@ -11,6 +11,7 @@
 #include "game/scene/scene_values.hpp"
 #include "game/scene/ui_parts.hpp"
 #include "platform/physics/collider2d.hpp"
+#include "platform/physics/rigidbody2d.hpp"
 #include "platform/render/sprite_renderer.hpp"
 
 namespace glassfall::scene {
@@ -30,6 +31,9 @@ gf::Obj makePowerup(gf::World& w, gf::Obj templates, std::string_view tag) {
     s.sprite = "icon_" + std::string(tag);
     s.size = kPowerupSize;
     s.order = kPowerupOrder;
+    // A kinematic body, moved by its tweens: the stars have no body of their own, and two
+    // triggers on the scene's one static body never meet.
+    w.add<gf::Rigidbody2D>(p, gf::BodyType::Kinematic);
     w.add<gf::CircleCollider2D>(p, kPowerupRadius).setTrigger(true);
     w.add<Poweupmanage>(p);
     return p;

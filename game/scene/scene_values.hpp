@@ -76,9 +76,9 @@ inline constexpr gf::Vec3 kScoreLabelPos{0, 860, 0};
 inline constexpr gf::Vec3 kThrowAreaPos{0, -100, 0};
 inline constexpr gf::Vec2 kThrowAreaSize{1080, 1720};
 // The power-up timer bar sits in the top bar between the score and the pause control, clear of
-// the wave stack just below the top bar.
-inline constexpr gf::Vec3 kTimerPanelPos{250, 860, 0};
-inline constexpr gf::Vec2 kTimerPanelSize{250, 48};
+// the wave stack just below the top bar and of a four-digit score (x 148 .. 368).
+inline constexpr gf::Vec3 kTimerPanelPos{258, 860, 0};
+inline constexpr gf::Vec2 kTimerPanelSize{220, 48};
 
 // ---- pop-ups and game over
 inline constexpr gf::Vec2 kPopupSize{860, 900};

@@ -86,7 +86,9 @@ gf::Obj makeWaveBall(gf::World& w, gf::Obj templates) {
 
 gf::Obj buildSpawner(gf::World& w, gf::Obj root, gf::Obj waveBall) {
     gf::Obj frame = at(w, "ball_instatiate_upper", root, kSpawnerPos);
-    triggerBox(w, frame, kBandSize, kSpawnerTriggerOffset);
+    triggerBox(w, frame, kSpawnerTriggerSize, kSpawnerTriggerOffset);
+    for (float side : {-1.0f, 1.0f})
+        triggerBox(w, frame, kChannelTriggerSize, {side * kChannelX, kChannelTriggerY});
     auto& spawner = w.add<ball_instatiate_upper>(frame);
     spawner.orignalBall = waveBall;
     spawner.spwnPoint = at(w, "spwnPoint", frame, kSpwnPointLocal);

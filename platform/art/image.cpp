@@ -8,7 +8,11 @@ namespace gf::art {
 
 namespace {
 uint8_t toByte(float v) {
-    return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+    // lround of the same float product, without the library call (every pixel of the art
+    // passes here): for p >= 0 it is floor(p + 0.5), exact in double. NaN reads as 0.
+    if (!(v > 0.0f)) return 0;
+    const float p = std::min(v, 1.0f) * 255.0f;
+    return static_cast<uint8_t>(static_cast<int>(static_cast<double>(p) + 0.5));
 }
 }  // namespace
 

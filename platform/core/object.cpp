@@ -58,8 +58,27 @@ bool GameObject::activeInHierarchy() const {
     return p ? p->activeInHierarchy() : true;
 }
 
+Affine GameObject::localMatrix() const {
+    if (localEuler.z != trigDegrees_) {
+        const float r = localEuler.z * kDegToRad;
+        cos_ = std::cos(r);
+        sin_ = std::sin(r);
+        trigDegrees_ = localEuler.z;
+    }
+    // As Affine::trs makes it.
+    Affine m;
+    m.a = cos_ * localScale.x;
+    m.b = sin_ * localScale.x;
+    m.c = -sin_ * localScale.y;
+    m.d = cos_ * localScale.y;
+    m.tx = localPosition.x;
+    m.ty = localPosition.y;
+    m.tz = localPosition.z;
+    return m;
+}
+
 Affine GameObject::localToWorld() const {
-    Affine local = Affine::trs(localPosition, localEuler.z, localScale);
+    Affine local = localMatrix();
     if (const GameObject* p = parent_.get()) return p->localToWorld() * local;
     return local;
 }

@@ -75,6 +75,10 @@ class GameObject {
     bool pendingDestroy_ = false;
     bool keepOnLoad_ = false;
     uint64_t seq_ = 0;  // creation order, for the world's per-type lists
+    // The cosine and sine of the last z rotation turned into a transform: most objects keep
+    // their rotation for many frames.
+    mutable float trigDegrees_ = 0, cos_ = 1, sin_ = 0;
+    Affine localMatrix() const;
 };
 
 }  // namespace gf

@@ -71,7 +71,11 @@ void RecordingAnalytics::activateApp() {
 void RecordingAnalytics::logEvent(const std::string& name, std::optional<float> valueToSum,
                                   const EventParams& params) {
     nlohmann::ordered_json p = nlohmann::ordered_json::object();
-    for (auto& [key, value] : params) std::visit([&p, &key](const auto& v) { p[key] = v; }, value);
+    // A plain pair, not a structured binding: clang before 16 cannot capture those.
+    for (const auto& param : params) {
+        const auto& key = param.first;
+        std::visit([&p, &key](const auto& v) { p[key] = v; }, param.second);
+    }
     std::string line = "analytics: " + name + " " + p.dump();
     if (valueToSum) line += " sum " + std::to_string(*valueToSum);
     log_.debug(line);

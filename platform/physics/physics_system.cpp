@@ -108,7 +108,10 @@ b2BodyType effectiveType(const Rigidbody2D& rb) {
 // Moves a transform to a world pose, keeping its z.
 void writePose(GameObject& g, Vec2 p, float degrees) {
     if (GameObject* parent = g.parent().get()) {
-        g.setWorldPosition({p.x, p.y, g.worldPosition().z});
+        // The parent's world transform once: the object's world z is its own plus the
+        // parent's, and the new local position is the world one brought under the parent.
+        const Affine pw = parent->localToWorld();
+        g.localPosition = pw.inverse().apply({p.x, p.y, g.localPosition.z + pw.tz});
         g.localEuler.z = degrees - parent->worldRotation();
     } else {
         g.localPosition.x = p.x;
@@ -146,8 +149,9 @@ struct PhysicsSystem::BodyRec {
     float rootAngle = 0, rootCos = 1, rootSin = 0;
     Vec3 rootScale;
     bool rootKnown = false;
-    bool isRoot = false;  // at the last sync
-    Affine world;         // the object's world transform at this sync
+    bool isRoot = false;    // at the last sync
+    bool movedNow = false;  // written back by this step
+    Affine world;           // the object's world transform at this sync
     Vec2 frozenPos;
     Constraints appliedConstraints = Constraints::None;
     float appliedGravity = 1, appliedDrag = 0, appliedAngularDrag = 0, appliedMass = 1;
@@ -807,13 +811,27 @@ void PhysicsSystem::writeBack() {
         writePose(*r.go, p, a);
         r.pos = p;
         r.angle = a;
+        r.movedNow = true;
         moved = true;
     }
-    // Bodies that are not dynamic ride along with a parent that has just moved.
+    // Bodies that are not dynamic ride along with a body above them that has just moved.
     if (moved)
         for (auto& r : bodies_)
-            if (r.live && r.body && r.body->GetType() != b2_dynamicBody && r.go->parent())
+            if (r.live && r.body && r.body->GetType() != b2_dynamicBody && r.go->parent() &&
+                belowAMovedBody(r))
                 syncBodyPose(r);
+    for (auto& r : bodies_) r.movedNow = false;
+}
+
+bool PhysicsSystem::belowAMovedBody(const BodyRec& r) const {
+    for (GameObject* p = r.go->parent().get(); p; p = p->parent().get()) {
+        const ObjId id = p->handle().id();
+        if (id.index < bodyByObject_.size() && bodyByObject_[id.index].gen == id.gen &&
+            bodyByObject_[id.index].body >= 0 &&
+            bodies_[size_t(bodyByObject_[id.index].body)].movedNow)
+            return true;
+    }
+    return false;
 }
 
 // Box2D pairs no kinematic or static body with another one; trigger entries between them come
@@ -837,9 +855,28 @@ void PhysicsSystem::findKinematicOverlaps() {
     }
     FixtureQuery query;
     query.found = &hits;
+    // One kinematic fixture against what may pair with it.
+    auto pairUp = [&](ColliderRec& k, b2Fixture* fk, b2Fixture* f) {
+        b2Body* kb = fk->GetBody();
+        b2Body* ob = f->GetBody();
+        if (ob == kb || ob->GetType() == b2_dynamicBody) return;
+        if (!fk->IsSensor() && !f->IsSensor()) return;
+        const b2Filter& ka = fk->GetFilterData();
+        const b2Filter& kb2 = f->GetFilterData();
+        if (!(ka.categoryBits & kb2.maskBits) || !(kb2.categoryBits & ka.maskBits)) return;
+        ColliderRec* o = recOf(f);
+        if (!o) return;
+        if (!b2TestOverlap(fk->GetShape(), 0, f->GetShape(), 0, kb->GetTransform(),
+                           ob->GetTransform()))
+            return;
+        found.push_back({pairKey(k.id, o->id), &k, o, fk, f});
+    };
+    // A solid is tested against the still triggers' boxes (measured: cheaper than asking the
+    // broad phase around each trigger, whose boxes are large, even for a full wave).
+    triggerBoxes_.clear();
+    for (b2Fixture* f : stillTriggers_) triggerBoxes_.push_back(f->GetAABB(0));
     for (ColliderRec* kp : kinematic_) {
         ColliderRec& k = *kp;
-        b2Body* kb = k.fixtures.front()->GetBody();
         for (b2Fixture* fk : k.fixtures) {
             hits.clear();
             if (fk->IsSensor()) {
@@ -848,24 +885,10 @@ void PhysicsSystem::findKinematicOverlaps() {
                 b2AABB box = fk->GetAABB(0);
                 box.lowerBound -= b2Vec2(b2_linearSlop, b2_linearSlop);
                 box.upperBound += b2Vec2(b2_linearSlop, b2_linearSlop);
-                for (b2Fixture* f : stillTriggers_)
-                    if (b2TestOverlap(box, f->GetAABB(0))) hits.push_back(f);
+                for (size_t i = 0; i < triggerBoxes_.size(); ++i)
+                    if (b2TestOverlap(box, triggerBoxes_[i])) hits.push_back(stillTriggers_[i]);
             }
-            for (b2Fixture* f : hits) {
-                b2Body* ob = f->GetBody();
-                if (ob == kb || ob->GetType() == b2_dynamicBody) continue;
-                if (!fk->IsSensor() && !f->IsSensor()) continue;
-                const b2Filter& ka = fk->GetFilterData();
-                const b2Filter& kb2 = f->GetFilterData();
-                if (!(ka.categoryBits & kb2.maskBits) || !(kb2.categoryBits & ka.maskBits))
-                    continue;
-                ColliderRec* o = recOf(f);
-                if (!o) continue;
-                if (!b2TestOverlap(fk->GetShape(), 0, f->GetShape(), 0, kb->GetTransform(),
-                                   ob->GetTransform()))
-                    continue;
-                found.push_back({pairKey(k.id, o->id), &k, o, fk, f});
-            }
+            for (b2Fixture* f : hits) pairUp(k, fk, f);
         }
     }
     std::sort(found.begin(), found.end(),

@@ -15,6 +15,7 @@
 #include "platform/physics/collider2d.hpp"
 #include "platform/physics/rigidbody2d.hpp"
 
+struct b2AABB;
 class b2World;
 class b2Body;
 class b2Fixture;
@@ -95,6 +96,7 @@ class PhysicsSystem final : public System {
     void rebuildJoint(BodyRec& r);
     // after the step
     void writeBack();
+    bool belowAMovedBody(const BodyRec& r) const;
     void findKinematicOverlaps();
     void dispatch();
     void deliver(const Entry& e);
@@ -134,6 +136,7 @@ class PhysicsSystem final : public System {
     std::vector<b2Fixture*> hits_;
     std::vector<ColliderRec*> kinematic_;    // colliders on kinematic bodies, this step
     std::vector<b2Fixture*> stillTriggers_;  // trigger fixtures on bodies that are not dynamic
+    std::vector<b2AABB> triggerBoxes_;       // their boxes, this step
     uint64_t stepCount_ = 0;
     bool suppressEnds_ = false;
     bool stepping_ = false;

@@ -15,6 +15,9 @@ class Camera : public Component {
   public:
     float orthographicSize = 5.0f;  // half the visible height in world units
     ViewRect viewport;
+    // The screen (pixels) the viewport was chosen for, when it was chosen for one: on a screen
+    // of another size the picture is letterboxed in the whole window instead. Zero: any screen.
+    Vec2 viewportScreen;
     Color background = Color::rgba8(16, 18, 32);
 
     // Window pixels (origin bottom-left) to world units and back, for a window of `screen` pixels.

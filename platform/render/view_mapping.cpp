@@ -13,11 +13,24 @@ const Camera* mainCamera(const World& world) {
 }
 
 ViewMapping::ViewMapping(Vec2 screen, const View& view) : screen_(screen), view_(view) {
-    const ViewRect& v = view.viewport;
-    Vec2 area{v.w * screen.x, v.h * screen.y};
+    frame_ = {0, 0, screen.x, screen.y};
+    ViewRect v = view.viewport;
+    const Vec2 fitted = view.viewportScreen;
+    if ((fitted.x > 0 || fitted.y > 0) && !(fitted == screen)) {
+        // A viewport fitted to another screen. A taller one keeps its whole shape, bands and
+        // the rows moved out into them, letterboxed in this window; any other is let go and the
+        // picture is letterboxed in the whole window.
+        if (fitted.x > 0 && fitted.y > 0 && fitted.x / fitted.y < kPictureAspect) {
+            const ViewRect f = letterbox(fitted.x / fitted.y, screen);
+            frame_ = {f.x * screen.x, f.y * screen.y, f.w * screen.x, f.h * screen.y};
+        } else {
+            v = ViewRect{};
+        }
+    }
+    Vec2 area{v.w * frame_.w, v.h * frame_.h};
     ViewRect inner = letterbox(kPictureAspect, area);
-    picture_ = {v.x * screen.x + inner.x * area.x, v.y * screen.y + inner.y * area.y,
-                inner.w * area.x, inner.h * area.y};
+    picture_ = {frame_.x + v.x * frame_.w + inner.x * area.x,
+                frame_.y + v.y * frame_.h + inner.y * area.y, inner.w * area.x, inner.h * area.y};
     ppu_ = view.orthographicSize > 0 ? picture_.h / (2 * view.orthographicSize) : 1.0f;
     float sx = view.canvasSize.x > 0 ? picture_.w / view.canvasSize.x : 1.0f;
     float sy = view.canvasSize.y > 0 ? picture_.h / view.canvasSize.y : 1.0f;
@@ -32,14 +45,16 @@ ViewMapping ViewMapping::of(const World& world, Vec2 screen) {
         view.center = c->worldCenter();
         view.orthographicSize = c->orthographicSize;
         view.viewport = c->viewport;
+        view.viewportScreen = c->viewportScreen;
     }
     return ViewMapping(screen, view);
 }
 
 PixelRect ViewMapping::interfaceArea() const {
-    const bool fullWidth = picture_.x <= 0.5f && picture_.x + picture_.w >= screen_.x - 0.5f;
-    if (!fullWidth || picture_.h >= screen_.y) return picture_;
-    return {picture_.x, 0, picture_.w, screen_.y};
+    const bool fullWidth =
+        picture_.x <= frame_.x + 0.5f && picture_.x + picture_.w >= frame_.x + frame_.w - 0.5f;
+    if (!fullWidth || picture_.h >= frame_.h) return picture_;
+    return {picture_.x, frame_.y, picture_.w, frame_.h};
 }
 
 Vec2 ViewMapping::worldToScreen(Vec2 w) const {

@@ -1,9 +1,11 @@
 #pragma once
 // Where the field and the canvas land in a window. The camera's viewport is the part of the
 // window the camera may use; inside it the game's 9:16 picture is letterboxed, so the picture
-// keeps its shape before the camera fitter has run and after the window is resized. The canvas
-// (1080 x 1920 units, origin at the centre) covers the same picture. Window positions are pixels
-// with the origin at the bottom-left, as in gf::InputState.
+// keeps its shape before the camera fitter has run; when the window later takes another size,
+// a taller fitted screen keeps its whole shape (bands included) letterboxed in the window, and
+// any other fitted viewport is let go so that the picture is as large as the window allows.
+// The canvas (1080 x 1920 units, origin at the centre) covers the same picture. Window positions
+// are pixels with the origin at the bottom-left, as in gf::InputState.
 #include "platform/core/math.hpp"
 #include "platform/render/camera.hpp"
 
@@ -28,6 +30,7 @@ class ViewMapping {
         Vec2 center;                    // world position at the middle of the picture
         float orthographicSize = 5.0f;  // half the picture's height in world units
         ViewRect viewport;              // fractions of the window
+        Vec2 viewportScreen;            // the screen the viewport was chosen for; zero: any
         Vec2 canvasSize{1080, 1920};    // canvas units that span the picture
     };
 
@@ -39,10 +42,13 @@ class ViewMapping {
     Vec2 screen() const { return screen_; }
     const PixelRect& picture() const { return picture_; }
     // Where the interface may draw: the picture, and on a screen taller than the picture (bars
-    // above and below) the picture's columns from the window's bottom to its top, so that rows
+    // above and below) the picture's columns from the frame's bottom to its top, so that rows
     // the layout moves out to a taller screen's edges stay in view. Bars at the sides stay
     // empty: panels rest beside the picture there.
     PixelRect interfaceArea() const;
+    // The part of the window that stands for the screen the scene was fitted to: the whole
+    // window, or a taller fitted screen's shape letterboxed in it.
+    const PixelRect& frame() const { return frame_; }
 
     float pixelsPerUnit() const { return ppu_; }
     Vec2 worldToScreen(Vec2 world) const;
@@ -55,6 +61,7 @@ class ViewMapping {
   private:
     Vec2 screen_;
     View view_;
+    PixelRect frame_;
     PixelRect picture_;
     float ppu_ = 1;
     float cpu_ = 1;

@@ -138,9 +138,13 @@ void FrameDrawer::draw(World& world, Vec2 screen) {
             target_ = {static_cast<uint32_t*>(surface->pixels), surface->w, surface->h,
                        surface->pitch / 4};
 
-    // The backgrounds behind the picture show in the bars only: each bar is clipped on its own.
-    for (const SDL_Rect& bar : bars)
-        if (bar.w > 0 && bar.h > 0) {
+    // The backgrounds behind the picture show in the bars only, inside the fitted screen's
+    // frame: each bar is clipped on its own.
+    const PixelRect& fr = mapping_.frame();
+    const SDL_Rect frame{int(std::lround(fr.x)), int(std::lround(screen.y - fr.y - fr.h)),
+                         int(std::lround(fr.w)), int(std::lround(fr.h))};
+    for (const SDL_Rect& whole : bars)
+        if (SDL_Rect bar; SDL_IntersectRect(&whole, &frame, &bar) && bar.w > 0 && bar.h > 0) {
             SDL_RenderSetClipRect(renderer_, &bar);
             clip_ = {bar.x, bar.y, bar.w, bar.h};
             drawCanvases(world, true);
@@ -357,6 +361,7 @@ void FrameDrawer::drawCanvases(World& world, bool behindField) {
             view.center = cam->worldCenter();
             view.orthographicSize = cam->orthographicSize;
             view.viewport = cam->viewport;
+            view.viewportScreen = cam->viewportScreen;
         }
         view.canvasSize = c->referenceSize;
         ViewMapping saved = mapping_;

@@ -253,11 +253,24 @@ bool SdlAudio::isPlaying(SourceKey source) const {
     return channelOwner_[size_t(ch)] == source.value && Mix_Playing(ch);
 }
 
-void SdlAudio::pauseAll(bool paused) {
-    if (paused)
-        Mix_Pause(-1);
-    else
+bool SdlAudio::isPaused(SourceKey source) const {
+    auto it = sources_.find(source.value);
+    return it != sources_.end() && it->second.channel >= 0 &&
+           channelOwner_[size_t(it->second.channel)] == source.value &&
+           Mix_Paused(it->second.channel) == 1;
+}
+
+void SdlAudio::pauseAll(bool paused, std::optional<SourceKey> keep) {
+    if (!paused) {
         Mix_Resume(-1);
+        return;
+    }
+    Mix_Pause(-1);
+    if (!keep) return;
+    auto it = sources_.find(keep->value);
+    if (it != sources_.end() && it->second.channel >= 0 &&
+        channelOwner_[size_t(it->second.channel)] == keep->value)
+        Mix_Resume(it->second.channel);
 }
 
 }  // namespace gf::sdl

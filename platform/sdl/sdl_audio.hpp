@@ -8,6 +8,7 @@
 // Muting a source sets its channel's volume to 0 and it plays on, silently.
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -35,8 +36,11 @@ class SdlAudio final : public AudioBackend {
     void setMuted(SourceKey source, bool muted) override;
     bool isPlaying(SourceKey source) const override;
 
-    // Application pause: everything holds, and goes on where it was.
-    void pauseAll(bool paused);
+    // Application pause: everything holds, and goes on where it was. While pausing, `keep`'s
+    // sound plays on (a video over the game).
+    void pauseAll(bool paused, std::optional<SourceKey> keep = std::nullopt);
+    // The source's own clip holds, paused.
+    bool isPaused(SourceKey source) const;
     // Takes in the clips made meanwhile and starts the loops that waited for theirs. The
     // window calls it once a pass.
     void update();

@@ -9,9 +9,6 @@
 namespace gf::sdl {
 namespace {
 
-// The video's own sound source, apart from every object's (those pack an object id).
-constexpr SourceKey kVideoSound{~uint64_t(0)};
-
 bool inCircle(Vec2 p, Vec2 c, float r) {
     Vec2 d = p - c;
     return d.x * d.x + d.y * d.y <= r * r;

@@ -46,6 +46,11 @@ class ServiceScreens {
     // Over the drawn frame, before it is shown.
     void draw(FrameDrawer& drawer);
 
+    // The video's own sound source, apart from every object's (those pack an object id).
+    static constexpr SourceKey kVideoSound{~uint64_t(0)};
+    // A video's sound plays and the game's own is held.
+    bool holdingGameSound() const { return soundOn_; }
+
     // Where the controls are, in canvas units (the 1080 x 1920 picture, origin at its centre).
     static constexpr Vec2 kCloseAt{430, 840};
     static constexpr float kCloseRadius = 70;

@@ -58,7 +58,11 @@ void EventsFile::logEvent(const std::string& name, std::optional<float> valueToS
     nlohmann::ordered_json j = line(name);
     if (valueToSum) j["valueToSum"] = *valueToSum;
     nlohmann::ordered_json p = nlohmann::ordered_json::object();
-    for (auto& [key, value] : params) std::visit([&p, &key](const auto& v) { p[key] = v; }, value);
+    // A plain pair, not a structured binding: clang before 16 cannot capture those.
+    for (const auto& param : params) {
+        const auto& key = param.first;
+        std::visit([&p, &key](const auto& v) { p[key] = v; }, param.second);
+    }
     j["params"] = std::move(p);
     // A name or text that is not UTF-8 is written with replacement characters, never thrown on.
     write(j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));

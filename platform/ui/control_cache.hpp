@@ -1,7 +1,7 @@
 #pragma once
-// Finds controls by the operation they run, as findControl does, but keeps each operation's
-// candidates in drawing order until the world's tree changes shape. Whoever asks every frame
-// (the autoplay bot) walks the interface once per change, not once per question.
+// Finds controls by the operation they run for whoever asks every frame (the autoplay bot). It
+// answers as findControl does, which reads the world's list of controls rather than walking the
+// interface, so it keeps nothing between questions.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,14 +21,7 @@ class ControlCache {
     Button* find(std::string_view method, std::optional<int> arg = std::nullopt);
 
   private:
-    struct Entry {
-        std::string method;
-        std::optional<int> arg;
-        std::vector<Ref<Button>> controls;  // bound to the operation, in drawing order
-    };
     World& world_;
-    uint64_t version_ = ~uint64_t(0);
-    std::vector<Entry> entries_;
 };
 
 }  // namespace gf

@@ -100,15 +100,67 @@ Button* controlAt(World& world, Vec2 point) {
     return nullptr;
 }
 
-Button* findControl(World& world, std::string_view method, std::optional<int> arg) {
-    auto controls = controlsInDrawOrder(world);
-    for (auto it = controls.rbegin(); it != controls.rend(); ++it) {
-        Button* b = *it;
-        if (!b->pressable() || !isShown(b->object())) continue;
-        for (auto& binding : b->onClick)
-            if (binding.method == method && (!arg || binding.arg == arg)) return b;
+namespace {
+
+// Where a control comes in controlsInDrawOrder, as a key that sorts the same way: the place of
+// the last canvas above it among the canvases in order, then the child indices down from there
+// (a parent before its children), then 0 and the control's place among its object's components.
+// False when no canvas is above it.
+bool drawKey(const Button& b, const std::vector<Canvas*>& canvases, std::vector<int>& key) {
+    key.clear();
+    GameObject* g = b.object().get();
+    if (!g) return false;
+    std::vector<GameObject*> chain;  // the control's object up to its root
+    for (GameObject* p = g; p; p = p->parent().get()) chain.push_back(p);
+    int best = -1;
+    size_t top = 0;  // the chain's index of that canvas's object
+    for (size_t i = 0; i < chain.size(); ++i)
+        for (auto& c : chain[i]->components())
+            if (const Canvas* cv = componentAs<Canvas>(c.get())) {
+                auto at = std::find(canvases.begin(), canvases.end(), cv);
+                if (at != canvases.end() && int(at - canvases.begin()) > best) {
+                    best = int(at - canvases.begin());
+                    top = i;
+                }
+            }
+    if (best < 0) return false;
+    key.push_back(best);
+    for (size_t i = top; i-- > 0;) {
+        const auto& siblings = chain[i + 1]->children();
+        auto at = std::find(siblings.begin(), siblings.end(), chain[i]->handle());
+        key.push_back(int(at - siblings.begin()) + 1);
     }
-    return nullptr;
+    key.push_back(0);
+    const auto& comps = g->components();
+    for (size_t k = 0; k < comps.size(); ++k)
+        if (comps[k].get() == &b) key.push_back(int(k));
+    return true;
+}
+
+}  // namespace
+
+// The same answer as walking controlsInDrawOrder from the top, from the world's list of controls:
+// only the few bound to the operation are placed in the drawing order.
+Button* findControl(World& world, std::string_view method, std::optional<int> arg) {
+    std::vector<Canvas*> canvases;
+    Button* best = nullptr;
+    std::vector<int> bestKey, key;
+    for (Button* b : world.all<Button>()) {
+        bool bound = false;
+        for (auto& binding : b->onClick)
+            if (binding.method == method && (!arg || binding.arg == arg)) {
+                bound = true;
+                break;
+            }
+        if (!bound || !b->pressable() || !isShown(b->object())) continue;
+        if (canvases.empty()) canvases = canvasesInOrder(world);
+        if (!drawKey(*b, canvases, key)) continue;
+        if (!best || key > bestKey) {
+            best = b;
+            bestKey = key;
+        }
+    }
+    return best;
 }
 
 void EventSystem::update() {

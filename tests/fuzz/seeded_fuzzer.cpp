@@ -196,7 +196,7 @@ class Mutator {
 
     std::string next() {
         std::string text = corpus_[pick(corpus_.size())].text;
-        const size_t rounds = 1 + pick(4);
+        const size_t rounds = 1 + pick(3);
         for (size_t i = 0; i < rounds; ++i) text = mutate(text);
         return text;
     }
@@ -230,7 +230,18 @@ class Mutator {
         const size_t at = pick(ls.size());
         std::string& line = ls[at];
         auto ws = words(line);
-        switch (pick(9)) {
+        switch (pick(10)) {
+            case 9:  // a number becomes another plausible one, so the line still reads
+                if (!ws.empty()) {
+                    auto [b, e] = ws[pick(ws.size())];
+                    if (gf::realNumber(line.substr(b, e - b), -1e300, 1e300)) {
+                        const long long whole = (long long)pick(4001) - 2000;
+                        line.replace(b, e - b,
+                                     pick(2) ? std::to_string(whole)
+                                             : std::to_string(double(whole) / 100.0));
+                    }
+                }
+                break;
             case 0:  // a word becomes an edge-case number
             case 1:
                 if (!ws.empty()) {

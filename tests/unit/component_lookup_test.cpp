@@ -117,36 +117,58 @@ TEST(ComponentLookup, SceneReloadRebuildsTheListsAndKeepsWhatSurvives) {
     EXPECT_EQ(ids(w.all<Mark>()), (std::vector<int>{1, 101}));
 }
 
-// The bot's remembered controls answer as a fresh search does while the interface changes.
-TEST(ComponentLookup, RememberedControlsAnswerAsAFreshSearch) {
+// The topmost control for an operation, as the drawing order has it: the canvases by their
+// sorting order, a parent before its children, siblings in order; hidden and disabled ones are
+// passed over, and the answer follows the interface as it changes.
+TEST(ComponentLookup, FindingAControlFollowsTheDrawingOrder) {
     gf::World w;
-    Obj canvas = w.create("Canvas");
-    w.add<gf::Canvas>(canvas);
-    auto control = [&](const char* name, const char* op) {
-        Obj c = w.create(name, canvas);
+    auto canvas = [&](const char* name, int order, Obj parent = {}) {
+        Obj c = w.create(name, parent);
+        w.add<gf::Canvas>(c).sortingOrder = order;
+        return c;
+    };
+    auto control = [&](const char* name, Obj parent, const char* op = "Start_game") {
+        Obj c = w.create(name, parent);
         w.add<gf::RectTransform>(c);
         w.add<gf::Button>(c).bind(c, op);
         return c;
     };
-    Obj low = control("low", "Start_game");
-    Obj high = control("high", "Start_game");
-    control("other", "restart_game");
-    gf::ControlCache cache(w);
-    auto same = [&](const char* op) {
-        gf::Button* fresh = gf::findControl(w, op);
-        EXPECT_EQ(cache.find(op), fresh) << op;
-        return fresh ? fresh->object() : Obj();
+    Obj front = canvas("front", 5);
+    Obj back = canvas("back", 0);  // made later, drawn first
+    Obj panel = control("panel", front);
+    Obj inner = control("inner", panel);  // a child is drawn over its parent
+    Obj under = control("under", back);
+    Obj popup = canvas("popup", -1, back);  // nested: drawn again on its own, first of all
+    Obj inPopup = control("inPopup", popup);
+    control("other", back, "restart_game");
+    // The answer a walk down the drawing order gives.
+    auto walked = [&](const char* op) {
+        auto all = gf::controlsInDrawOrder(w);
+        for (auto it = all.rbegin(); it != all.rend(); ++it)
+            if ((*it)->pressable() && gf::isShown((*it)->object()) && (*it)->bindsTo(op))
+                return (*it)->object();
+        return Obj();
     };
-    EXPECT_EQ(same("Start_game"), high);  // the topmost
-    high.setActive(false);
-    EXPECT_EQ(same("Start_game"), low);
-    high.setActive(true);
-    high.get()->get<gf::Button>()->interactable = false;
-    EXPECT_EQ(same("Start_game"), low);
-    low.destroy();
+    gf::ControlCache cache(w);
+    auto found = [&](const char* op) {
+        gf::Button* b = gf::findControl(w, op);
+        EXPECT_EQ(cache.find(op), b) << op;
+        Obj o = b ? b->object() : Obj();
+        EXPECT_EQ(o, walked(op)) << op;
+        return o;
+    };
+    EXPECT_EQ(found("Start_game"), inner);
+    inner.setActive(false);
+    EXPECT_EQ(found("Start_game"), panel);
+    panel.get()->get<gf::Button>()->interactable = false;
+    EXPECT_EQ(found("Start_game"), inPopup);  // a later child of "back" than "under"
+    w.add<gf::CanvasGroup>(popup).alpha = 0;  // faded out
+    EXPECT_EQ(found("Start_game"), under);
+    under.destroy();
     w.step();
-    EXPECT_EQ(same("Start_game"), Obj());
-    Obj late = control("late", "Start_game");
-    EXPECT_EQ(same("Start_game"), late);
-    EXPECT_EQ(same("missing"), Obj());
+    EXPECT_EQ(found("Start_game"), Obj());
+    Obj late = control("late", back);
+    EXPECT_EQ(found("Start_game"), late);
+    EXPECT_EQ(found("restart_game").name(), "other");
+    EXPECT_EQ(found("missing"), Obj());
 }

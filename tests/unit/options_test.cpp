@@ -57,7 +57,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadFlag{{"--minutes", "0"}, "--minutes"},
         BadFlag{{"--seed", "18446744073709551617"}, "--seed"}, BadFlag{{"--seed", "-1"}, "--seed"},
         BadFlag{{"--video-ready-after", "-1"}, "--video-ready-after"},
-        BadFlag{{"--video-ready-after", "nan"}, "--video-ready-after"}));
+        BadFlag{{"--video-ready-after", "nan"}, "--video-ready-after"},
+        BadFlag{{"--screen", "1080"}, "--screen"}, BadFlag{{"--screen", "0x1920"}, "--screen"},
+        BadFlag{{"--screen", "1080x1920x"}, "--screen"},
+        BadFlag{{"--screen", "1080x99999"}, "--screen"},
+        BadFlag{{"--screen", " 1080x1920"}, "--screen"}));
 
 TEST(Options, GoodFlagsFillTheOptionsAndHelpStopsWithZero) {
     Parsed p = parse({"--headless", "--seed", "42", "--ads", "none", "--offline", "--data-dir",
@@ -71,6 +75,14 @@ TEST(Options, GoodFlagsFillTheOptionsAndHelpStopsWithZero) {
     EXPECT_TRUE(p.options.autoplay);
     EXPECT_DOUBLE_EQ(p.options.minutes, 2.5);
     EXPECT_DOUBLE_EQ(p.options.videoReadyAfter, 0);
+    EXPECT_EQ(p.options.screenWidth, 1080);
+    EXPECT_EQ(p.options.screenHeight, 1920);
+    EXPECT_FALSE(p.options.fullscreen);
+    Parsed shaped = parse({"--headless", "--screen", "1536x2048", "--fullscreen"});
+    EXPECT_FALSE(shaped.status.has_value()) << shaped.err;
+    EXPECT_EQ(shaped.options.screenWidth, 1536);
+    EXPECT_EQ(shaped.options.screenHeight, 2048);
+    EXPECT_TRUE(shaped.options.fullscreen);
     Parsed help = parse({"--help"});
     ASSERT_TRUE(help.status.has_value());
     EXPECT_EQ(*help.status, 0);

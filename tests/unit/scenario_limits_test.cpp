@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -207,6 +208,34 @@ TEST_F(ScenarioScreenshot, MakesFoldersOnlyInsideTheDataOrScenarioFolder) {
     o = run("frames 1\nscreenshot " + inside.string() + "\n", hooks_, true);
     EXPECT_EQ(o.status, gf::kScenarioPassed) << o.err;
     EXPECT_TRUE(fs::is_regular_file(inside));
+}
+
+}  // namespace
+
+namespace {
+
+struct StepCounter final : gf::System {
+    int steps = 0;
+    void fixedStep(gf::World&, float) override { ++steps; }
+};
+
+// However large a time scale is asked for, a frame runs a bounded number of physics steps and
+// the debt of game time never grows without end.
+TEST(PhysicsSteps, AreBoundedPerFrameWhateverTheTimeScale) {
+    gf::World world;
+    auto& counter = world.addSystem(std::make_unique<StepCounter>());
+    world.setTimeScale(1e8f);
+    EXPECT_EQ(world.timeScale(), gf::kMaxTimeScale);
+    world.setTimeScale(std::nanf(""));
+    EXPECT_EQ(world.timeScale(), 0.0f);
+    world.setTimeScale(gf::kMaxTimeScale);
+    for (int frame = 1; frame <= 600; ++frame) {
+        const int before = counter.steps;
+        world.step();
+        EXPECT_LE(counter.steps - before, gf::kMaxPhysicsStepsPerFrame);
+    }
+    // Scale 8 is honoured in full: 8 steps a frame, give or take the rounding of one.
+    EXPECT_NEAR(counter.steps, 600 * 8, 1);
 }
 
 }  // namespace

@@ -58,6 +58,23 @@ TEST_F(SdlAudioTest, PlayReplacesStopEndsAndMutePlaysOn) {
     audio->stop(SourceKey{99});  // a source that never played
 }
 
+TEST_F(SdlAudioTest, APauseCanKeepOneSourcePlaying) {
+    const SourceKey video{~uint64_t(0)};
+    audio->clipCount();  // every clip made
+    audio->play(music, "Music", "music", true, 1, false);
+    audio->pauseAll(true, video);
+    audio->play(video, "video", "video", false, 1, false);
+    EXPECT_TRUE(audio->isPaused(music));
+    EXPECT_FALSE(audio->isPaused(video));
+    audio->pauseAll(true, video);  // the window lost the focus under the video
+    EXPECT_FALSE(audio->isPaused(video));
+    audio->pauseAll(true);  // minimised: everything holds
+    EXPECT_TRUE(audio->isPaused(video));
+    audio->pauseAll(false);
+    EXPECT_FALSE(audio->isPaused(music));
+    EXPECT_FALSE(audio->isPaused(video));
+}
+
 // The clips are made on a thread of their own: a loop asked for early starts once its clip is
 // made, unless it was stopped or replaced meanwhile.
 TEST_F(SdlAudioTest, LoopAskedForEarlyStartsWhenMadeUnlessStopped) {

@@ -29,7 +29,9 @@ class ServiceScreensTest : public ::testing::Test {
     void SetUp() override {
         world.log().setCapturing(true);
         world.add<gf::Camera>(world.create("Camera")).background = gf::Color::rgba8(0, 128, 0);
-        dir = fs::path(GF_TEST_TMP) / "service_screens";
+        // A folder per case: ctest runs the cases side by side, and each wipes its own.
+        dir = fs::path(GF_TEST_TMP) / "service_screens" /
+              ::testing::UnitTest::GetInstance()->current_test_info()->name();
         fs::remove_all(dir);
         fs::create_directories(dir);
         video = std::make_shared<gf::OverlayVideo>(world.log(), gf::VideoSettings{});

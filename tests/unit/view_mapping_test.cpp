@@ -85,6 +85,65 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"WidenedAfterFitting", {1080, 960}, kFull, {270, 0, 540, 960}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The camera fitter's viewport holds for the screen it was made for; once the window takes
+// another size (full screen and back) the picture is letterboxed in the whole window, or, for
+// a screen fitted taller than 9:16, that screen's whole shape is.
+TEST(ViewMappingFitted, ATallerFittedScreenKeepsItsShapeInAnotherWindow) {
+    ViewMapping::View view;
+    view.viewport = {0, 0.0897436f, 1, 0.8205128f};  // fitted to a 1080 x 2340 phone
+    view.viewportScreen = {1080, 2340};
+    const ViewMapping m({1280, 1300}, view);
+    // 1080 x 2340 letterboxed in 1280 x 1300 is 600 x 1300; its picture 600 x 1066.7.
+    EXPECT_NEAR(m.frame().x, 340, 0.5f);
+    EXPECT_NEAR(m.frame().w, 600, 0.5f);
+    EXPECT_NEAR(m.picture().x, 340, 0.5f);
+    EXPECT_NEAR(m.picture().y, 116.67f, 0.5f);
+    EXPECT_NEAR(m.picture().w, 600, 0.5f);
+    EXPECT_NEAR(m.picture().h, 1066.67f, 0.5f);
+    const PixelRect ui = m.interfaceArea();
+    EXPECT_NEAR(ui.y, 0, 0.5f);
+    EXPECT_NEAR(ui.h, 1300, 0.5f);
+    EXPECT_NEAR(ui.x, 340, 0.5f);
+}
+
+TEST(ViewMappingFitted, AViewportFittedToAnotherScreenIsLetGo) {
+    ViewMapping::View view;
+    view.viewport = {0.341797f, 0, 0.316406f, 1};  // fitted to a 1920 x 1080 desktop
+    view.viewportScreen = {1920, 1080};
+    const PixelRect there = ViewMapping({1920, 1080}, view).picture();
+    EXPECT_NEAR(there.x, 656.25f, 0.5f);
+    EXPECT_NEAR(there.w, 607.5f, 0.5f);
+    const PixelRect back = ViewMapping({540, 960}, view).picture();
+    EXPECT_NEAR(back.x, 0, 0.5f);
+    EXPECT_NEAR(back.w, 540, 0.5f);
+    EXPECT_NEAR(back.h, 960, 0.5f);
+}
+
+struct AreaCase {
+    const char* name;
+    Vec2 screen;
+    PixelRect area;  // where the interface may draw
+};
+
+class InterfaceAreaTest : public ::testing::TestWithParam<AreaCase> {};
+
+TEST_P(InterfaceAreaTest, ReachesIntoBarsAboveAndBelowOnly) {
+    const AreaCase& c = GetParam();
+    const PixelRect a = ViewMapping(c.screen, {}).interfaceArea();
+    EXPECT_NEAR(a.x, c.area.x, 0.5f);
+    EXPECT_NEAR(a.y, c.area.y, 0.5f);
+    EXPECT_NEAR(a.w, c.area.w, 0.5f);
+    EXPECT_NEAR(a.h, c.area.h, 0.5f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, InterfaceAreaTest,
+    ::testing::Values(AreaCase{"Phone1080x1920", {1080, 1920}, {0, 0, 1080, 1920}},
+                      AreaCase{"Tall1080x2340", {1080, 2340}, {0, 0, 1080, 2340}},
+                      AreaCase{"Tablet1536x2048", {1536, 2048}, {192, 0, 1152, 2048}},
+                      AreaCase{"Landscape1920x1080", {1920, 1080}, {656.25f, 0, 607.5f, 1080}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(ViewMappingOfWorld, UsesTheActiveCameraOrOneAtTheOrigin) {
     gf::World world;
     ViewMapping none = ViewMapping::of(world, {540, 960});
