@@ -44,10 +44,6 @@ void _UILayoutManual::start() {
                             std::to_string(currentScreenSize.y) + "); nothing moved");
         return;
     }
-    // The canvas keeps the whole reference picture on a wider screen (bars at the sides), so
-    // nothing there is cut or crowded; pulling the listed objects towards the middle would lay
-    // them over the field, and past twice the reference ratio turn them over the origin.
-    if (currentScreenRatio > editorScreenRatio) return;
     if (currentScreenRatio != editorScreenRatio) AutoUISetting();
 }
 

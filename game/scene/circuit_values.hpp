@@ -1,14 +1,14 @@
 #pragma once
 // Every value of the wave balls' circuit in one place. World units unless a line says "local";
-// the spawner's frame sits at world y -1.95, so its local y = world y + 1.95.
+// the spawner's frame sits at world y -2.1, so its local y = world y + 2.1.
 //
 // The road of a wave ball, from the top down:
-//    4.05       spwnPoint: new balls are made here and fly to their slot in 1 s
-//    3.25..4.05 the stack: five lines of 16, halves at x -2 .. -0.6 and 0.6 .. 2, under the
-//               top bar of the interface
-//    2.75       the counting zone, the field's width inside the channels
-//    2.6        the pipe exits at the top of the two rising channels (|x| 2.3 .. 2.8); a
-//               thrown ball rises through the counting zone to 2.8, under the stack even when
+//    3.9        spwnPoint: new balls are made here and fly to their slot in 1 s
+//    3.1 .. 3.9 the stack: five lines of 16, halves at x -2 .. -0.6 and 0.6 .. 2, clear of the
+//               top bar of the interface (its lower edge is at 4.12)
+//    2.6        the counting zone, the field's width inside the channels
+//    2.45       the pipe exits at the top of the two rising channels (|x| 2.3 .. 2.8); a
+//               thrown ball rises through the counting zone to 2.65, under the stack even when
 //               a release during the first line has left the stack a step lower
 //    0.8        the ring's centre; the player turns it to bring falling balls through its gaps
 //   -0.92       the spawner's trigger, wall to wall: everything that got past the ring crosses
@@ -17,8 +17,8 @@
 //   -2.0        the floor of the wave balls: a ball that missed the glass goes
 // A collected ball lands on a catcher and comes back as a rising copy at the foot of a channel,
 // the up-force zone shoots it up, and the pipe exit throws it back over the ring. The free-ball
-// count is the number of balls between the counting zone and the spawner's trigger, less one for
-// two for every copy that rose: a new line falls whenever fewer than 16 are on their way through
+// count is the number of balls between the counting zone and the spawner's trigger, less two for
+// every copy that rose: a new line falls whenever fewer than 16 are on their way through
 // the ring, and every ball collected brings the next line sooner. A ball that the crowd or the
 // turning ring throws back up through the counting zone makes the count one too high; the rising
 // copies take such errors back, so the lines never stop for good.
@@ -60,24 +60,24 @@ inline constexpr gf::Vec3 kSpwnPointLocal{0, 6.0f, 0};
 // Seconds without a release before the ball speeds up: long enough to steer the ring a while.
 inline constexpr int kTimerLimit = 10;
 // The spawner's trigger across the field's width under the ring (local to the spawner).
-inline constexpr gf::Vec2 kSpawnerTriggerOffset{0, 1.03f};  // world y -0.92
+inline constexpr gf::Vec2 kSpawnerTriggerOffset{0, 1.18f};  // world y -0.92
 // Thick enough that a copy shot up at 18 units/s overlaps it for a step.
 inline constexpr gf::Vec2 kSpawnerTriggerSize{5.7f, 0.3f};
 // Two more pieces of the spawner's trigger, half way up each channel: a rising copy crosses the
 // trigger twice. Balls that bounce back up through the counting zone are counted twice; the
 // copies take more off than those add, so the count never sticks above 15 while balls are
 // collected.
-inline constexpr float kChannelTriggerY = 2.45f;  // local: world 0.5
+inline constexpr float kChannelTriggerY = 2.6f;  // local: world 0.5
 inline constexpr gf::Vec2 kChannelTriggerSize{0.5f, 0.3f};
 inline constexpr gf::Vec2 kCountingZoneSize{4.5f, 0.1f};   // |x| < 2.25: not the channels
-inline constexpr gf::Vec3 kCountingZoneLocal{0, 4.7f, 0};  // world y 2.75
+inline constexpr gf::Vec3 kCountingZoneLocal{0, 4.7f, 0};  // world y 2.6
 
 // ---- rising channels, pipe exits and up-force zones (world)
 inline constexpr float kChannelX = 2.55f;
 inline constexpr float kDividerX = 2.28f;
 inline constexpr float kDividerBottomY = -2.0f;
-inline constexpr float kDividerTopY = 2.3f;
-inline constexpr float kPipeY = 2.6f;
+inline constexpr float kDividerTopY = 2.1f;
+inline constexpr float kPipeY = 2.45f;
 inline constexpr gf::Vec2 kPipeSize{0.5f, 0.45f};
 inline constexpr float kRiseStartY = -1.75f;  // just above the wave floor
 inline constexpr float kUpForceY = -1.65f;

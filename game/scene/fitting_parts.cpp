@@ -76,14 +76,20 @@ void buildFitting(gf::World& w, gf::Obj camera) {
     chooser.DefaultBG =
         backdropImage(w, "bg_default", backdrop, {}, kDefaultBackdropSize, "backdrop_default");
 
-    // The rows at the top and bottom edges of the screens follow a taller screen outwards.
+    // The rows at the top and bottom edges of the screens follow a taller screen outwards. A
+    // wider screen keeps the whole reference picture with bars at the sides, so nothing there
+    // needs to move: pulling the rows towards the middle would lay them over the field, and past
+    // twice the reference ratio turn them over the origin. Its list stays empty.
     auto& layout = w.add<UILayoutManual>(w.create("UILayoutManual"));
     layout.EditiorScreenSize = kEditorScreenSize;
-    edgeRow(layout, w, {"Soundbutton", "point_star", "point"});  // menu, top
-    edgeRow(layout, w, {"settings", "shop", "leaderboard"});     // menu, bottom
-    edgeRow(layout, w,
-            {"top_bar", "pause", "stars_icon", "GameinstartText", "collect_balls_score",
-             "Timerpenal"});  // play, top bar
+    const gf::Vec2 screen = w.screenSize();
+    if (screen.y > 0 && screen.x / screen.y < kEditorScreenSize.x / kEditorScreenSize.y) {
+        edgeRow(layout, w, {"Soundbutton", "point_star", "point"});  // menu, top
+        edgeRow(layout, w, {"settings", "shop", "leaderboard"});     // menu, bottom
+        edgeRow(layout, w,
+                {"top_bar", "pause", "stars_icon", "GameinstartText", "collect_balls_score",
+                 "Timerpenal"});  // play, top bar
+    }
 
     // A pop-up dims the rows moved out into the bands too, and takes their touches.
     for (const char* n : {"pausepop", "PopUp"})

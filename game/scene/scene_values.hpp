@@ -108,7 +108,7 @@ inline constexpr gf::Vec2 kGameoverTile{290, 240};
 // ---- the field (world units, +y up; the picture spans x -2.8125..2.8125, y -5..5)
 // From the top down, in world y:
 //    5.0        the ceiling, under the top bar of the interface
-//    3.25..4.05 the wave stack: five lines of 16 balls (circuit_values.hpp has the circuit)
+//    3.1 .. 3.9 the wave stack: five lines of 16 balls (circuit_values.hpp has the circuit)
 //    0.8        the ring's centre; its outer edge reaches 2.36 and -0.76
 //   -1.6        the glass's mouth; its catcher and the wave balls' floor go under it
 //   -4.14       the paddle, which travels x -2.2 .. 2.2
@@ -156,9 +156,9 @@ inline constexpr float kPaddleLimitX = 2.2f;  // the paddle's centre stays withi
 inline constexpr float kStickSpeed = 0.0104f;
 // The bullets of the paddle's gun: a slim bolt that only doors feel (a trigger).
 inline constexpr gf::Vec2 kBulletSize{0.08f, 0.24f};
-// The wave spawner builds its lines at y 5.2 to 6.0 of its own frame: world 3.25 to 4.05, at the
-// top of the picture under the interface's top bar.
-inline constexpr gf::Vec3 kSpawnerPos{0, 1.65f, 0};
+// The wave spawner builds its lines at y 5.2 to 6.0 of its own frame: world 3.1 to 3.9, at the
+// top of the picture just under the interface's top bar.
+inline constexpr gf::Vec3 kSpawnerPos{0, 1.5f, 0};
 inline constexpr gf::Vec3 kRingPos{0, 4.4f, 0};  // the ring in the middle of the picture
 inline constexpr gf::Vec2 kRingSize{3.2f, 3.2f};
 // The ring is ten slots of 36 degrees, each a 33-degree piece of the "ring_segment" sprite

@@ -57,12 +57,6 @@ Obj World::create(std::string name, Obj parent) {
     return h;
 }
 
-GameObject* World::get(ObjId id) const {
-    if (!id || id.index >= slots_.size()) return nullptr;
-    const Slot& s = slots_[id.index];
-    return s.gen == id.gen ? s.obj.get() : nullptr;
-}
-
 void World::attach(Obj o, std::unique_ptr<Component> c) {
     GameObject* g = o.get();
     if (!g) {

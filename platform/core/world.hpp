@@ -284,6 +284,13 @@ class World {
     std::map<std::type_index, std::shared_ptr<void>> services_;
 };
 
+// Every handle lookup passes here: inline, so that Obj::get is one call.
+inline GameObject* World::get(ObjId id) const {
+    if (!id || id.index >= slots_.size()) return nullptr;
+    const Slot& s = slots_[id.index];
+    return s.gen == id.gen ? s.obj.get() : nullptr;
+}
+
 // ---- handle templates need the World
 
 template <class T>

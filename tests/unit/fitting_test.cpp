@@ -136,8 +136,14 @@ INSTANTIATE_TEST_SUITE_P(
               {"9x19.5"},
               kTall,
               4 - kTall},
-        // 3:4: bars left and right; the layout leaves a wider screen as laid out.
-        Shape{"Tablet1536x2048", {1536, 2048}, {0.125f, 0, 0.75f, 1}, {"3x4"}, 2, 2},
+        // 3:4: bars left and right; the layout scales by 0.75 against 0.562 as any other ratio
+        // (the scene itself lists nothing to move on a wider screen).
+        Shape{"Tablet1536x2048",
+              {1536, 2048},
+              {0.125f, 0, 0.75f, 1},
+              {"3x4"},
+              2.0f * 0.75f / 0.562f,
+              4 - 2.0f * 0.75f / 0.562f},
         // No entry is made for 9:17 or landscape: the default shows.
         Shape{"Odd1080x2040",
               {1080, 2040},
@@ -145,7 +151,12 @@ INSTANTIATE_TEST_SUITE_P(
               {"default"},
               2.0f * 0.529f / 0.562f,
               4 - 2.0f * 0.529f / 0.562f},
-        Shape{"Landscape1920x1080", {1920, 1080}, {0.341797f, 0, 0.316406f, 1}, {"default"}, 2, 2}),
+        Shape{"Landscape1920x1080",
+              {1920, 1080},
+              {0.341797f, 0, 0.316406f, 1},
+              {"default"},
+              2.0f * 1.778f / 0.562f,
+              4 - 2.0f * 1.778f / 0.562f}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A layout of its own, started on a 1080 x 2340 screen (r = 0.462 / 0.562).

@@ -58,6 +58,9 @@ const Case kCases[] = {
      "no screenshot service"},
     {"contact with a missing object", "frames 1\ncontact ball nowhere\n", gf::kScenarioFailed,
      "no object named 'nowhere'"},
+    {"queued draw outside the draw's range", "random 11\nframes 1\ncall Spown_manager.spown\n",
+     gf::kScenarioFailed, "case.scn:3: call Spown_manager.spown\n  a value queued by 'random'"},
+    {"random with no value", "random\n", gf::kScenarioMalformed, "random N [N ...]"},
 };
 
 class ScenarioVerdict : public ::testing::TestWithParam<Case> {};

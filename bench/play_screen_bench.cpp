@@ -1,0 +1,118 @@
+// The real play screen of the scene "main" with the wave balls' circuit running: a game is
+// started, the ball thrown and the circuit run for 20 s of game time (the stack of 80, some 40 to
+// 60 falling and rising balls with trails, the glass, stars). Then (a) one engine frame of the
+// real scene, physics and behaviours included, headless, and (b) one frame of it drawn offscreen
+// in software at 540 x 960 and 1080 x 1920. Aims: (b) at or under 2 ms and 5 ms (median).
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "game/flow/game_manager.hpp"
+#include "game/play/ball_instatiate_upper.hpp"
+#include "game/play/ball_velocity.hpp"
+#include "game/scene/install_game.hpp"
+#include "platform/headless/headless_runtime.hpp"
+#include "platform/render/trail_recorder.hpp"
+#include "platform/sdl/offscreen_frame.hpp"
+
+namespace {
+
+constexpr double kWarmSeconds = 20;
+
+// A game in full swing: started, the ball thrown and kept from the floor, the circuit running.
+void playInto(gf::HeadlessRuntime& rt) {
+    gf::World& w = rt.world();
+    glassfall::installGame(w, {});
+    gf::TrailRecorder::install(w);
+    w.loadSceneNow("main");
+    rt.frames(3);
+    if (auto* gm = glassfall::Game_manager::instance.get()) gm->Start_game();
+    rt.frames(20);
+    if (auto* gm = glassfall::Game_manager::instance.get()) gm->ballthrowing();
+    const int64_t warm = int64_t(kWarmSeconds * 60);
+    for (int64_t i = 0; i < warm; ++i) {
+        rt.frame();
+        // The ball is held up the simple way: straight up whenever it falls low.
+        if (auto* b = glassfall::Game_manager::instance
+                          ? glassfall::Game_manager::instance->ball.find<gf::Rigidbody2D>()
+                          : nullptr)
+            if (b->position().y < -3.5f) b->setVelocity({0.3f, 4});
+    }
+}
+
+int liveWaveBalls() {
+    auto* s = glassfall::ball_instatiate_upper::instance.get();
+    gf::GameObject* g = s ? s->MovebalBall.get() : nullptr;
+    return g ? int(g->children().size()) : 0;
+}
+
+void engineFrame(benchmark::State& state) {
+    gf::HeadlessRuntime rt(7);
+    playInto(rt);
+    for (auto _ : state) rt.frame();
+    state.counters["wave balls moving"] = liveWaveBalls();
+    state.counters["objects"] = double(rt.world().objectCount());
+}
+
+[[gnu::noinline]] void timedDraw(gf::sdl::OffscreenFrame& frame, gf::World& world) {
+    frame.draw(world);
+}
+
+void drawnFrame(benchmark::State& state) {
+    const int w = int(state.range(0)), h = int(state.range(1));
+    gf::HeadlessRuntime rt(7);
+    rt.world().setScreenSize({float(w), float(h)});
+    playInto(rt);
+    auto frame = gf::sdl::OffscreenFrame::create(w, h);
+    if (!frame) {
+        state.SkipWithError("no offscreen frame");
+        return;
+    }
+    for (int i = 0; i < 10; ++i) {
+        rt.frame();
+        frame->draw(rt.world());
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        rt.frame();
+        state.ResumeTiming();
+        timedDraw(*frame, rt.world());
+    }
+    state.counters["sprites"] = frame->drawer().stats().sprites;
+    state.counters["wave balls moving"] = liveWaveBalls();
+}
+
+BENCHMARK(engineFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(drawnFrame)->Args({540, 960})->Args({1080, 1920})->Unit(benchmark::kMillisecond);
+
+bool given(int argc, char** argv, const char* flag) {
+    for (int i = 1; i < argc; ++i)
+        if (std::strncmp(argv[i], flag, std::strlen(flag)) == 0) return true;
+    return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    std::vector<char*> args(argv, argv + argc);
+    char repetitions[] = "--benchmark_repetitions=5";
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    char aggregates[] = "--benchmark_report_aggregates_only=true";
+    if (!given(argc, argv, "--benchmark_repetitions")) args.push_back(repetitions);
+    if (!given(argc, argv, "--benchmark_enable_random_interleaving")) args.push_back(interleave);
+    if (!given(argc, argv, "--benchmark_report_aggregates_only")) args.push_back(aggregates);
+    int n = int(args.size());
+    args.push_back(nullptr);
+    benchmark::Initialize(&n, args.data());
+    if (benchmark::ReportUnrecognizedArguments(n, args.data())) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,333 @@
+// The physics of the real field, on bare Box2D and through our engine. The scene "main" is played
+// for 20 s (a game started, the ball thrown, the wave released, the circuit running); then every
+// enabled collider and body is copied twice: (a) into a bare b2World, (b) into our objects
+// (bodies, colliders with the same shapes, categories and materials, a behaviour on each body
+// that hears every entry). Both step 600 times with the ring turning a degree a step. The halves
+// run interleaved in a random order, five times each by default; one line gives the median of
+// each, their ratio, and the bodies and proxies each held. Goal: engine at most 1.15 x bare.
+#include <benchmark/benchmark.h>
+#include <box2d/box2d.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/flow/game_manager.hpp"
+#include "game/scene/install_game.hpp"
+#include "platform/headless/headless_runtime.hpp"
+#include "platform/physics/collider2d.hpp"
+#include "platform/physics/physics_system.hpp"
+#include "platform/physics/rigidbody2d.hpp"
+
+namespace {
+
+constexpr int kSteps = 600;
+constexpr float kDt = 1.0f / 60.0f;
+constexpr float kRingDegreesPerStep = 1.0f;
+
+struct FixtureSnap {
+    gf::ShapeDesc::Kind kind;
+    std::vector<b2Vec2> points;  // body-local, world scale
+    b2Vec2 centre;
+    float radius = 0;
+    bool sensor = false;
+    uint16_t category = 1, mask = 0xFFFF;
+    float restitution = 0, friction = 0, threshold = 1;
+};
+
+struct BodySnap {
+    gf::BodyType type = gf::BodyType::Static;
+    b2Vec2 pos{0, 0};
+    float degrees = 0;
+    b2Vec2 velocity{0, 0};
+    float gravityScale = 1;
+    bool ring = false;
+    bool ground = false;
+    std::vector<FixtureSnap> fixtures;
+};
+
+// The field after 20 s of play, as bodies and fixtures.
+std::vector<BodySnap> snapshot() {
+    gf::HeadlessRuntime rt(7);
+    gf::World& w = rt.world();
+    glassfall::installGame(w, {});
+    w.loadSceneNow("main");
+    rt.frames(3);
+    if (auto* gm = glassfall::Game_manager::instance.get()) gm->Start_game();
+    rt.frames(20);
+    if (auto* gm = glassfall::Game_manager::instance.get()) gm->ballthrowing();
+    for (int i = 0; i < 20 * 60; ++i) {
+        rt.frame();
+        if (auto* b = glassfall::Game_manager::instance
+                          ? glassfall::Game_manager::instance->ball.find<gf::Rigidbody2D>()
+                          : nullptr)
+            if (b->position().y < -3.5f) b->setVelocity({0.3f, 4});
+    }
+    std::vector<BodySnap> out(1);
+    out[0].ground = true;
+    std::map<const gf::Rigidbody2D*, size_t> index;
+    for (gf::Obj o : w.objects()) {
+        gf::GameObject* g = o.get();
+        if (!g || !g->activeInHierarchy()) continue;
+        for (auto& comp : g->components()) {
+            auto* c = dynamic_cast<gf::Collider2D*>(comp.get());
+            if (!c || !c->enabled()) continue;
+            gf::ShapeDesc d;
+            std::string why;
+            if (!c->describe(d, why)) continue;
+            const gf::Rigidbody2D* rb = c->attachedRigidbody();
+            size_t bi = 0;
+            if (rb) {
+                auto it = index.find(rb);
+                if (it == index.end()) {
+                    BodySnap b;
+                    gf::GameObject* bg = rb->object().get();
+                    b.type = rb->bodyType();
+                    b.pos = {bg->worldPosition().x, bg->worldPosition().y};
+                    b.degrees = bg->worldRotation();
+                    b.velocity = {rb->velocity().x, rb->velocity().y};
+                    b.gravityScale = rb->gravityScale;
+                    b.ring = bg->name == "rotation_circle";
+                    out.push_back(b);
+                    it = index.emplace(rb, out.size() - 1).first;
+                }
+                bi = it->second;
+            }
+            BodySnap& body = out[bi];
+            const float a = -body.degrees * gf::kDegToRad;
+            auto toBody = [&](gf::Vec2 world) {
+                const float dx = world.x - body.pos.x, dy = world.y - body.pos.y;
+                return b2Vec2(std::cos(a) * dx - std::sin(a) * dy,
+                              std::sin(a) * dx + std::cos(a) * dy);
+            };
+            const gf::Affine m = g->localToWorld();
+            FixtureSnap f;
+            f.kind = d.kind;
+            f.sensor = c->isTrigger();
+            f.category = c->category;
+            f.mask = c->mask;
+            f.restitution = std::max(0.0f, c->bounciness);
+            f.friction = std::max(0.0f, c->friction);
+            f.threshold = c->bounceThreshold;
+            if (d.kind == gf::ShapeDesc::Kind::Circle) {
+                f.centre = toBody(m.apply({d.center.x, d.center.y, 0}).xy());
+                const gf::Vec2 s = g->lossyScale();
+                f.radius = d.radius * std::max(std::fabs(s.x), std::fabs(s.y));
+                if (f.radius < 0.005f) continue;
+            } else {
+                for (gf::Vec2 p : d.points) f.points.push_back(toBody(m.apply({p.x, p.y, 0}).xy()));
+            }
+            body.fixtures.push_back(f);
+        }
+    }
+    return out;
+}
+
+const std::vector<BodySnap>& field() {
+    static const std::vector<BodySnap> snap = snapshot();
+    return snap;
+}
+
+b2BodyType toB2(gf::BodyType t) {
+    return t == gf::BodyType::Dynamic     ? b2_dynamicBody
+           : t == gf::BodyType::Kinematic ? b2_kinematicBody
+                                          : b2_staticBody;
+}
+
+// ------------------------------------------------------------------ (a) bare Box2D
+
+void BM_BareRealField(benchmark::State& state) {
+    const auto& snap = field();
+    double bodies = 0, proxies = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto world = std::make_unique<b2World>(b2Vec2(0, -9.81f));
+        for (const BodySnap& s : snap) {
+            b2BodyDef def;
+            def.type = s.ground ? b2_staticBody : toB2(s.type);
+            def.position = s.pos;
+            def.angle = s.degrees * gf::kDegToRad;
+            def.linearVelocity = s.velocity;
+            def.gravityScale = s.gravityScale;
+            def.angularDamping = 0;
+            b2Body* b = world->CreateBody(&def);
+            for (const FixtureSnap& f : s.fixtures) {
+                b2FixtureDef fd;
+                fd.density = 1;
+                fd.isSensor = f.sensor;
+                fd.restitution = f.restitution;
+                fd.restitutionThreshold = f.threshold;
+                fd.friction = f.friction;
+                fd.filter.categoryBits = f.category;
+                fd.filter.maskBits = f.mask;
+                if (f.kind == gf::ShapeDesc::Kind::Circle) {
+                    b2CircleShape c;
+                    c.m_p = f.centre;
+                    c.m_radius = f.radius;
+                    fd.shape = &c;
+                    b->CreateFixture(&fd);
+                } else if (f.kind == gf::ShapeDesc::Kind::Polygon) {
+                    b2PolygonShape p;
+                    p.Set(f.points.data(), int(std::min<size_t>(f.points.size(), 8)));
+                    fd.shape = &p;
+                    b->CreateFixture(&fd);
+                } else {
+                    for (size_t i = 0; i + 1 < f.points.size(); ++i) {
+                        b2EdgeShape e;
+                        e.SetTwoSided(f.points[i], f.points[i + 1]);
+                        fd.shape = &e;
+                        b->CreateFixture(&fd);
+                    }
+                }
+            }
+            if (s.ring) b->SetAngularVelocity(kRingDegreesPerStep * gf::kDegToRad / kDt);
+        }
+        state.ResumeTiming();
+        for (int i = 0; i < kSteps; ++i) world->Step(kDt, 8, 3);
+        benchmark::DoNotOptimize(world->GetContactCount());
+        state.PauseTiming();
+        bodies = world->GetBodyCount();
+        proxies = world->GetProxyCount();
+        world.reset();
+        state.ResumeTiming();
+    }
+    state.counters["bodies"] = bodies;
+    state.counters["proxies"] = proxies;
+}
+
+// ------------------------------------------------------------------ (b) our engine
+
+class EntryCounter final : public gf::Behaviour {
+    GF_COMPONENT(EntryCounter)
+  public:
+    int entries = 0;
+    void onTriggerEnter2D(const gf::Contact2D&) override { ++entries; }
+    void onCollisionEnter2D(const gf::Contact2D&) override { ++entries; }
+};
+
+void BM_EngineRealField(benchmark::State& state) {
+    using namespace gf;
+    const auto& snap = field();
+    double bodies = 0, proxies = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto world = std::make_unique<World>();
+        Rigidbody2D* ring = nullptr;
+        float ringStart = 0;
+        Rigidbody2D* any = nullptr;
+        for (const BodySnap& s : snap) {
+            Obj o = world->create(s.ring ? "ring" : "body");
+            o.setPosition({s.pos.x, s.pos.y, 0});
+            o.setLocalEuler({0, 0, s.degrees});
+            if (!s.ground) {
+                auto& rb = world->add<Rigidbody2D>(o, s.type);
+                rb.gravityScale = s.gravityScale;
+                rb.angularDrag = 0;
+                rb.setVelocity({s.velocity.x, s.velocity.y});
+                if (s.ring) ring = &rb, ringStart = s.degrees;
+                any = &rb;
+            }
+            for (const FixtureSnap& f : s.fixtures) {
+                Collider2D* c = nullptr;
+                if (f.kind == ShapeDesc::Kind::Circle) {
+                    auto& cc = world->add<CircleCollider2D>(o, f.radius);
+                    cc.offset = {f.centre.x, f.centre.y};
+                    c = &cc;
+                } else {
+                    std::vector<Vec2> pts;
+                    for (b2Vec2 p : f.points) pts.push_back({p.x, p.y});
+                    if (f.kind == ShapeDesc::Kind::Polygon)
+                        c = &world->add<PolygonCollider2D>(o, pts);
+                    else
+                        c = &world->add<EdgeCollider2D>(o, pts);
+                }
+                c->setTrigger(f.sensor);
+                c->category = f.category;
+                c->mask = f.mask;
+                c->bounciness = f.restitution;
+                c->friction = f.friction;
+                c->bounceThreshold = f.threshold;
+            }
+            world->add<EntryCounter>(o);
+        }
+        state.ResumeTiming();
+        for (int i = 0; i < kSteps; ++i) {
+            if (ring) ring->moveRotation(ringStart + kRingDegreesPerStep * float(i + 1));
+            world->step();
+        }
+        state.PauseTiming();
+        if (any)
+            if (const b2Body* b = gf::physics(*world).box2dBody(*any)) {
+                bodies = b->GetWorld()->GetBodyCount();
+                proxies = b->GetWorld()->GetProxyCount();
+            }
+        world.reset();
+        state.ResumeTiming();
+    }
+    state.counters["bodies"] = bodies;
+    state.counters["proxies"] = proxies;
+}
+
+BENCHMARK(BM_BareRealField)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(BM_EngineRealField)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+
+class RatioReporter final : public benchmark::ConsoleReporter {
+  public:
+    std::map<std::string, std::vector<double>> ms;
+    std::map<std::string, std::pair<double, double>> counts;
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& r : runs) {
+            if (r.run_type != Run::RT_Iteration || r.error_occurred) continue;
+            ms[r.run_name.function_name].push_back(r.GetAdjustedRealTime());
+            auto b = r.counters.find("bodies"), p = r.counters.find("proxies");
+            if (b != r.counters.end() && p != r.counters.end())
+                counts[r.run_name.function_name] = {b->second, p->second};
+        }
+    }
+};
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n == 0 ? 0 : n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
+}
+
+bool given(int argc, char** argv, const char* flag) {
+    for (int i = 1; i < argc; ++i)
+        if (std::strncmp(argv[i], flag, std::strlen(flag)) == 0) return true;
+    return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<char*> args(argv, argv + argc);
+    char repetitions[] = "--benchmark_repetitions=5";
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    if (!given(argc, argv, "--benchmark_repetitions")) args.push_back(repetitions);
+    if (!given(argc, argv, "--benchmark_enable_random_interleaving")) args.push_back(interleave);
+    int n = int(args.size());
+    args.push_back(nullptr);
+    benchmark::Initialize(&n, args.data());
+    if (benchmark::ReportUnrecognizedArguments(n, args.data())) return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    const auto a = reporter.ms["BM_BareRealField"], b = reporter.ms["BM_EngineRealField"];
+    if (a.empty() || b.empty()) return 0;
+    const double ma = median(a), mb = median(b);
+    const auto ca = reporter.counts["BM_BareRealField"], cb = reporter.counts["BM_EngineRealField"];
+    std::printf(
+        "\nthe real field, 600 steps, median of each half (goal: engine <= 1.15 x bare Box2D)\n"
+        "bare Box2D %7.2f ms (%zu runs, %.0f bodies, %.0f proxies), engine %7.2f ms (%zu runs, "
+        "%.0f bodies, %.0f proxies), ratio %.3f\n",
+        ma, a.size(), ca.first, ca.second, mb, b.size(), cb.first, cb.second,
+        ma > 0 ? mb / ma : 0.0);
+    return 0;
+}
