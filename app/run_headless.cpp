@@ -175,6 +175,9 @@ int autoplayRun(gf::HeadlessRuntime& rt, const Options& o) {
                             bot->stats().gamesStarted, w.settings().get("HighScore"));
     }
     progress.clear();
+    // The game still going counts its power-ups too.
+    if (bot->stats().gamesStarted > bot->stats().ballsLost)
+        if (auto* gm = Game_manager::instance.get()) powerups += gm->Powerupcount;
 #if GF_HAVE_SDL
     if (recorder) recorder->finish(recordingChecks(w));
 #endif

@@ -5,6 +5,7 @@
 #include "game/flow/behaviour_refs.hpp"
 #include "game/flow/game_manager.hpp"
 #include "game/play/ball_velocity.hpp"
+#include "platform/physics/collider2d.hpp"
 #include "platform/physics/rigidbody2d.hpp"
 #include "platform/render/sprite_renderer.hpp"
 #include "platform/render/trail_renderer.hpp"
@@ -119,6 +120,10 @@ void ball_instatiate_upper::ball_instatiate() {
 void ball_instatiate_upper::onTriggerEnter2D(const gf::Contact2D& contact) {
     if (!contact.other.alive() || contact.other.tag() != "ball_spwn") return;
     --freeBall_count;
+    releaseTest();
+}
+
+void ball_instatiate_upper::releaseTest() {
     if (freeBall_count > kReleaseAt) return;
     ++unfrize;
     if (unfrize != 1) return;
@@ -169,6 +174,7 @@ void ball_instatiate_upper::Timercontroller() {
 }
 
 void ball_instatiate_upper::Timer() {
+    unstickCount();
     ++Timervalue;
     world().log().debug(std::to_string(Timervalue));
     if (Timervalue >= TimerLimit - 1) GameHard = true;
@@ -176,6 +182,26 @@ void ball_instatiate_upper::Timer() {
         DifficaltyManage();
         Timervalue = 0;
     }
+}
+
+// A ball that the turning ring flicks back up through the counting zone is counted again on its
+// way down, and crosses the trigger only once: its extra count stays. With sixteen such counts
+// and no released ball left above the trigger, nothing could ever bring the count down and no
+// line would fall again. Then the count is only those phantoms: it goes back to the balls on
+// their way (none) and the release test runs as if the last of them had passed.
+void ball_instatiate_upper::unstickCount() {
+    if (freeBall_count <= kReleaseAt || !MovebalBall.alive()) return;
+    const auto* band = object().find<gf::BoxCollider2D>();
+    if (!band) return;
+    const gf::Bounds2D b = band->bounds();
+    for (int c = 0; c < MovebalBall.childCount(); ++c) {
+        const gf::Vec3 p = MovebalBall.child(c).position();
+        if (p.y > b.min.y && p.x > b.min.x && p.x < b.max.x) return;  // still on its way
+    }
+    world().log().debug("free-ball count " + std::to_string(freeBall_count) +
+                        " with none on the way");
+    freeBall_count = 0;
+    releaseTest();
 }
 
 void ball_instatiate_upper::DifficaltyManage() {

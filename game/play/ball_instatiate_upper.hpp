@@ -88,6 +88,11 @@ class ball_instatiate_upper : public gf::Behaviour {
     void makeWaveBall(int lineStart);
     // Lets entry i of clone_list fall; false (with one error line) past the end of the list.
     bool releaseNext(bool paintTrail, const char* use);
+    // A ball through the trigger lowered the count: at 15 or fewer a line falls (once per 0.5 s).
+    void releaseTest();
+    // Once a second of play: a count above 15 with no released ball left above the trigger can
+    // never come down; it is cleared and a line falls.
+    void unstickCount();
 };
 
 }  // namespace glassfall

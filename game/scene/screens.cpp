@@ -13,11 +13,14 @@ namespace glassfall::scene {
 namespace {
 
 constexpr gf::Vec2 kFullScreen = kCanvasSize;
+constexpr gf::Vec2 kFullScreenPanel{kCanvasSize.x, kCanvasSize.x * 20 / 9};
 
 // A full-screen panel; its backdrop takes the touches that miss its controls.
 gf::Obj panel(gf::World& w, std::string name, gf::Obj canvas, gf::Vec3 pos, gf::Color colour) {
-    // Square corners: a full-screen panel fills the screen's corners too.
-    return image(w, std::move(name), canvas, pos, kFullScreen, "panel_square", colour);
+    // Square corners: a full-screen panel fills the screen's corners too. It reaches into the
+    // bands above and below the picture as far as the tallest screen we fit (9:20), so on a
+    // taller phone the rows that move out to the screen's edges stay on the panel.
+    return image(w, std::move(name), canvas, pos, kFullScreenPanel, "panel_square", colour);
 }
 
 // A wide control with the film icon in front of its caption.

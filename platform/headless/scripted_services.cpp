@@ -3,20 +3,6 @@
 #include <nlohmann/json.hpp>
 
 namespace gf {
-namespace {
-
-const char* resultName(ShowResult r) {
-    switch (r) {
-        case ShowResult::Finished:
-            return "finished";
-        case ShowResult::Skipped:
-            return "skipped";
-        default:
-            return "failed";
-    }
-}
-
-}  // namespace
 
 void ScriptedAds::initialize(const std::string& gameId, bool testMode) {
     log_.debug("ads: initialize " + gameId + (testMode ? " (test mode)" : ""));

@@ -7,6 +7,18 @@ namespace gf {
 
 enum class ShowResult { Failed = 0, Skipped = 1, Finished = 2 };
 
+// The word the debug log uses for a result.
+inline const char* resultName(ShowResult r) {
+    switch (r) {
+        case ShowResult::Finished:
+            return "finished";
+        case ShowResult::Skipped:
+            return "skipped";
+        default:
+            return "failed";
+    }
+}
+
 class AdService {
   public:
     virtual ~AdService() = default;

@@ -5,20 +5,6 @@
 #include <utility>
 
 namespace gf {
-namespace {
-
-const char* resultName(ShowResult r) {
-    switch (r) {
-        case ShowResult::Finished:
-            return "finished";
-        case ShowResult::Skipped:
-            return "skipped";
-        default:
-            return "failed";
-    }
-}
-
-}  // namespace
 
 void OverlayVideo::initialize(const std::string& gameId, bool testMode) {
     log_.debug("video: initialize " + gameId + (testMode ? " (test mode)" : ""));
