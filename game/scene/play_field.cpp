@@ -83,8 +83,16 @@ void buildRing(gf::World& w, gf::Obj ring) {
         gf::Obj piece = at(w, "ring_piece_" + std::to_string(slot), ring, {});
         piece.setLocalEuler({0, 0, float(slot) * kRingSlotDegrees});
         sprite(w, piece, "ring_segment", kRingSize, gf::Color::rgba8(120, 200, 255));
-        auto& box = w.add<gf::BoxCollider2D>(piece, gf::Vec2{chord, kRingOuter - kRingInner});
-        box.offset = {0, mid};
+        // A piece's +x end faces the slot before it, its -x end the slot after it.
+        auto present = [](int s) {
+            s = (s + kRingSlots) % kRingSlots;
+            return s != kRingOpenTop && s != kRingOpenBottom;
+        };
+        const float plus = present(slot - 1) ? kRingJoinReach : 0;
+        const float minus = present(slot + 1) ? kRingJoinReach : 0;
+        auto& box = w.add<gf::BoxCollider2D>(
+            piece, gf::Vec2{chord + plus + minus, kRingOuter - kRingInner});
+        box.offset = {(plus - minus) / 2, mid};
         box.bounciness = kRingBounciness;
         box.category = kLayerDefault | kLayerShared;
         box.friction = 0;

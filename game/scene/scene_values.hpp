@@ -171,6 +171,10 @@ inline constexpr float kRingSlotDegrees = 360.0f / kRingSlots;
 inline constexpr float kRingPieceDegrees = 33;
 inline constexpr float kRingInner = 3.2f * 214 / 512;
 inline constexpr float kRingOuter = 3.2f * 250 / 512;
+// Where two pieces meet, their colliders reach on across the 3-degree gap of the picture until
+// their outer faces meet in a ridge: the gap's V-shaped notch held wave balls (it opens upwards
+// for most of the ring's turn). The ends facing the open slots stay where the picture has them.
+inline constexpr float kRingJoinReach = 0.1f;  // 0.096 closes the outer notch; a hair more
 // Degrees of ring turn per pixel of finger travel (the marker's world x): the paddle's whole
 // sweep turns the ring by about 42 degrees, half of its +-40 range.
 inline constexpr float kRingFactor = 0.1f;
