@@ -659,8 +659,7 @@ void PhysicsSystem::syncColliders() {
                 lFinite = lFinite && std::isfinite(L[k]) && std::fabs(L[k]) < kMaxCoordinate;
                 lSame = lSame && near(L[k], c.L[k], kPoseTolerance);
             }
-        const bool ok = c.comp->describe(scratch_, scratchError_);
-        if (lSame && scratch_ == c.built) {
+        if (lSame && c.comp->describes(c.built)) {
             // Same geometry: only flags and material may have changed.
             const bool trig = c.comp->isTrigger();
             if (trig != c.trigger) {
@@ -686,6 +685,7 @@ void PhysicsSystem::syncColliders() {
             destroyFixtures(c, false);  // the body's own pose error line has said it
             continue;
         }
+        const bool ok = c.comp->describe(scratch_, scratchError_);
         if (!ok) {
             if (!c.badLogged || !(scratch_ == c.built))
                 log().error("physics: " + std::string(c.comp->typeName()) + " on '" + c.go->name +
