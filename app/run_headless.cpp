@@ -163,6 +163,9 @@ int autoplayRun(gf::HeadlessRuntime& rt, const Options& o) {
     for (; ran < total && !w.quitRequested(); ++ran) {
         rt.frame();
         census.frame(w);
+        // A long run keeps no record of the sounds it played (the silent backend records every
+        // play for scenarios; an hour of bounces would pile up).
+        rt.audio().clear();
 #if GF_HAVE_SDL
         if (recorder) recorder->frame(w.input());
 #endif

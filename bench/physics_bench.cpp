@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/side_by_side.hpp"
 #include "platform/physics/physics_system.hpp"
 
 namespace {
@@ -229,67 +230,23 @@ void ballCounts(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_BareBox2D)->Apply(ballCounts)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 BENCHMARK(BM_Engine)->Apply(ballCounts)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 
-// Prints as usual and keeps every repetition's time per iteration, by half and ball count.
-class RatioReporter final : public benchmark::ConsoleReporter {
-  public:
-    struct Half {
-        std::vector<double> ms;
-        double bodies = 0, proxies = 0;
-    };
-    std::map<std::pair<std::string, std::string>, Half> halves;  // (function, balls)
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs) {
-            if (r.run_type != Run::RT_Iteration || r.error_occurred) continue;
-            Half& h = halves[{r.run_name.function_name, r.run_name.args}];
-            h.ms.push_back(r.GetAdjustedRealTime());
-            if (auto it = r.counters.find("bodies"); it != r.counters.end()) h.bodies = it->second;
-            if (auto it = r.counters.find("proxies"); it != r.counters.end())
-                h.proxies = it->second;
-        }
-    }
-};
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n == 0 ? 0 : n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
-}
-
-bool given(int argc, char** argv, const char* flag) {
-    for (int i = 1; i < argc; ++i)
-        if (std::strncmp(argv[i], flag, std::strlen(flag)) == 0) return true;
-    return false;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Interleaved halves and five repetitions unless the command line says otherwise.
-    std::vector<char*> args(argv, argv + argc);
-    char repetitions[] = "--benchmark_repetitions=5";
-    char interleave[] = "--benchmark_enable_random_interleaving=true";
-    if (!given(argc, argv, "--benchmark_repetitions")) args.push_back(repetitions);
-    if (!given(argc, argv, "--benchmark_enable_random_interleaving")) args.push_back(interleave);
-    int n = int(args.size());
-    args.push_back(nullptr);
-    benchmark::Initialize(&n, args.data());
-    if (benchmark::ReportUnrecognizedArguments(n, args.data())) return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    gf::bench::SideBySideReporter reporter;
+    if (!gf::bench::runInterleaved(argc, argv, &reporter)) return 1;
     std::printf("\n600 steps, median of each half (goal: engine <= 1.15 x bare Box2D)\n");
     for (int balls : kBallCounts) {
         const std::string arg = std::to_string(balls);
-        auto a = reporter.halves.find({"BM_BareBox2D", arg});
-        auto b = reporter.halves.find({"BM_Engine", arg});
-        if (a == reporter.halves.end() || b == reporter.halves.end()) continue;
-        const double ma = median(a->second.ms), mb = median(b->second.ms);
+        const gf::bench::CaseRuns* a = reporter.find("BM_BareBox2D", arg);
+        const gf::bench::CaseRuns* b = reporter.find("BM_Engine", arg);
+        if (!a || !b) continue;
+        const double ma = gf::bench::median(a->ms), mb = gf::bench::median(b->ms);
         std::printf(
             "%3d balls: bare Box2D %7.2f ms (%zu runs, %.0f bodies, %.0f proxies), engine %7.2f "
             "ms (%zu runs, %.0f bodies, %.0f proxies), ratio %.3f\n",
-            balls, ma, a->second.ms.size(), a->second.bodies, a->second.proxies, mb,
-            b->second.ms.size(), b->second.bodies, b->second.proxies, ma > 0 ? mb / ma : 0.0);
+            balls, ma, a->ms.size(), a->counter("bodies"), a->counter("proxies"), mb, b->ms.size(),
+            b->counter("bodies"), b->counter("proxies"), ma > 0 ? mb / ma : 0.0);
     }
     return 0;
 }

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/side_by_side.hpp"
 #include "game/flow/game_manager.hpp"
 #include "game/play/ball_instatiate_upper.hpp"
 #include "game/play/ball_velocity.hpp"
@@ -91,28 +92,12 @@ void drawnFrame(benchmark::State& state) {
 BENCHMARK(engineFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(drawnFrame)->Args({540, 960})->Args({1080, 1920})->Unit(benchmark::kMillisecond);
 
-bool given(int argc, char** argv, const char* flag) {
-    for (int i = 1; i < argc; ++i)
-        if (std::strncmp(argv[i], flag, std::strlen(flag)) == 0) return true;
-    return false;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    std::vector<char*> args(argv, argv + argc);
-    char repetitions[] = "--benchmark_repetitions=5";
-    char interleave[] = "--benchmark_enable_random_interleaving=true";
-    char aggregates[] = "--benchmark_report_aggregates_only=true";
-    if (!given(argc, argv, "--benchmark_repetitions")) args.push_back(repetitions);
-    if (!given(argc, argv, "--benchmark_enable_random_interleaving")) args.push_back(interleave);
-    if (!given(argc, argv, "--benchmark_report_aggregates_only")) args.push_back(aggregates);
-    int n = int(args.size());
-    args.push_back(nullptr);
-    benchmark::Initialize(&n, args.data());
-    if (benchmark::ReportUnrecognizedArguments(n, args.data())) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return gf::bench::runInterleaved(argc, argv, nullptr,
+                                     {"--benchmark_report_aggregates_only=true"})
+               ? 0
+               : 1;
 }

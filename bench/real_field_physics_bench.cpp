@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/side_by_side.hpp"
 #include "game/flow/game_manager.hpp"
 #include "game/scene/install_game.hpp"
 #include "platform/headless/headless_runtime.hpp"
@@ -276,58 +277,20 @@ void BM_EngineRealField(benchmark::State& state) {
 BENCHMARK(BM_BareRealField)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 BENCHMARK(BM_EngineRealField)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 
-class RatioReporter final : public benchmark::ConsoleReporter {
-  public:
-    std::map<std::string, std::vector<double>> ms;
-    std::map<std::string, std::pair<double, double>> counts;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs) {
-            if (r.run_type != Run::RT_Iteration || r.error_occurred) continue;
-            ms[r.run_name.function_name].push_back(r.GetAdjustedRealTime());
-            auto b = r.counters.find("bodies"), p = r.counters.find("proxies");
-            if (b != r.counters.end() && p != r.counters.end())
-                counts[r.run_name.function_name] = {b->second, p->second};
-        }
-    }
-};
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n == 0 ? 0 : n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
-}
-
-bool given(int argc, char** argv, const char* flag) {
-    for (int i = 1; i < argc; ++i)
-        if (std::strncmp(argv[i], flag, std::strlen(flag)) == 0) return true;
-    return false;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::vector<char*> args(argv, argv + argc);
-    char repetitions[] = "--benchmark_repetitions=5";
-    char interleave[] = "--benchmark_enable_random_interleaving=true";
-    if (!given(argc, argv, "--benchmark_repetitions")) args.push_back(repetitions);
-    if (!given(argc, argv, "--benchmark_enable_random_interleaving")) args.push_back(interleave);
-    int n = int(args.size());
-    args.push_back(nullptr);
-    benchmark::Initialize(&n, args.data());
-    if (benchmark::ReportUnrecognizedArguments(n, args.data())) return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    const auto a = reporter.ms["BM_BareRealField"], b = reporter.ms["BM_EngineRealField"];
-    if (a.empty() || b.empty()) return 0;
-    const double ma = median(a), mb = median(b);
-    const auto ca = reporter.counts["BM_BareRealField"], cb = reporter.counts["BM_EngineRealField"];
+    gf::bench::SideBySideReporter reporter;
+    if (!gf::bench::runInterleaved(argc, argv, &reporter)) return 1;
+    const gf::bench::CaseRuns* a = reporter.find("BM_BareRealField");
+    const gf::bench::CaseRuns* b = reporter.find("BM_EngineRealField");
+    if (!a || !b) return 0;
+    const double ma = gf::bench::median(a->ms), mb = gf::bench::median(b->ms);
     std::printf(
         "\nthe real field, 600 steps, median of each half (goal: engine <= 1.15 x bare Box2D)\n"
         "bare Box2D %7.2f ms (%zu runs, %.0f bodies, %.0f proxies), engine %7.2f ms (%zu runs, "
         "%.0f bodies, %.0f proxies), ratio %.3f\n",
-        ma, a.size(), ca.first, ca.second, mb, b.size(), cb.first, cb.second,
-        ma > 0 ? mb / ma : 0.0);
+        ma, a->ms.size(), a->counter("bodies"), a->counter("proxies"), mb, b->ms.size(),
+        b->counter("bodies"), b->counter("proxies"), ma > 0 ? mb / ma : 0.0);
     return 0;
 }

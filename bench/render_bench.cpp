@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/side_by_side.hpp"
 #include "platform/core/world.hpp"
 #include "platform/render/trail_recorder.hpp"
 #include "platform/sdl/demo_scene.hpp"
@@ -64,59 +65,24 @@ void sdlRenderer(benchmark::State& state) {
 BENCHMARK(ourPath)->Args({540, 960})->Args({1080, 1920})->Unit(benchmark::kMillisecond);
 BENCHMARK(sdlRenderer)->Args({540, 960})->Args({1080, 1920})->Unit(benchmark::kMillisecond);
 
-// Prints as usual and keeps every repetition's time per frame, by path and size.
-class RatioReporter final : public benchmark::ConsoleReporter {
-  public:
-    std::map<std::pair<std::string, std::string>, std::vector<double>> ms;  // (path, size)
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration && !r.error_occurred)
-                ms[{r.run_name.function_name, r.run_name.args}].push_back(r.GetAdjustedRealTime());
-    }
-};
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n == 0 ? 0 : n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
-}
-
-bool given(int argc, char** argv, const char* flag) {
-    for (int i = 1; i < argc; ++i)
-        if (std::strncmp(argv[i], flag, std::strlen(flag)) == 0) return true;
-    return false;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    // Interleaved paths and five repetitions unless the command line says otherwise.
-    std::vector<char*> args(argv, argv + argc);
-    char repetitions[] = "--benchmark_repetitions=5";
-    char interleave[] = "--benchmark_enable_random_interleaving=true";
-    if (!given(argc, argv, "--benchmark_repetitions")) args.push_back(repetitions);
-    if (!given(argc, argv, "--benchmark_enable_random_interleaving")) args.push_back(interleave);
-    int n = int(args.size());
-    args.push_back(nullptr);
-    benchmark::Initialize(&n, args.data());
-    if (benchmark::ReportUnrecognizedArguments(n, args.data())) return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    gf::bench::SideBySideReporter reporter;
+    if (!gf::bench::runInterleaved(argc, argv, &reporter)) return 1;
     std::printf("\none busy frame, median of each path (aim: ours <= 0.8 x SDL's)\n");
     for (const char* size : {"540/960", "1080/1920"}) {
-        auto a = reporter.ms.find({"sdlRenderer", size});
-        auto b = reporter.ms.find({"ourPath", size});
-        if (a == reporter.ms.end() || b == reporter.ms.end()) continue;
-        const double ma = median(a->second), mb = median(b->second);
+        const gf::bench::CaseRuns* a = reporter.find("sdlRenderer", size);
+        const gf::bench::CaseRuns* b = reporter.find("ourPath", size);
+        if (!a || !b) continue;
+        const double ma = gf::bench::median(a->ms), mb = gf::bench::median(b->ms);
         std::string shown = size;
         shown.replace(shown.find('/'), 1, " x ");
         std::printf(
             "%-11s: SDL's renderer %6.3f ms (%zu runs), our path %6.3f ms (%zu runs), "
             "ratio %.3f\n",
-            shown.c_str(), ma, a->second.size(), mb, b->second.size(), ma > 0 ? mb / ma : 0.0);
+            shown.c_str(), ma, a->ms.size(), mb, b->ms.size(), ma > 0 ? mb / ma : 0.0);
     }
     return 0;
 }
