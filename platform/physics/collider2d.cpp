@@ -66,7 +66,39 @@ namespace {
 bool finitePoints(const std::vector<Vec2>& pts) {
     return std::all_of(pts.begin(), pts.end(), [](Vec2 p) { return finite(p); });
 }
+
+// The points describe makes from pts and the offset, compared with d's.
+bool samePoints(const std::vector<Vec2>& d, const std::vector<Vec2>& pts, Vec2 offset) {
+    if (d.size() != pts.size()) return false;
+    for (size_t i = 0; i < pts.size(); ++i)
+        if (!(d[i] == pts[i] + offset)) return false;
+    return true;
+}
 }  // namespace
+
+bool CircleCollider2D::describes(const ShapeDesc& d) const {
+    return d.kind == ShapeDesc::Kind::Circle && d.center == offset && d.radius == radius &&
+           d.points.empty();
+}
+
+bool BoxCollider2D::describes(const ShapeDesc& d) const {
+    if (d.kind != ShapeDesc::Kind::Polygon || !(d.center == Vec2{}) || d.radius != 0 ||
+        d.points.size() != 4)
+        return false;
+    const Vec2 h = size * 0.5f;
+    return d.points[0] == offset + Vec2{-h.x, -h.y} && d.points[1] == offset + Vec2{h.x, -h.y} &&
+           d.points[2] == offset + Vec2{h.x, h.y} && d.points[3] == offset + Vec2{-h.x, h.y};
+}
+
+bool EdgeCollider2D::describes(const ShapeDesc& d) const {
+    return d.kind == ShapeDesc::Kind::Chain && d.center == Vec2{} && d.radius == 0 &&
+           samePoints(d.points, points, offset);
+}
+
+bool PolygonCollider2D::describes(const ShapeDesc& d) const {
+    return d.kind == ShapeDesc::Kind::Polygon && d.center == Vec2{} && d.radius == 0 &&
+           samePoints(d.points, points, offset);
+}
 
 bool CircleCollider2D::describe(ShapeDesc& out, std::string& error) const {
     out.kind = ShapeDesc::Kind::Circle;

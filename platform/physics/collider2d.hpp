@@ -56,6 +56,9 @@ class Collider2D : public Component {
 
     // Fills the local outline; false (with the reason) when the scene's values are unusable.
     virtual bool describe(ShapeDesc& out, std::string& error) const = 0;
+    // Whether describe would fill exactly d (the same numbers, compared as ==), without
+    // making a copy: the physics asks it of every collider every step.
+    virtual bool describes(const ShapeDesc& d) const = 0;
 
     void onEnable() final;
     void onDisable() final;
@@ -78,6 +81,7 @@ class CircleCollider2D final : public Collider2D {
     explicit CircleCollider2D(float r) : radius(r) {}
     float radius = 0.5f;  // local units; the larger world scale axis scales it
     bool describe(ShapeDesc& out, std::string& error) const override;
+    bool describes(const ShapeDesc& d) const override;
     void visitFields(FieldVisitor& v) override;
 };
 
@@ -88,6 +92,7 @@ class BoxCollider2D final : public Collider2D {
     explicit BoxCollider2D(Vec2 s) : size(s) {}
     Vec2 size{1, 1};  // local units
     bool describe(ShapeDesc& out, std::string& error) const override;
+    bool describes(const ShapeDesc& d) const override;
     void visitFields(FieldVisitor& v) override;
 };
 
@@ -99,6 +104,7 @@ class EdgeCollider2D final : public Collider2D {
     explicit EdgeCollider2D(std::vector<Vec2> p) : points(std::move(p)) {}
     std::vector<Vec2> points{{-0.5f, 0}, {0.5f, 0}};
     bool describe(ShapeDesc& out, std::string& error) const override;
+    bool describes(const ShapeDesc& d) const override;
     void visitFields(FieldVisitor& v) override;
 };
 
@@ -110,6 +116,7 @@ class PolygonCollider2D final : public Collider2D {
     explicit PolygonCollider2D(std::vector<Vec2> p) : points(std::move(p)) {}
     std::vector<Vec2> points{{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}};
     bool describe(ShapeDesc& out, std::string& error) const override;
+    bool describes(const ShapeDesc& d) const override;
     void visitFields(FieldVisitor& v) override;
 };
 

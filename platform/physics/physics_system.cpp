@@ -659,8 +659,7 @@ void PhysicsSystem::syncColliders() {
                 lFinite = lFinite && std::isfinite(L[k]) && std::fabs(L[k]) < kMaxCoordinate;
                 lSame = lSame && near(L[k], c.L[k], kPoseTolerance);
             }
-        const bool ok = c.comp->describe(scratch_, scratchError_);
-        if (lSame && scratch_ == c.built) {
+        if (lSame && c.comp->describes(c.built)) {
             // Same geometry: only flags and material may have changed.
             const bool trig = c.comp->isTrigger();
             if (trig != c.trigger) {
@@ -686,6 +685,7 @@ void PhysicsSystem::syncColliders() {
             destroyFixtures(c, false);  // the body's own pose error line has said it
             continue;
         }
+        const bool ok = c.comp->describe(scratch_, scratchError_);
         if (!ok) {
             if (!c.badLogged || !(scratch_ == c.built))
                 log().error("physics: " + std::string(c.comp->typeName()) + " on '" + c.go->name +
@@ -885,8 +885,16 @@ void PhysicsSystem::findKinematicOverlaps() {
                 b2AABB box = fk->GetAABB(0);
                 box.lowerBound -= b2Vec2(b2_linearSlop, b2_linearSlop);
                 box.upperBound += b2Vec2(b2_linearSlop, b2_linearSlop);
-                for (size_t i = 0; i < triggerBoxes_.size(); ++i)
-                    if (b2TestOverlap(box, triggerBoxes_[i])) hits.push_back(stillTriggers_[i]);
+                // b2TestOverlap of the two boxes, without branches (a - b > 0 is a > b for
+                // floats, NaN included), over every still trigger.
+                const float lx = box.lowerBound.x, ly = box.lowerBound.y;
+                const float ux = box.upperBound.x, uy = box.upperBound.y;
+                const b2AABB* tb = triggerBoxes_.data();
+                for (size_t i = 0, n = triggerBoxes_.size(); i < n; ++i) {
+                    const bool apart = (tb[i].lowerBound.x > ux) | (tb[i].lowerBound.y > uy) |
+                                       (lx > tb[i].upperBound.x) | (ly > tb[i].upperBound.y);
+                    if (!apart) hits.push_back(stillTriggers_[i]);
+                }
             }
             for (b2Fixture* f : hits) pairUp(k, fk, f);
         }
