@@ -496,10 +496,15 @@ void PhysicsSystem::applyBodySettings(BodyRec& r, float dt) {
         r.frozenPos = r.pos;
         r.jointDirty = true;
     }
-    const bool settingsOk = std::isfinite(rb.gravityScale) && std::isfinite(rb.linearDrag) &&
-                            rb.linearDrag >= 0 && std::isfinite(rb.angularDrag) &&
-                            rb.angularDrag >= 0;
-    if (!settingsOk) {
+    // Settings equal to the applied ones (finite, drags of zero or more) need no look.
+    const bool unchanged = rb.gravityScale == r.appliedGravity && rb.linearDrag == r.appliedDrag &&
+                           rb.angularDrag == r.appliedAngularDrag;
+    const bool settingsOk =
+        unchanged || (std::isfinite(rb.gravityScale) && std::isfinite(rb.linearDrag) &&
+                      rb.linearDrag >= 0 && std::isfinite(rb.angularDrag) && rb.angularDrag >= 0);
+    if (unchanged) {
+        r.badSettings = false;
+    } else if (!settingsOk) {
         if (!r.badSettings)
             log().error("physics: Rigidbody2D on '" + r.go->name + "' has gravity scale " +
                         formatNumber(rb.gravityScale) + ", drag " + formatNumber(rb.linearDrag) +
@@ -658,7 +663,8 @@ void PhysicsSystem::syncColliders() {
         }
         bool lFinite = true, lSame = c.hasBuilt;
         // Exactly the numbers it was built from (the usual case) were finite then.
-        if (!lSame || !std::equal(L, L + 6, c.L))
+        if (!lSame || !(L[0] == c.L[0] && L[1] == c.L[1] && L[2] == c.L[2] && L[3] == c.L[3] &&
+                        L[4] == c.L[4] && L[5] == c.L[5]))
             for (int k = 0; k < 6; ++k) {
                 lFinite = lFinite && std::isfinite(L[k]) && std::fabs(L[k]) < kMaxCoordinate;
                 lSame = lSame && near(L[k], c.L[k], kPoseTolerance);
