@@ -8,6 +8,10 @@
 #include <limits>
 #include <optional>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/physics/format.hpp"
 
 namespace gf {
@@ -492,10 +496,15 @@ void PhysicsSystem::applyBodySettings(BodyRec& r, float dt) {
         r.frozenPos = r.pos;
         r.jointDirty = true;
     }
-    const bool settingsOk = std::isfinite(rb.gravityScale) && std::isfinite(rb.linearDrag) &&
-                            rb.linearDrag >= 0 && std::isfinite(rb.angularDrag) &&
-                            rb.angularDrag >= 0;
-    if (!settingsOk) {
+    // Settings equal to the applied ones (finite, drags of zero or more) need no look.
+    const bool unchanged = rb.gravityScale == r.appliedGravity && rb.linearDrag == r.appliedDrag &&
+                           rb.angularDrag == r.appliedAngularDrag;
+    const bool settingsOk =
+        unchanged || (std::isfinite(rb.gravityScale) && std::isfinite(rb.linearDrag) &&
+                      rb.linearDrag >= 0 && std::isfinite(rb.angularDrag) && rb.angularDrag >= 0);
+    if (unchanged) {
+        r.badSettings = false;
+    } else if (!settingsOk) {
         if (!r.badSettings)
             log().error("physics: Rigidbody2D on '" + r.go->name + "' has gravity scale " +
                         formatNumber(rb.gravityScale) + ", drag " + formatNumber(rb.linearDrag) +
@@ -654,7 +663,8 @@ void PhysicsSystem::syncColliders() {
         }
         bool lFinite = true, lSame = c.hasBuilt;
         // Exactly the numbers it was built from (the usual case) were finite then.
-        if (!lSame || !std::equal(L, L + 6, c.L))
+        if (!lSame || !(L[0] == c.L[0] && L[1] == c.L[1] && L[2] == c.L[2] && L[3] == c.L[3] &&
+                        L[4] == c.L[4] && L[5] == c.L[5]))
             for (int k = 0; k < 6; ++k) {
                 lFinite = lFinite && std::isfinite(L[k]) && std::fabs(L[k]) < kMaxCoordinate;
                 lSame = lSame && near(L[k], c.L[k], kPoseTolerance);
@@ -873,8 +883,19 @@ void PhysicsSystem::findKinematicOverlaps() {
     };
     // A solid is tested against the still triggers' boxes (measured: cheaper than asking the
     // broad phase around each trigger, whose boxes are large, even for a full wave).
-    triggerBoxes_.clear();
-    for (b2Fixture* f : stillTriggers_) triggerBoxes_.push_back(f->GetAABB(0));
+    // Their boxes as four runs (lower x, lower y, upper x, upper y), each padded to a multiple
+    // of four so the test below takes four triggers at a time.
+    const size_t nt = stillTriggers_.size(), padded = (nt + 3) & ~size_t(3);
+    triggerBounds_.assign(4 * padded, 0.0f);
+    float* const lxs = triggerBounds_.data();
+    float* const lys = lxs + padded;
+    float* const uxs = lys + padded;
+    float* const uys = uxs + padded;
+    for (size_t i = 0; i < nt; ++i) {
+        const b2AABB& tb = stillTriggers_[i]->GetAABB(0);
+        lxs[i] = tb.lowerBound.x, lys[i] = tb.lowerBound.y;
+        uxs[i] = tb.upperBound.x, uys[i] = tb.upperBound.y;
+    }
     for (ColliderRec* kp : kinematic_) {
         ColliderRec& k = *kp;
         for (b2Fixture* fk : k.fixtures) {
@@ -885,16 +906,31 @@ void PhysicsSystem::findKinematicOverlaps() {
                 b2AABB box = fk->GetAABB(0);
                 box.lowerBound -= b2Vec2(b2_linearSlop, b2_linearSlop);
                 box.upperBound += b2Vec2(b2_linearSlop, b2_linearSlop);
-                // b2TestOverlap of the two boxes, without branches (a - b > 0 is a > b for
-                // floats, NaN included), over every still trigger.
+                // b2TestOverlap of the two boxes against every still trigger, in trigger order
+                // (a - b > 0 is a > b for floats, NaN included).
                 const float lx = box.lowerBound.x, ly = box.lowerBound.y;
                 const float ux = box.upperBound.x, uy = box.upperBound.y;
-                const b2AABB* tb = triggerBoxes_.data();
-                for (size_t i = 0, n = triggerBoxes_.size(); i < n; ++i) {
-                    const bool apart = (tb[i].lowerBound.x > ux) | (tb[i].lowerBound.y > uy) |
-                                       (lx > tb[i].upperBound.x) | (ly > tb[i].upperBound.y);
+#if defined(__SSE2__)
+                const __m128 vlx = _mm_set1_ps(lx), vly = _mm_set1_ps(ly);
+                const __m128 vux = _mm_set1_ps(ux), vuy = _mm_set1_ps(uy);
+                for (size_t i = 0; i < nt; i += 4) {
+                    const __m128 apart =
+                        _mm_or_ps(_mm_or_ps(_mm_cmpgt_ps(_mm_loadu_ps(lxs + i), vux),
+                                            _mm_cmpgt_ps(_mm_loadu_ps(lys + i), vuy)),
+                                  _mm_or_ps(_mm_cmpgt_ps(vlx, _mm_loadu_ps(uxs + i)),
+                                            _mm_cmpgt_ps(vly, _mm_loadu_ps(uys + i))));
+                    unsigned meet = ~unsigned(_mm_movemask_ps(apart)) & 0xFu;
+                    if (nt - i < 4) meet &= (1u << (nt - i)) - 1;  // the padding meets nothing
+                    for (; meet; meet &= meet - 1)
+                        hits.push_back(stillTriggers_[i + size_t(__builtin_ctz(meet))]);
+                }
+#else
+                for (size_t i = 0; i < nt; ++i) {
+                    const bool apart =
+                        (lxs[i] > ux) | (lys[i] > uy) | (lx > uxs[i]) | (ly > uys[i]);
                     if (!apart) hits.push_back(stillTriggers_[i]);
                 }
+#endif
             }
             for (b2Fixture* f : hits) pairUp(k, fk, f);
         }

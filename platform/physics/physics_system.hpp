@@ -136,7 +136,7 @@ class PhysicsSystem final : public System {
     std::vector<b2Fixture*> hits_;
     std::vector<ColliderRec*> kinematic_;    // colliders on kinematic bodies, this step
     std::vector<b2Fixture*> stillTriggers_;  // trigger fixtures on bodies that are not dynamic
-    std::vector<b2AABB> triggerBoxes_;       // their boxes, this step
+    std::vector<float> triggerBounds_;       // their boxes, this step
     uint64_t stepCount_ = 0;
     bool suppressEnds_ = false;
     bool stepping_ = false;
