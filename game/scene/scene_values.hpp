@@ -57,7 +57,7 @@ inline constexpr float kSwitchHandleOffset = 8;  // keeps the knob inside the tr
 inline constexpr float kSwitchSpeed = 2.75f;
 inline constexpr gf::Color kSwitchOnColour = gf::Color::rgba8(72, 200, 120);
 inline constexpr gf::Color kSwitchOffColour = gf::Color::rgba8(120, 120, 135);
-inline constexpr gf::Vec2 kSwitchIcon{72, 72};
+inline constexpr gf::Vec2 kSwitchIcon{120, 120};  // reads at a glance on a phone
 inline constexpr gf::Vec3 kSwitchIconPos{0, 150, 0};  // above the track
 inline constexpr gf::Vec3 kBackPos{0, -640, 0};
 

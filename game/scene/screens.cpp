@@ -78,7 +78,7 @@ gf::Obj buildMenu(gf::World& w, gf::Obj canvas, const ControlTargets& t, ScreenP
 gf::Obj buildSettings(gf::World& w, gf::Obj canvas, const ControlTargets& t) {
     gf::Obj setting = panel(w, "Setting", canvas, kLeftAnchor, kPanelColour);
     title(w, "settings_title", setting, kTitlePos, "Settings");
-    label(w, "sound_caption", setting, kSwitchPos + gf::Vec3{0, 260, 0}, "Sound", kLabelFont,
+    label(w, "sound_caption", setting, kSwitchPos + gf::Vec3{0, 280, 0}, "Sound", kLabelFont,
           kTextColour);
 
     // The sound switch: track, coloured fill, knob, and the two icons above it.

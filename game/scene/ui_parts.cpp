@@ -53,7 +53,8 @@ gf::Button& tileButton(gf::World& w, std::string name, gf::Obj parent, gf::Vec3 
         wide ? gf::Vec3{-size.x * 0.5f + size.y * 0.6f, 4, 0} : gf::Vec3{0, size.y * 0.14f, 0};
     const gf::Vec3 captionPos =
         wide ? gf::Vec3{size.y * 0.3f, 4, 0} : gf::Vec3{0, -size.y * 0.27f, 0};
-    const float font = wide ? kLabelFont + 8 : kSmallFont - 8;
+    // A tile's caption leaves a margin on each side even for "Leaderboard".
+    const float font = wide ? kLabelFont + 8 : kSmallFont - 12;
     image(w, name + "_icon", b.object(), iconPos, {iconSide, iconSide}, std::move(icon),
           kTextColour)
         .get<gf::Image>()
