@@ -7,6 +7,7 @@
 #include "game/play/rotation_circle.hpp"
 #include "game/play/stick_movement.hpp"
 #include "game/scene/circuit_values.hpp"
+#include "game/scene/field_parts.hpp"
 #include "game/scene/scene_parts.hpp"
 #include "game/scene/scene_values.hpp"
 #include "platform/audio/audio_source.hpp"
@@ -18,22 +19,6 @@
 
 namespace glassfall::scene {
 namespace {
-
-gf::SpriteRenderer& sprite(gf::World& w, gf::Obj o, std::string name, gf::Vec2 size,
-                           gf::Color colour = {}, int order = 0) {
-    auto& s = w.add<gf::SpriteRenderer>(o);
-    s.sprite = std::move(name);
-    s.size = size;
-    s.color = colour;
-    s.order = order;
-    return s;
-}
-
-gf::Obj at(gf::World& w, std::string name, gf::Obj parent, gf::Vec3 local) {
-    gf::Obj o = w.create(std::move(name), parent);
-    o.setLocalPosition(local);
-    return o;
-}
 
 // A player's ball: sprite, bounce sound, body, trail and the burst it makes when lost (child 0).
 gf::Obj makeBall(gf::World& w, std::string name, gf::Obj parent, gf::Vec3 local) {

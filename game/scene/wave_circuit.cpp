@@ -14,6 +14,7 @@
 #include "game/play/sore_level_collide.hpp"
 #include "game/play/up_force.hpp"
 #include "game/scene/circuit_values.hpp"
+#include "game/scene/field_parts.hpp"
 #include "game/scene/scene_parts.hpp"
 #include "game/scene/scene_values.hpp"
 #include "platform/physics/collider2d.hpp"
@@ -25,25 +26,9 @@
 namespace glassfall::scene {
 namespace {
 
-gf::Obj at(gf::World& w, std::string name, gf::Obj parent, gf::Vec3 local) {
-    gf::Obj o = w.create(std::move(name), parent);
-    o.setLocalPosition(local);
-    return o;
-}
-
 // An object of the field root placed by its world position.
 gf::Obj atWorld(gf::World& w, std::string name, gf::Obj root, gf::Vec3 world) {
     return at(w, std::move(name), root, world - kPlayFieldPos);
-}
-
-gf::SpriteRenderer& sprite(gf::World& w, gf::Obj o, std::string name, gf::Vec2 size,
-                           gf::Color colour, int order) {
-    auto& s = w.add<gf::SpriteRenderer>(o);
-    s.sprite = std::move(name);
-    s.size = size;
-    s.color = colour;
-    s.order = order;
-    return s;
 }
 
 // A collider of the circuit: felt by wave balls only.
