@@ -5,8 +5,11 @@
 namespace gf {
 
 Affine Affine::trs(Vec3 t, float degrees, Vec3 s) {
-    float r = degrees * kDegToRad;
-    float cs = std::cos(r), sn = std::sin(r);
+    const float r = degrees * kDegToRad;
+    return trsCosSin(t, std::cos(r), std::sin(r), s);
+}
+
+Affine Affine::trsCosSin(Vec3 t, float cs, float sn, Vec3 s) {
     Affine m;
     m.a = cs * s.x;
     m.b = sn * s.x;
@@ -65,16 +68,7 @@ Affine GameObject::localMatrix() const {
         sin_ = std::sin(r);
         trigDegrees_ = localEuler.z;
     }
-    // As Affine::trs makes it.
-    Affine m;
-    m.a = cos_ * localScale.x;
-    m.b = sin_ * localScale.x;
-    m.c = -sin_ * localScale.y;
-    m.d = cos_ * localScale.y;
-    m.tx = localPosition.x;
-    m.ty = localPosition.y;
-    m.tz = localPosition.z;
-    return m;
+    return Affine::trsCosSin(localPosition, cos_, sin_, localScale);
 }
 
 Affine GameObject::localToWorld() const {

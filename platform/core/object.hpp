@@ -16,6 +16,8 @@ struct Affine {
     float a = 1, b = 0, c = 0, d = 1;  // columns (a, b) and (c, d)
     float tx = 0, ty = 0, tz = 0;
     static Affine trs(Vec3 t, float degrees, Vec3 s);
+    // The same from the cosine and sine of the rotation, where they are known already.
+    static Affine trsCosSin(Vec3 t, float cs, float sn, Vec3 s);
     Affine operator*(const Affine& o) const;
     Vec3 apply(Vec3 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty, p.z + tz}; }
     Affine inverse() const;
