@@ -1,6 +1,8 @@
 #include "game/play/ball_instatiate_upper.hpp"
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "game/flow/behaviour_refs.hpp"
 #include "game/flow/game_manager.hpp"
@@ -189,15 +191,32 @@ void ball_instatiate_upper::Timer() {
 // and no released ball left above the trigger, nothing could ever bring the count down and no
 // line would fall again. Then the count is only those phantoms: it goes back to the balls on
 // their way (none) and the release test runs as if the last of them had passed.
+// A ball thrown back onto the stack, or wedged somewhere above the trigger, never comes through
+// either: once it has lain still for three checks it is no longer counted as on its way.
 void ball_instatiate_upper::unstickCount() {
-    if (freeBall_count <= kReleaseAt || !MovebalBall.alive()) return;
+    if (freeBall_count <= kReleaseAt || !MovebalBall.alive()) {
+        resting_.clear();
+        return;
+    }
     const auto* band = object().find<gf::BoxCollider2D>();
     if (!band) return;
     const gf::Bounds2D b = band->bounds();
+    std::vector<Resting> seen;
+    bool onItsWay = false;
     for (int c = 0; c < MovebalBall.childCount(); ++c) {
-        const gf::Vec3 p = MovebalBall.child(c).position();
-        if (p.y > b.min.y && p.x > b.min.x && p.x < b.max.x) return;  // still on its way
+        const gf::Obj ball = MovebalBall.child(c);
+        const gf::Vec3 p = ball.position();
+        if (!(p.y > b.min.y && p.x > b.min.x && p.x < b.max.x)) continue;
+        Resting r{ball.id(), p, 0};
+        for (const Resting& before : resting_)
+            if (before.ball == r.ball && (p.xy() - before.at.xy()).length() < kStillDistance)
+                r.checks = before.checks + 1;
+        if (r.checks < kStillChecks) onItsWay = true;
+        seen.push_back(r);
     }
+    resting_ = std::move(seen);
+    if (onItsWay) return;
+    resting_.clear();
     world().log().debug("free-ball count " + std::to_string(freeBall_count) +
                         " with none on the way");
     freeBall_count = 0;

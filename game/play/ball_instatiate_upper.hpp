@@ -90,9 +90,21 @@ class ball_instatiate_upper : public gf::Behaviour {
     bool releaseNext(bool paintTrail, const char* use);
     // A ball through the trigger lowered the count: at 15 or fewer a line falls (once per 0.5 s).
     void releaseTest();
-    // Once a second of play: a count above 15 with no released ball left above the trigger can
-    // never come down; it is cleared and a line falls.
+    // Once a second of play: a count above 15 with no released ball left on its way above the
+    // trigger can never come down; it is cleared and a line falls.
     void unstickCount();
+
+    // A released ball above the trigger, as the last second's check saw it: a ball that lies
+    // still there for kStillChecks checks in a row (on the stack, in a corner) is no longer on
+    // its way.
+    struct Resting {
+        gf::ObjId ball;
+        gf::Vec3 at;
+        int checks = 0;
+    };
+    static constexpr int kStillChecks = 3;
+    static constexpr float kStillDistance = 0.05f;  // units a second: what "still" allows
+    std::vector<Resting> resting_;
 };
 
 }  // namespace glassfall
