@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "platform/art/sprites.hpp"
+#include "platform/core/math.hpp"
 
 namespace gf::art {
 
@@ -22,17 +23,9 @@ void put(Image& img, int x, int y, Color c) {
     setPixel(img, x, y, toRgba8({c.r + n, c.g + n, c.b + n, 1}));
 }
 
-uint32_t hash(uint32_t v) {
-    v ^= v >> 16;
-    v *= 0x7feb352dU;
-    v ^= v >> 15;
-    v *= 0x846ca68bU;
-    v ^= v >> 16;
-    return v;
-}
-
+// A float in [0, 1) that stays the same for the same `v`.
 float unit(uint32_t v) {
-    return static_cast<float>(hash(v) & 0xffffff) / static_cast<float>(0x1000000);
+    return unitOf(mix32(v));
 }
 
 // Faint beads of glass scattered over the band, fewer towards its outer edge.

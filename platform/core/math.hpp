@@ -68,4 +68,20 @@ inline bool finite(Vec3 v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
 
+// A small, stable integer hash: the same input always gives the same well-mixed bits, so art and
+// particle bursts made from a seed come out the same every time.
+inline uint32_t mix32(uint32_t x) {
+    x ^= x >> 16;
+    x *= 0x7feb352dU;
+    x ^= x >> 15;
+    x *= 0x846ca68bU;
+    x ^= x >> 16;
+    return x;
+}
+
+// The low 24 bits of a hash as a float in [0, 1).
+inline float unitOf(uint32_t h) {
+    return static_cast<float>(h & 0xffffff) / static_cast<float>(0x1000000);
+}
+
 }  // namespace gf

@@ -31,19 +31,6 @@ Color lerp(Color a, Color b, float t) {
             a.a + (b.a - a.a) * t};
 }
 
-// A small, stable hash for the particles of a burst: the same seed draws the same burst.
-uint32_t mix32(uint32_t x) {
-    x ^= x >> 16;
-    x *= 0x7feb352dU;
-    x ^= x >> 15;
-    x *= 0x846ca68bU;
-    x ^= x >> 16;
-    return x;
-}
-float unit(uint32_t h) {
-    return float(h & 0xffffff) / float(0x1000000);
-}
-
 }  // namespace
 
 // Tinted quads of one texture (or untextured triangles) waiting to go out as one submission.
@@ -333,8 +320,8 @@ void FrameDrawer::drawParticles(const Item& item, double now) {
     c.a *= 1.0f - life;
     for (int i = 0; i < p->count; ++i) {
         uint32_t h = mix32(p->seed * 0x9e3779b9U + uint32_t(i) * 0x85ebca6bU + 1);
-        float angle = unit(h) * 2 * kPi;
-        float speed = p->speed * (0.35f + 0.65f * unit(mix32(h)));
+        float angle = unitOf(h) * 2 * kPi;
+        float speed = p->speed * (0.35f + 0.65f * unitOf(mix32(h)));
         Vec2 w = p->origin + Vec2{std::cos(angle), std::sin(angle)} * (speed * travel);
         quad(tex, toTarget(mapping_.worldToScreen(w)), {px, px}, 0, false, c);
     }
