@@ -180,7 +180,11 @@ void ball_instatiate_upper::cancelinvoke() {
     cancelInvoke("Active_ball");
 }
 
+// One clock: a second ball's start lets its first throw call this again in the same game, and a
+// second repeating call would count two seconds every second (the ball sped up after three or
+// four seconds without a release instead of ten).
 void ball_instatiate_upper::Timercontroller() {
+    cancelInvoke("Timer");
     invokeRepeating("Timer", kTimerInterval, kTimerInterval);
 }
 
