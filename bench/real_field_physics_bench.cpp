@@ -306,6 +306,7 @@ class EntryCounter final : public gf::Behaviour {
     GF_COMPONENT(EntryCounter)
   public:
     int entries = 0;
+    bool wantsUpdate() const override { return false; }  // it only listens
     void onTriggerEnter2D(const gf::Contact2D&) override { ++entries; }
     void onCollisionEnter2D(const gf::Contact2D&) override { ++entries; }
 };
