@@ -63,6 +63,9 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o) {
                                          std::to_string(int(kMaxMinutes)) + " (a day)";
             },
             "MINUTES"));
+    app.add_option("--games", o.games,
+                   "Headless autoplay: stop after this many finished games, or at --minutes")
+        ->check(CLI::Range(1, 100000));
     app.add_option("--width", o.width, "Window width in pixels")->check(CLI::Range(64, 16384));
     app.add_option("--height", o.height, "Window height in pixels")->check(CLI::Range(64, 16384));
     app.add_flag("--fullscreen", o.fullscreen, "Start the window full screen (F11 switches)");

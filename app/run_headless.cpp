@@ -160,7 +160,9 @@ int autoplayRun(gf::HeadlessRuntime& rt, const Options& o) {
     const auto began = std::chrono::steady_clock::now();
     long long ran = 0;
     ProgressLine progress;
-    for (; ran < total && !w.quitRequested(); ++ran) {
+    // --games ends the run once that many games have ended (a game lost is in the census's scores).
+    auto gamesLeft = [&] { return o.games == 0 || int(census.scores().size()) < o.games; };
+    for (; ran < total && !w.quitRequested() && gamesLeft(); ++ran) {
         rt.frame();
         census.frame(w);
         // A long run keeps no record of the sounds it played (the silent backend records every

@@ -2,9 +2,12 @@
 // for 20 s (a game started, the ball thrown, the wave released, the circuit running); then every
 // enabled collider and body is copied twice: (a) into a bare b2World, (b) into our objects
 // (bodies, colliders with the same shapes, categories and materials, a behaviour on each body
-// that hears every entry). Both step 600 times with the ring turning a degree a step. The halves
-// run interleaved in a random order, five times each by default; one line gives the median of
-// each, their ratio, and the bodies and proxies each held. Goal: engine at most 1.15 x bare.
+// that hears every entry). Both halves hand Box2D the same things in the same order (types,
+// freezes, masses, drags, velocities, fixtures, the ring's turn), so Box2D's own step costs the
+// same in both and the difference is our layer's. Both step 600 times with the ring turning a
+// degree a step. The halves run interleaved in a random order, five times each by default; one line
+// gives the median of each, their ratio, and the bodies and proxies each held. Goal: engine at
+// most 1.15 x bare.
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
@@ -43,10 +46,12 @@ struct FixtureSnap {
 
 struct BodySnap {
     gf::BodyType type = gf::BodyType::Static;
+    gf::Constraints constraints = gf::Constraints::None;
     b2Vec2 pos{0, 0};
     float degrees = 0;
     b2Vec2 velocity{0, 0};
-    float gravityScale = 1;
+    float degreesPerSecond = 0;
+    float mass = 1, linearDrag = 0, angularDrag = 0, gravityScale = 1;
     bool ring = false;
     bool ground = false;
     std::vector<FixtureSnap> fixtures;
@@ -89,9 +94,14 @@ std::vector<BodySnap> snapshot() {
                     BodySnap b;
                     gf::GameObject* bg = rb->object().get();
                     b.type = rb->bodyType();
+                    b.constraints = rb->constraints();
                     b.pos = {bg->worldPosition().x, bg->worldPosition().y};
                     b.degrees = bg->worldRotation();
                     b.velocity = {rb->velocity().x, rb->velocity().y};
+                    b.degreesPerSecond = rb->angularVelocity();
+                    b.mass = rb->mass;
+                    b.linearDrag = rb->linearDrag;
+                    b.angularDrag = rb->angularDrag;
                     b.gravityScale = rb->gravityScale;
                     b.ring = bg->name == "rotation_circle";
                     out.push_back(b);
@@ -142,54 +152,143 @@ b2BodyType toB2(gf::BodyType t) {
 
 // ------------------------------------------------------------------ (a) bare Box2D
 
+// A body as the engine hands it to Box2D: a dynamic body frozen on every axis is kinematic and
+// still, a frozen rotation is Box2D's fixed rotation, drags are dampings.
+b2BodyType effectiveType(const BodySnap& s) {
+    if (s.ground) return b2_staticBody;
+    if (s.type == gf::BodyType::Dynamic && gf::has(s.constraints, gf::Constraints::FreezeAll))
+        return b2_kinematicBody;
+    return toB2(s.type);
+}
+
+b2Body* makeBody(b2World& world, const BodySnap& s) {
+    b2BodyDef def;
+    def.type = effectiveType(s);
+    def.position = s.pos;
+    def.angle = s.degrees * gf::kDegToRad;
+    b2Body* b = world.CreateBody(&def);
+    if (s.ground) return b;
+    if (s.constraints != gf::Constraints::None)
+        b->SetFixedRotation(gf::has(s.constraints, gf::Constraints::FreezeRotation));
+    b->SetGravityScale(s.gravityScale);
+    b->SetLinearDamping(s.linearDrag);
+    b->SetAngularDamping(s.angularDrag);
+    const bool frozenAll = s.type == gf::BodyType::Dynamic && def.type == b2_kinematicBody;
+    if (def.type != b2_staticBody && !frozenAll) {
+        b2Vec2 v = s.velocity;
+        if (gf::has(s.constraints, gf::Constraints::FreezePositionX)) v.x = 0;
+        if (gf::has(s.constraints, gf::Constraints::FreezePositionY)) v.y = 0;
+        b->SetLinearVelocity(v);
+        b->SetAngularVelocity(s.degreesPerSecond * gf::kDegToRad);
+    }
+    return b;
+}
+
+void addFixtures(b2Body* b, const BodySnap& s) {
+    for (const FixtureSnap& f : s.fixtures) {
+        b2FixtureDef fd;
+        fd.density = 1;
+        fd.isSensor = f.sensor;
+        fd.restitution = f.restitution;
+        fd.restitutionThreshold = f.threshold;
+        fd.friction = f.friction;
+        fd.filter.categoryBits = f.category;
+        fd.filter.maskBits = f.mask;
+        if (f.kind == gf::ShapeDesc::Kind::Circle) {
+            b2CircleShape c;
+            c.m_p = f.centre;
+            c.m_radius = f.radius;
+            fd.shape = &c;
+            b->CreateFixture(&fd);
+        } else if (f.kind == gf::ShapeDesc::Kind::Polygon) {
+            b2PolygonShape p;
+            p.Set(f.points.data(), int(std::min<size_t>(f.points.size(), 8)));
+            fd.shape = &p;
+            b->CreateFixture(&fd);
+        } else {
+            for (size_t i = 0; i + 1 < f.points.size(); ++i) {
+                if (b2Distance(f.points[i], f.points[i + 1]) < b2_linearSlop) continue;
+                b2EdgeShape e;
+                e.SetTwoSided(f.points[i], f.points[i + 1]);
+                fd.shape = &e;
+                b->CreateFixture(&fd);
+            }
+        }
+    }
+}
+
+// The body's mass as the scene gives it, its centre and spread from the fixtures' areas.
+void setMass(b2Body* b, const BodySnap& s) {
+    if (b->GetType() != b2_dynamicBody) return;
+    b->ResetMassData();
+    b2MassData md;
+    b->GetMassData(&md);
+    if (md.mass > 0) {
+        md.I *= s.mass / md.mass;
+    } else {
+        md.center.SetZero();
+        md.I = 0;
+    }
+    md.mass = s.mass;
+    b->SetMassData(&md);
+}
+
+// Frozen position axes are held by a joint to the ground.
+void holdAxes(b2World& world, b2Body* ground, b2Body* b, const BodySnap& s) {
+    if (b->GetType() != b2_dynamicBody) return;
+    const bool fx = gf::has(s.constraints, gf::Constraints::FreezePositionX);
+    const bool fy = gf::has(s.constraints, gf::Constraints::FreezePositionY);
+    if (fx && fy) {
+        b2RevoluteJointDef d;
+        d.Initialize(ground, b, b->GetPosition());
+        d.collideConnected = true;
+        world.CreateJoint(&d);
+    } else if (fx || fy) {
+        b2WheelJointDef d;
+        d.Initialize(ground, b, b->GetPosition(), fx ? b2Vec2(0, 1) : b2Vec2(1, 0));
+        d.collideConnected = true;
+        world.CreateJoint(&d);
+    }
+}
+
 void BM_BareRealField(benchmark::State& state) {
     const auto& snap = field();
     double bodies = 0, proxies = 0;
     for (auto _ : state) {
         state.PauseTiming();
+        // In the engine's order: every body, then every fixture, then joints and masses.
         auto world = std::make_unique<b2World>(b2Vec2(0, -9.81f));
-        for (const BodySnap& s : snap) {
-            b2BodyDef def;
-            def.type = s.ground ? b2_staticBody : toB2(s.type);
-            def.position = s.pos;
-            def.angle = s.degrees * gf::kDegToRad;
-            def.linearVelocity = s.velocity;
-            def.gravityScale = s.gravityScale;
-            def.angularDamping = 0;
-            b2Body* b = world->CreateBody(&def);
-            for (const FixtureSnap& f : s.fixtures) {
-                b2FixtureDef fd;
-                fd.density = 1;
-                fd.isSensor = f.sensor;
-                fd.restitution = f.restitution;
-                fd.restitutionThreshold = f.threshold;
-                fd.friction = f.friction;
-                fd.filter.categoryBits = f.category;
-                fd.filter.maskBits = f.mask;
-                if (f.kind == gf::ShapeDesc::Kind::Circle) {
-                    b2CircleShape c;
-                    c.m_p = f.centre;
-                    c.m_radius = f.radius;
-                    fd.shape = &c;
-                    b->CreateFixture(&fd);
-                } else if (f.kind == gf::ShapeDesc::Kind::Polygon) {
-                    b2PolygonShape p;
-                    p.Set(f.points.data(), int(std::min<size_t>(f.points.size(), 8)));
-                    fd.shape = &p;
-                    b->CreateFixture(&fd);
-                } else {
-                    for (size_t i = 0; i + 1 < f.points.size(); ++i) {
-                        b2EdgeShape e;
-                        e.SetTwoSided(f.points[i], f.points[i + 1]);
-                        fd.shape = &e;
-                        b->CreateFixture(&fd);
-                    }
-                }
-            }
-            if (s.ring) b->SetAngularVelocity(kRingDegreesPerStep * gf::kDegToRad / kDt);
+        std::vector<b2Body*> made;
+        for (const BodySnap& s : snap) made.push_back(makeBody(*world, s));
+        for (size_t i = 0; i < snap.size(); ++i) addFixtures(made[i], snap[i]);
+        for (size_t i = 1; i < snap.size(); ++i) {
+            holdAxes(*world, made[0], made[i], snap[i]);
+            setMass(made[i], snap[i]);
         }
+        b2Body* ring = nullptr;
+        float ringStart = 0;
+        for (size_t i = 0; i < snap.size(); ++i)
+            if (snap[i].ring && made[i]->GetType() == b2_kinematicBody)
+                ring = made[i], ringStart = snap[i].degrees;
         state.ResumeTiming();
-        for (int i = 0; i < kSteps; ++i) world->Step(kDt, 8, 3);
+        float ringAngle = ringStart;  // degrees
+        for (int i = 0; i < kSteps; ++i) {
+            if (!ring) {
+                world->Step(kDt, 8, 3);
+                continue;
+            }
+            // The ring reaches its next angle within the step (so it pushes what it sweeps) and
+            // lands on it exactly, keeping its own turning speed between steps.
+            const float target = ringStart + kRingDegreesPerStep * float(i + 1);
+            const float omega = ring->GetAngularVelocity();
+            ring->SetAngularVelocity((target - ringAngle) * gf::kDegToRad / kDt);
+            world->Step(kDt, 8, 3);
+            const float reached = ring->GetAngle() / gf::kDegToRad;
+            if (std::fabs(reached - target) > 1e-4f * (1.0f + std::fabs(reached)))
+                ring->SetTransform(ring->GetPosition(), target * gf::kDegToRad);
+            ring->SetAngularVelocity(omega);
+            ringAngle = target;
+        }
         benchmark::DoNotOptimize(world->GetContactCount());
         state.PauseTiming();
         bodies = world->GetBodyCount();
@@ -207,6 +306,7 @@ class EntryCounter final : public gf::Behaviour {
     GF_COMPONENT(EntryCounter)
   public:
     int entries = 0;
+    bool wantsUpdate() const override { return false; }  // it only listens
     void onTriggerEnter2D(const gf::Contact2D&) override { ++entries; }
     void onCollisionEnter2D(const gf::Contact2D&) override { ++entries; }
 };
@@ -227,9 +327,13 @@ void BM_EngineRealField(benchmark::State& state) {
             o.setLocalEuler({0, 0, s.degrees});
             if (!s.ground) {
                 auto& rb = world->add<Rigidbody2D>(o, s.type);
+                rb.setConstraints(s.constraints);
+                rb.mass = s.mass;
+                rb.linearDrag = s.linearDrag;
+                rb.angularDrag = s.angularDrag;
                 rb.gravityScale = s.gravityScale;
-                rb.angularDrag = 0;
                 rb.setVelocity({s.velocity.x, s.velocity.y});
+                rb.setAngularVelocity(s.degreesPerSecond);
                 if (s.ring) ring = &rb, ringStart = s.degrees;
                 any = &rb;
             }

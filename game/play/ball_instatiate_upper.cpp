@@ -53,6 +53,15 @@ void ball_instatiate_upper::onEnable() {
     if (auto* ball = gm->ball.find<Ball_velocity>()) ball->gameStart = true;
 }
 
+// A restart destroys the stack and disables the spawner for 0.2 s before the next wave; timed
+// calls outlive the disabling, so a build or refill left running would go on making balls in
+// that gap. They would belong to no wave: not in the new list, never released, and carried down
+// 0.2 at every release of the next wave until they lay as a shelf across the field.
+void ball_instatiate_upper::onDisable() {
+    cancelInvoke("Ballinstiate");
+    cancelInvoke("ball_instatiate");
+}
+
 void ball_instatiate_upper::makeWaveBall(int lineStart) {
     // The stack is made before the first start when a game starts at once.
     if (!perentofball.alive()) perentofball = world().create("perentofball");

@@ -61,6 +61,8 @@ class ball_instatiate_upper : public gf::Behaviour {
     void start() override;
     // A new wave begins: the first build starts, the first line waits 2 s, the ball may be thrown.
     void onEnable() override;
+    // The wave is taken down (a restart): its build and refill stop with it.
+    void onDisable() override;
     // A wave ball reached the spawner's trigger: maybe a line goes.
     void onTriggerEnter2D(const gf::Contact2D& contact) override;
 

@@ -6,22 +6,28 @@
 //    3.9        spwnPoint: new balls are made here and fly to their slot in 1 s
 //    3.1 .. 3.9 the stack: five lines of 16, halves at x -2 .. -0.6 and 0.6 .. 2, clear of the
 //               top bar of the interface (its lower edge is at 4.12)
-//    2.6        the counting zone, the field's width inside the channels
-//    2.45       the pipe exits at the top of the two rising channels (|x| 2.3 .. 2.8); a
-//               thrown ball rises through the counting zone to 2.65, under the stack even when
-//               a release during the first line has left the stack a step lower
+//    2.965      the counting zone, just under the stack: a released ball crosses it at once
+//    2.3        the pipe exits at the top of the two rising channels (|x| 2.3 .. 2.8); a thrown
+//               ball rises to 2.81 at most, under the counting zone
 //    0.8        the ring's centre; the player turns it to bring falling balls through its gaps
-//   -0.92       the spawner's trigger, wall to wall: everything that got past the ring crosses
-//               it, and so does every rising copy in the channels
 //   -1.0..-1.5  the glass; its trigger inside the rim, its floor the two catchers
+//   -1.42       the spawner's trigger, divider to divider, just above the catchers: a ball that
+//               crosses it lands on a catcher or on the floor next and is gone
 //   -2.0        the floor of the wave balls: a ball that missed the glass goes
 // A collected ball lands on a catcher and comes back as a rising copy at the foot of a channel,
-// the up-force zone shoots it up, and the pipe exit throws it back over the ring. The free-ball
-// count is the number of balls between the counting zone and the spawner's trigger, less two for
-// every copy that rose: a new line falls whenever fewer than 16 are on their way through
-// the ring, and every ball collected brings the next line sooner. A ball that the crowd or the
-// turning ring throws back up through the counting zone makes the count one too high; the rising
-// copies take such errors back, so the lines never stop for good.
+// the up-force zone shoots it up, and the pipe exit throws it back over the ring.
+//
+// The free-ball count is the number of released balls on their way from the stack to the glass
+// or the floor: each crosses the counting zone once at the top and the spawner's trigger once at
+// the end of its road. Between the two there is the ring and the whole field, so balls that the
+// player holds in the ring keep the count up: the lines wait and, after the difficulty timer's
+// limit, the ball speeds up. The pipes' throws stay under the counting zone, and only a hard
+// flick of the turning ring sends a ball 0.5 back up through it (about one a minute: each such
+// ball is one count too many, which the spawner's second-by-second check clears once nothing is
+// left on its way). Nothing lifts a ball back out of the spawner's trigger: under it there is
+// only what removes balls. The rising copies are of their own kind (a layer of their own): they
+// cross neither zone, so they never touch the count, and they pass through the stack and the
+// released balls, so a throw can never rest on the stack however low its lines are.
 #include <cstdint>
 
 #include "platform/core/math.hpp"
@@ -35,8 +41,12 @@ inline constexpr uint16_t kLayerPlayer = 0x0002;    // the player's balls
 inline constexpr uint16_t kLayerWave = 0x0004;      // wave balls
 inline constexpr uint16_t kLayerWaveZone = 0x0008;  // the circuit's zones and walls
 inline constexpr uint16_t kLayerShared = 0x0020;    // walls, ceiling and ring
-inline constexpr uint16_t kPlayerMask = 0xFFFF & ~(kLayerWave | kLayerWaveZone);
+inline constexpr uint16_t kLayerCopy = 0x0040;      // rising copies and what the pipes throw
+inline constexpr uint16_t kPlayerMask = 0xFFFF & ~(kLayerWave | kLayerWaveZone | kLayerCopy);
+// Released and queued balls meet each other, the field and the zones, but not the copies.
 inline constexpr uint16_t kWaveMask = kLayerWave | kLayerWaveZone | kLayerShared;
+// Copies meet each other, the field and the zones, but not the stack or the released balls.
+inline constexpr uint16_t kCopyMask = kLayerCopy | kLayerWaveZone | kLayerShared;
 
 // ---- wave balls: slots are 0.2 apart, so a ball of 0.16 leaves a hair between neighbours.
 inline constexpr float kWaveRadius = 0.08f;
@@ -59,25 +69,31 @@ inline constexpr float kStackMarkerY = 5.2f;
 inline constexpr gf::Vec3 kSpwnPointLocal{0, 6.0f, 0};
 // Seconds without a release before the ball speeds up: long enough to steer the ring a while.
 inline constexpr int kTimerLimit = 10;
-// The spawner's trigger across the field's width under the ring (local to the spawner).
-inline constexpr gf::Vec2 kSpawnerTriggerOffset{0, 1.18f};  // world y -0.92
-// Thick enough that a copy shot up at 18 units/s overlaps it for a step.
-inline constexpr gf::Vec2 kSpawnerTriggerSize{5.7f, 0.3f};
-// Two more pieces of the spawner's trigger, half way up each channel: a rising copy crosses the
-// trigger twice. Balls that bounce back up through the counting zone are counted twice; the
-// copies take more off than those add, so the count never sticks above 15 while balls are
-// collected.
-inline constexpr float kChannelTriggerY = 2.6f;  // local: world 0.5
-inline constexpr gf::Vec2 kChannelTriggerSize{0.5f, 0.3f};
-inline constexpr gf::Vec2 kCountingZoneSize{4.5f, 0.1f};   // |x| < 2.25: not the channels
-inline constexpr gf::Vec3 kCountingZoneLocal{0, 4.7f, 0};  // world y 2.6
+// The spawner's trigger (local to the spawner), divider to divider just above the catchers
+// (their top is at world -1.475 with the small glass, -1.50 at rest, -1.55 with the big one)
+// and under the glass's own trigger (-1.36 .. -1.08): a ball is collected first, then counted
+// out, then it lands and goes. It leaves out the channels, where copies rise.
+inline constexpr gf::Vec2 kSpawnerTriggerOffset{0, 0.68f};  // world y -1.42
+// Thick enough that a ball falling at the glass's gravity overlaps it for a step.
+inline constexpr gf::Vec2 kSpawnerTriggerSize{4.5f, 0.08f};
+// The counting zone: one piece under each half of the stack, where its balls fall (slots at
+// |x| 0.6 .. 2.0). World y 2.94 .. 2.99, a hair under the lowest line's balls (3.1, bottom
+// 3.02), so a released ball is counted at once; high over the ring (2.36), so that a ball the
+// turning ring flicks up must rise 0.5 to be counted again; and over the pipes' throws (top at
+// most 2.89). The middle is left out: balls flicked up off the ring's crown rise there.
+inline constexpr gf::Vec2 kCountingZoneSize{1.75f, 0.05f};  // |x| 0.45 .. 2.2
+inline constexpr float kCountingZoneX = 1.325f;
+inline constexpr gf::Vec3 kCountingZoneLocal{0, 5.065f, 0};  // world y 2.965
 
 // ---- rising channels, pipe exits and up-force zones (world)
 inline constexpr float kChannelX = 2.55f;
 inline constexpr float kDividerX = 2.28f;
 inline constexpr float kDividerBottomY = -2.0f;
-inline constexpr float kDividerTopY = 2.1f;
-inline constexpr float kPipeY = 2.45f;
+// A ball thrown from the lowest point of the exit (y 2.0) clears the divider's top by 0.07.
+inline constexpr float kDividerTopY = 1.95f;
+// The exit (y 2.075 .. 2.525): tall enough that a copy at 16 units/s overlaps it for a step, low
+// enough that a ball it throws, from wherever in it, stays under the counting zone.
+inline constexpr float kPipeY = 2.3f;
 inline constexpr gf::Vec2 kPipeSize{0.5f, 0.45f};
 inline constexpr float kRiseStartY = -1.75f;  // just above the wave floor
 inline constexpr float kUpForceY = -1.65f;

@@ -31,11 +31,11 @@ gf::Obj atWorld(gf::World& w, std::string name, gf::Obj root, gf::Vec3 world) {
     return at(w, std::move(name), root, world - kPlayFieldPos);
 }
 
-// A collider of the circuit: felt by wave balls only.
+// A collider of the circuit: felt by wave balls and their rising copies only.
 template <class C>
 C& forWaves(C& c) {
     c.category = kLayerWaveZone;
-    c.mask = kLayerWave;
+    c.mask = kLayerWave | kLayerCopy;
     return c;
 }
 
@@ -46,17 +46,27 @@ gf::BoxCollider2D& triggerBox(gf::World& w, gf::Obj o, gf::Vec2 size, gf::Vec2 o
     return box;
 }
 
+// The counting zone and the spawner's trigger count the balls of the stack on their way down:
+// the rising copies pass them unfelt.
+gf::BoxCollider2D& countingBox(gf::World& w, gf::Obj o, gf::Vec2 size, gf::Vec2 offset = {}) {
+    auto& box = triggerBox(w, o, size, offset);
+    box.mask = kLayerWave;
+    return box;
+}
+
 // The wave ball template: kinematic until released, a circle, a sprite, and its trail as child 0.
-gf::Obj makeWaveBall(gf::World& w, gf::Obj templates) {
-    gf::Obj ball = at(w, "wave_ball", templates, {});
+// The catchers' copies are made from a twin on a layer of its own (`layer`, `mask`).
+gf::Obj makeWaveBall(gf::World& w, gf::Obj templates, const char* name, uint16_t layer,
+                     uint16_t mask) {
+    gf::Obj ball = at(w, name, templates, {});
     ball.get()->tag = "ball_spwn";
     sprite(w, ball, "circle", {2 * kWaveRadius, 2 * kWaveRadius}, kWaveFirstColour, 3);
     auto& body = w.add<gf::Rigidbody2D>(ball, gf::BodyType::Kinematic);
     body.gravityScale = kWaveGravityScale;
     body.angularDrag = 0;
     auto& circle = w.add<gf::CircleCollider2D>(ball, kWaveRadius);
-    circle.category = kLayerWave;
-    circle.mask = kWaveMask;
+    circle.category = layer;
+    circle.mask = mask;
     circle.bounciness = kWaveBounciness;
     circle.friction = kWaveFriction;
     gf::Obj trail = at(w, "trail", ball, {});
@@ -71,9 +81,7 @@ gf::Obj makeWaveBall(gf::World& w, gf::Obj templates) {
 
 gf::Obj buildSpawner(gf::World& w, gf::Obj root, gf::Obj waveBall) {
     gf::Obj frame = at(w, "ball_instatiate_upper", root, kSpawnerPos);
-    triggerBox(w, frame, kSpawnerTriggerSize, kSpawnerTriggerOffset);
-    for (float side : {-1.0f, 1.0f})
-        triggerBox(w, frame, kChannelTriggerSize, {side * kChannelX, kChannelTriggerY});
+    countingBox(w, frame, kSpawnerTriggerSize, kSpawnerTriggerOffset);
     auto& spawner = w.add<ball_instatiate_upper>(frame);
     spawner.orignalBall = waveBall;
     spawner.spwnPoint = at(w, "spwnPoint", frame, kSpwnPointLocal);
@@ -85,7 +93,8 @@ gf::Obj buildSpawner(gf::World& w, gf::Obj root, gf::Obj waveBall) {
     spawner.GameHard = false;
 
     gf::Obj counting = at(w, "Lineunfizemanage", frame, kCountingZoneLocal);
-    triggerBox(w, counting, kCountingZoneSize);
+    for (float side : {-1.0f, 1.0f})
+        countingBox(w, counting, kCountingZoneSize, {side * kCountingZoneX, 0});
     w.add<Lineunfizemanage>(counting);
     return frame;
 }
@@ -120,7 +129,7 @@ struct GlassParts {
     gf::Ref<gf::SpriteRenderer> cup;
 };
 
-GlassParts buildGlass(gf::World& w, FieldParts& f, gf::Obj waveBall) {
+GlassParts buildGlass(gf::World& w, FieldParts& f, gf::Obj copyBall) {
     GlassParts g;
     g.glass = at(w, "glass", f.root, kGlassPos);
     triggerBox(w, g.glass, kGlassTriggerSize, kGlassTriggerOffset);
@@ -140,7 +149,7 @@ GlassParts buildGlass(gf::World& w, FieldParts& f, gf::Obj waveBall) {
         forWaves(
             w.add<gf::BoxCollider2D>(catcher, gf::Vec2{kCatcherHalf / k.x, kCatcherThick / k.y}));
         auto& up = w.add<moveUP_collectedballs>(catcher);
-        up.orignal_ball = waveBall.find<gf::Rigidbody2D>()->ref<gf::Rigidbody2D>();
+        up.orignal_ball = copyBall.find<gf::Rigidbody2D>()->ref<gf::Rigidbody2D>();
         // Its local position is taken as a world position: the foot of this side's channel.
         up.spwn_point = at(w, "spwn_point_" + s, catcher, {side * kChannelX, kRiseStartY, 0});
     }
@@ -188,7 +197,8 @@ void buildDoors(gf::World& w, gf::Obj root) {
 }  // namespace
 
 void buildWaveCircuit(gf::World& w, FieldParts& f, gf::Obj templates) {
-    gf::Obj waveBall = makeWaveBall(w, templates);
+    gf::Obj waveBall = makeWaveBall(w, templates, "wave_ball", kLayerWave, kWaveMask);
+    gf::Obj copyBall = makeWaveBall(w, templates, "wave_copy", kLayerCopy, kCopyMask);
     buildSpawner(w, f.root, waveBall);
     for (float side : {-1.0f, 1.0f}) buildChannel(w, f.root, side);
 
@@ -198,7 +208,7 @@ void buildWaveCircuit(gf::World& w, FieldParts& f, gf::Obj templates) {
     w.add<Destory_balls>(floor);
     sprite(w, floor, "bar", {2 * kFieldHalfWidth, 0.04f}, gf::Color::rgba8(255, 255, 255, 40), 1);
 
-    GlassParts g = buildGlass(w, f, waveBall);
+    GlassParts g = buildGlass(w, f, copyBall);
 
     // Star bounds: their local values are world positions, so they hang under the origin.
     gf::Obj area = atWorld(w, "star_area", f.root, {});

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <optional>
 
@@ -153,7 +154,15 @@ struct PhysicsSystem::BodyRec {
     float rootAngle = 0, rootCos = 1, rootSin = 0;
     Vec3 rootScale;
     bool rootKnown = false;
-    bool isRoot = false;    // at the last sync
+    bool isRoot = false;  // at the last sync
+    // A root's local position, angle and scale as the last sync left them agreed with the body
+    // (or the write-back wrote them): the same numbers again leave nothing to do.
+    bool seen = false;
+    Vec3 seenPos, seenScale;
+    float seenAngle = 0;
+    // The body type and freezes the last settings pass applied (-1: none yet); with them and
+    // every other setting equal to the applied ones and nothing pending, the pass has no work.
+    int8_t appliedType = -1;
     bool movedNow = false;  // written back by this step
     Affine world;           // the object's world transform at this sync
     Vec2 frozenPos;
@@ -161,11 +170,22 @@ struct PhysicsSystem::BodyRec {
     float appliedGravity = 1, appliedDrag = 0, appliedAngularDrag = 0, appliedMass = 1;
     float userOmega = 0;              // rad/s to restore after a turning step
     std::optional<float> turnTarget;  // degrees, for the step that turns the body
+    float testedPose[4]{};            // Box2D's transform of it as the overlap test last saw it
+    bool movedSinceTest = false;
     bool massDirty = true;
     bool jointDirty = true;
     bool badPose = false;
     bool badSettings = false;
     bool live = false;
+};
+
+struct PhysicsSystem::Candidate {
+    uint64_t key;
+    uint32_t order;  // place in the step's list, for pairs found twice
+    ColliderRec* a;
+    ColliderRec* b;
+    b2Fixture* fa;
+    b2Fixture* fb;
 };
 
 struct PhysicsSystem::ColliderRec {
@@ -183,14 +203,10 @@ struct PhysicsSystem::ColliderRec {
     bool live = false;
     uint64_t placedTree = 0;  // the world's shape and our bodies when its owner was last found
     uint64_t placedBodies = 0;
-};
-
-struct PhysicsSystem::Candidate {
-    uint64_t key;
-    ColliderRec* a;
-    ColliderRec* b;
-    b2Fixture* fa;
-    b2Fixture* fb;
+    // On a kinematic body: what the overlap test found for it, and the fixtures' version and
+    // the still triggers' epoch it was found at.
+    std::vector<Candidate> found;
+    uint64_t foundVersion = 0, foundEpoch = 0;
 };
 
 class PhysicsSystem::Listener final : public b2ContactListener {
@@ -253,6 +269,7 @@ void PhysicsSystem::sceneUnloaded(World&) {
     triggerEntries_.clear();
     contactEntries_.clear();
     overlaps_.clear();
+    overlapsReset_ = true;
     limbo_.clear();
 }
 
@@ -294,6 +311,7 @@ void PhysicsSystem::removeBody(Rigidbody2D& rb) {
     const int32_t slot = rb.slot_.index;
     BodyRec& r = bodies_[size_t(slot)];
     // Its colliders lose their fixtures with the body and find their new owner at the next sync.
+    ++fixturesVersion_;
     for (auto& c : colliders_)
         if (c.live && c.body == slot) {
             c.fixtures.clear();
@@ -329,6 +347,7 @@ void PhysicsSystem::addCollider(Collider2D& c) {
     r.go = g;
     r.id = nextColliderId_++;
     r.live = true;
+    ++fixturesVersion_;  // the records may have moved
     c.slot_.system = this;
     c.slot_.index = slot;
 }
@@ -339,6 +358,7 @@ void PhysicsSystem::removeCollider(Collider2D& c) {
     ColliderRec& r = colliders_[size_t(slot)];
     destroyFixtures(r, false);
     r = ColliderRec{};
+    ++fixturesVersion_;
     freeColliders_.push_back(slot);
     c.slot_.reset();
 }
@@ -394,11 +414,22 @@ void PhysicsSystem::fixedStep(World&, float dt) {
 }
 
 void PhysicsSystem::syncBodies(float dt) {
-    for (auto& r : bodies_)
-        if (r.live) {
-            syncBodyPose(r);
-            if (r.body) applyBodySettings(r, dt);
-        }
+    for (auto& r : bodies_) {
+        if (!r.live) continue;
+        // Most bodies are left alone between steps: the same root pose and settings as last time.
+        const GameObject& g = *r.go;
+        const bool poseSame = r.seen && !g.parent().id() && g.localPosition == r.seenPos &&
+                              g.localEuler.z == r.seenAngle && g.localScale == r.seenScale;
+        if (!poseSame) syncBodyPose(r);
+        if (!r.body) continue;
+        const Rigidbody2D& rb = *r.comp;
+        const bool settingsSame =
+            r.appliedType == int8_t(rb.type_) && rb.constraints_ == r.appliedConstraints &&
+            !rb.pendingVelocity_ && !rb.pendingAngularVelocity_ && !rb.pendingAngle_ &&
+            rb.gravityScale == r.appliedGravity && rb.linearDrag == r.appliedDrag &&
+            rb.angularDrag == r.appliedAngularDrag && rb.mass == r.appliedMass && !r.badSettings;
+        if (!settingsSame) applyBodySettings(r, dt);
+    }
 }
 
 void PhysicsSystem::syncBodyPose(BodyRec& r) {
@@ -407,6 +438,7 @@ void PhysicsSystem::syncBodyPose(BodyRec& r) {
     float a;
     // A live object's parent is alive (children go with their parent), so its id tells.
     r.isRoot = !g.parent().id();
+    r.seen = false;
     if (r.isRoot) {
         // A root's world transform is its local one; its turn and scale part is made again only
         // when its angle or scale changed (most bodies keep both for many steps).
@@ -445,6 +477,12 @@ void PhysicsSystem::syncBodyPose(BodyRec& r) {
     }
     r.badPose = false;
     r.world = w;
+    if (r.isRoot) {
+        r.seen = true;
+        r.seenPos = g.localPosition;
+        r.seenAngle = g.localEuler.z;
+        r.seenScale = g.localScale;
+    }
     if (!r.body) {
         b2BodyDef def;
         def.type = effectiveType(*r.comp);
@@ -454,6 +492,7 @@ void PhysicsSystem::syncBodyPose(BodyRec& r) {
         r.pos = r.frozenPos = p;
         r.angle = a;
         r.appliedConstraints = Constraints::None;
+        r.appliedType = -1;
         r.massDirty = r.jointDirty = true;
     } else if (!near(p.x, r.pos.x, kPoseTolerance) || !near(p.y, r.pos.y, kPoseTolerance) ||
                !near(a, r.angle, kAngleTolerance)) {
@@ -463,27 +502,31 @@ void PhysicsSystem::syncBodyPose(BodyRec& r) {
         r.angle = a;
         if (r.joint) r.jointDirty = true;
     }
-    if (r.angle != r.trigAngle) {
-        if (r.rootKnown && r.angle == r.rootAngle) {
-            r.cosA = r.rootCos;
-            r.sinA = r.rootSin;
-        } else {
-            r.cosA = std::cos(r.angle * kDegToRad);
-            r.sinA = std::sin(r.angle * kDegToRad);
-        }
-        r.trigAngle = r.angle;
+}
+
+void PhysicsSystem::bodyTrig(BodyRec& r) {
+    if (r.angle == r.trigAngle) return;
+    if (r.rootKnown && r.angle == r.rootAngle) {
+        r.cosA = r.rootCos;
+        r.sinA = r.rootSin;
+    } else {
+        r.cosA = std::cos(r.angle * kDegToRad);
+        r.sinA = std::sin(r.angle * kDegToRad);
     }
+    r.trigAngle = r.angle;
 }
 
 void PhysicsSystem::applyBodySettings(BodyRec& r, float dt) {
     Rigidbody2D& rb = *r.comp;
     b2Body* b = r.body;
     const b2BodyType want = effectiveType(rb);
+    r.appliedType = int8_t(rb.bodyType());
     if (b->GetType() != want) {
         // Contacts that go on touching through the switch do not enter again.
         suppressEnds_ = true;
         b->SetType(want);
         suppressEnds_ = false;
+        ++fixturesVersion_;
         r.massDirty = r.jointDirty = true;
         if (want == b2_kinematicBody && rb.bodyType() == BodyType::Dynamic) {
             b->SetLinearVelocity({0, 0});  // frozen on every axis
@@ -556,6 +599,7 @@ void PhysicsSystem::applyBodySettings(BodyRec& r, float dt) {
             r.sinA = std::sin(target * kDegToRad);
             r.trigAngle = target;
             writePose(*r.go, r.pos, target);
+            r.seen = false;
             r.world = r.go->localToWorld();
             if (r.joint) r.jointDirty = true;
         }
@@ -613,24 +657,25 @@ void PhysicsSystem::applyMass(BodyRec& r) {
 }
 
 void PhysicsSystem::syncColliders() {
+    const uint64_t tree = world_->structureVersion();
     for (size_t i = 0; i < colliders_.size(); ++i) {
         ColliderRec& c = colliders_[i];
         if (!c.live) continue;
+        BodyRec* br = c.body >= 0 ? &bodies_[size_t(c.body)] : nullptr;
         // A collider not on its own body's object may have been re-parented under another.
         // Its owner can change only when the tree or the set of bodies did.
-        const bool placed = c.body != -2 && c.placedTree == world_->structureVersion() &&
-                            c.placedBodies == bodiesVersion_;
-        if (!placed && (c.body < 0 || bodies_[size_t(c.body)].go != c.go)) {
+        if (!(br && br->go == c.go) &&
+            !(c.body != -2 && c.placedTree == tree && c.placedBodies == bodiesVersion_)) {
             const int32_t owner = findBody(c.go);
             if (owner != c.body) {
                 destroyFixtures(c, true);
                 c.body = owner;
                 c.hasBuilt = false;
             }
+            br = c.body >= 0 ? &bodies_[size_t(c.body)] : nullptr;
         }
-        c.placedTree = world_->structureVersion();
+        c.placedTree = tree;
         c.placedBodies = bodiesVersion_;
-        BodyRec* br = c.body >= 0 ? &bodies_[size_t(c.body)] : nullptr;
         if (br && (!br->body || br->badPose)) continue;
         b2Body* body = br ? br->body : sceneBody_;
 
@@ -648,6 +693,7 @@ void PhysicsSystem::syncColliders() {
             L[0] = sc.x * m.a, L[1] = sc.y * m.b, L[2] = sc.x * m.c, L[3] = sc.y * m.d;
             L[4] = sc.x * m.tx, L[5] = sc.y * m.ty;
         } else if (br) {
+            bodyTrig(*br);
             const Affine w = br->go == c.go ? br->world : c.go->localToWorld();
             const float cs = br->cosA, sn = br->sinA;
             const float dx = w.tx - br->pos.x, dy = w.ty - br->pos.y;
@@ -662,9 +708,9 @@ void PhysicsSystem::syncColliders() {
             L[0] = w.a, L[1] = w.b, L[2] = w.c, L[3] = w.d, L[4] = w.tx, L[5] = w.ty;
         }
         bool lFinite = true, lSame = c.hasBuilt;
-        // Exactly the numbers it was built from (the usual case) were finite then.
-        if (!lSame || !(L[0] == c.L[0] && L[1] == c.L[1] && L[2] == c.L[2] && L[3] == c.L[3] &&
-                        L[4] == c.L[4] && L[5] == c.L[5]))
+        // Exactly the numbers it was built from (the usual case) were finite then. Equal bits
+        // are equal numbers (c.L is never NaN); a zero of the other sign takes the long way.
+        if (!lSame || std::memcmp(L, c.L, sizeof L) != 0)
             for (int k = 0; k < 6; ++k) {
                 lFinite = lFinite && std::isfinite(L[k]) && std::fabs(L[k]) < kMaxCoordinate;
                 lSame = lSame && near(L[k], c.L[k], kPoseTolerance);
@@ -675,6 +721,7 @@ void PhysicsSystem::syncColliders() {
             if (trig != c.trigger) {
                 c.trigger = trig;
                 for (b2Fixture* f : c.fixtures) f->SetSensor(trig);
+                ++fixturesVersion_;
                 body->SetAwake(true);
             }
             if (c.comp->bounciness != c.bounciness || c.comp->friction != c.friction) {
@@ -718,6 +765,7 @@ void PhysicsSystem::syncColliders() {
 }
 
 void PhysicsSystem::buildFixtures(ColliderRec& c, const float L[6]) {
+    ++fixturesVersion_;
     b2Body* body = c.body >= 0 ? bodies_[size_t(c.body)].body : sceneBody_;
     c.trigger = c.comp->isTrigger();
     c.bounciness = c.comp->bounciness;
@@ -775,6 +823,7 @@ void PhysicsSystem::buildFixtures(ColliderRec& c, const float L[6]) {
 
 void PhysicsSystem::destroyFixtures(ColliderRec& c, bool suppressEnds) {
     if (c.fixtures.empty()) return;
+    ++fixturesVersion_;
     b2Body* body = c.fixtures.front()->GetBody();
     suppressEnds_ = suppressEnds;
     for (b2Fixture* f : c.fixtures) body->DestroyFixture(f);
@@ -819,6 +868,14 @@ void PhysicsSystem::writeBack() {
         const float a = turned ? turnedTo : b->GetAngle() / kDegToRad;
         if (p == r.pos && a == r.angle) continue;
         writePose(*r.go, p, a);
+        if (r.seen && !r.go->parent()) {
+            // A root takes the pose as written: the next sync finds it agreed.
+            r.seenPos.x = p.x;
+            r.seenPos.y = p.y;
+            r.seenAngle = a;
+        } else {
+            r.seen = false;
+        }
         r.pos = p;
         r.angle = a;
         r.movedNow = true;
@@ -848,43 +905,40 @@ bool PhysicsSystem::belowAMovedBody(const BodyRec& r) const {
 // from this test, after the step, for colliders on kinematic bodies. Such a pair needs a trigger
 // on one side: a kinematic trigger asks the broad phase for what it overlaps, a kinematic solid
 // only looks at the few triggers on bodies that are not dynamic (most scenes have none).
-void PhysicsSystem::findKinematicOverlaps() {
-    std::vector<Candidate>& found = candidates_;
-    std::vector<b2Fixture*>& hits = hits_;
-    found.clear();
+// A kinematic collider keeps the pairs it found while nothing its answer depends on moved or
+// changed (most of them are waiting balls that sit still for many steps).
+void PhysicsSystem::rebuildOverlapLists() {
+    listsVersion_ = fixturesVersion_;
     kinematic_.clear();
     stillTriggers_.clear();
-    for (auto& c : colliders_) {
+    stillBodies_.clear();
+    for (size_t i = 0; i < colliders_.size(); ++i) {
+        ColliderRec& c = colliders_[i];
         if (!c.live || c.fixtures.empty()) continue;
         const b2BodyType t = c.fixtures.front()->GetBody()->GetType();
         if (t == b2_dynamicBody) continue;
-        if (t == b2_kinematicBody) kinematic_.push_back(&c);
+        if (t == b2_kinematicBody) kinematic_.push_back(int32_t(i));
         if (c.trigger)
             for (b2Fixture* f : c.fixtures)
                 if (f->IsSensor()) stillTriggers_.push_back(f);
     }
-    FixtureQuery query;
-    query.found = &hits;
-    // One kinematic fixture against what may pair with it.
-    auto pairUp = [&](ColliderRec& k, b2Fixture* fk, b2Fixture* f) {
-        b2Body* kb = fk->GetBody();
-        b2Body* ob = f->GetBody();
-        if (ob == kb || ob->GetType() == b2_dynamicBody) return;
-        if (!fk->IsSensor() && !f->IsSensor()) return;
-        const b2Filter& ka = fk->GetFilterData();
-        const b2Filter& kb2 = f->GetFilterData();
-        if (!(ka.categoryBits & kb2.maskBits) || !(kb2.categoryBits & ka.maskBits)) return;
-        ColliderRec* o = recOf(f);
-        if (!o) return;
-        if (!b2TestOverlap(fk->GetShape(), 0, f->GetShape(), 0, kb->GetTransform(),
-                           ob->GetTransform()))
-            return;
-        found.push_back({pairKey(k.id, o->id), &k, o, fk, f});
-    };
-    // A solid is tested against the still triggers' boxes (measured: cheaper than asking the
-    // broad phase around each trigger, whose boxes are large, even for a full wave).
+    // Every body that is not dynamic and holds fixtures, with the pose the tests last saw (the
+    // scene body never moves).
+    for (size_t i = 0; i < bodies_.size(); ++i) {
+        BodyRec& r = bodies_[i];
+        if (!r.live || !r.body || r.body->GetType() == b2_dynamicBody || !r.body->GetFixtureList())
+            continue;
+        stillBodies_.push_back(int32_t(i));
+        static_assert(sizeof(b2Transform) == sizeof r.testedPose);
+        std::memcpy(r.testedPose, &r.body->GetTransform(), sizeof r.testedPose);
+        r.movedSinceTest = false;
+    }
+    ++stillEpoch_;
+}
+
+void PhysicsSystem::stillTriggerBounds() {
     // Their boxes as four runs (lower x, lower y, upper x, upper y), each padded to a multiple
-    // of four so the test below takes four triggers at a time.
+    // of four so the test takes four triggers at a time.
     const size_t nt = stillTriggers_.size(), padded = (nt + 3) & ~size_t(3);
     triggerBounds_.assign(4 * padded, 0.0f);
     float* const lxs = triggerBounds_.data();
@@ -896,47 +950,94 @@ void PhysicsSystem::findKinematicOverlaps() {
         lxs[i] = tb.lowerBound.x, lys[i] = tb.lowerBound.y;
         uxs[i] = tb.upperBound.x, uys[i] = tb.upperBound.y;
     }
-    for (ColliderRec* kp : kinematic_) {
-        ColliderRec& k = *kp;
-        for (b2Fixture* fk : k.fixtures) {
-            hits.clear();
-            if (fk->IsSensor()) {
-                b2_->QueryAABB(&query, fk->GetAABB(0));
-            } else {
-                b2AABB box = fk->GetAABB(0);
-                box.lowerBound -= b2Vec2(b2_linearSlop, b2_linearSlop);
-                box.upperBound += b2Vec2(b2_linearSlop, b2_linearSlop);
-                // b2TestOverlap of the two boxes against every still trigger, in trigger order
-                // (a - b > 0 is a > b for floats, NaN included).
-                const float lx = box.lowerBound.x, ly = box.lowerBound.y;
-                const float ux = box.upperBound.x, uy = box.upperBound.y;
-#if defined(__SSE2__)
-                const __m128 vlx = _mm_set1_ps(lx), vly = _mm_set1_ps(ly);
-                const __m128 vux = _mm_set1_ps(ux), vuy = _mm_set1_ps(uy);
-                for (size_t i = 0; i < nt; i += 4) {
-                    const __m128 apart =
-                        _mm_or_ps(_mm_or_ps(_mm_cmpgt_ps(_mm_loadu_ps(lxs + i), vux),
-                                            _mm_cmpgt_ps(_mm_loadu_ps(lys + i), vuy)),
-                                  _mm_or_ps(_mm_cmpgt_ps(vlx, _mm_loadu_ps(uxs + i)),
-                                            _mm_cmpgt_ps(vly, _mm_loadu_ps(uys + i))));
-                    unsigned meet = ~unsigned(_mm_movemask_ps(apart)) & 0xFu;
-                    if (nt - i < 4) meet &= (1u << (nt - i)) - 1;  // the padding meets nothing
-                    for (; meet; meet &= meet - 1)
-                        hits.push_back(stillTriggers_[i + size_t(__builtin_ctz(meet))]);
-                }
-#else
-                for (size_t i = 0; i < nt; ++i) {
-                    const bool apart =
-                        (lxs[i] > ux) | (lys[i] > uy) | (lx > uxs[i]) | (ly > uys[i]);
-                    if (!apart) hits.push_back(stillTriggers_[i]);
-                }
-#endif
-            }
-            for (b2Fixture* f : hits) pairUp(k, fk, f);
+}
+
+namespace {
+// Whether two fixtures' filters let them meet.
+bool filtersPair(const b2Fixture* a, const b2Fixture* b) {
+    const b2Filter& fa = a->GetFilterData();
+    const b2Filter& fb = b->GetFilterData();
+    return (fa.categoryBits & fb.maskBits) && (fb.categoryBits & fa.maskBits);
+}
+bool boxesMeet(const b2AABB& a, const b2AABB& b) {
+    return !(b.lowerBound.x - a.upperBound.x > b2_linearSlop ||
+             b.lowerBound.y - a.upperBound.y > b2_linearSlop ||
+             a.lowerBound.x - b.upperBound.x > b2_linearSlop ||
+             a.lowerBound.y - b.upperBound.y > b2_linearSlop);
+}
+}  // namespace
+
+void PhysicsSystem::findKinematicOverlaps() {
+    const bool rebuilt = listsVersion_ != fixturesVersion_;
+    if (rebuilt) rebuildOverlapLists();
+    // Which still bodies moved since the last test; still triggers that moved change every
+    // solid's answer.
+    movedStill_.clear();
+    bool triggersMoved = rebuilt;
+    for (int32_t slot : stillBodies_) {
+        BodyRec& r = bodies_[size_t(slot)];
+        // The same bits: the same pose (a zero of the other sign counts as a move).
+        const b2Transform& xf = r.body->GetTransform();
+        r.movedSinceTest = std::memcmp(&xf, r.testedPose, sizeof r.testedPose) != 0;
+        if (!r.movedSinceTest) continue;
+        std::memcpy(r.testedPose, &xf, sizeof r.testedPose);
+        movedStill_.push_back(r.body);
+        for (const b2Fixture* f = r.body->GetFixtureList(); f && !triggersMoved; f = f->GetNext())
+            triggersMoved = f->IsSensor();
+    }
+    if (triggersMoved) {
+        ++stillEpoch_;
+        stillTriggerBounds();
+    }
+    auto movedBody = [&](const b2Body* b) {
+        return std::find(movedStill_.begin(), movedStill_.end(), b) != movedStill_.end();
+    };
+    bool changed = rebuilt || overlapsReset_;
+    overlapsReset_ = false;
+    for (int32_t slot : kinematic_) {
+        ColliderRec& k = colliders_[size_t(slot)];
+        bool valid = k.foundVersion == listsVersion_ && k.foundEpoch == stillEpoch_ &&
+                     !bodies_[size_t(k.body)].movedSinceTest;
+        if (valid && k.trigger && !movedStill_.empty()) {
+            // A trigger's answer also holds the static bodies it overlaps: one of them that moved
+            // near it, or away from it, makes it ask again.
+            for (const Candidate& f : k.found)
+                if (movedBody(f.fb->GetBody())) valid = false;
+            for (size_t m = 0; valid && m < movedStill_.size(); ++m)
+                for (const b2Fixture* f = movedStill_[m]->GetFixtureList();
+                     f && valid && movedStill_[m]->GetType() == b2_staticBody; f = f->GetNext())
+                    for (const b2Fixture* fk : k.fixtures)
+                        if (filtersPair(f, fk) && boxesMeet(f->GetAABB(0), fk->GetAABB(0)))
+                            valid = false;
+        }
+        if (valid) continue;
+        k.foundVersion = listsVersion_;
+        k.foundEpoch = stillEpoch_;
+        scratchFound_.clear();
+        findOverlapsOf(k, scratchFound_);
+        if (scratchFound_.size() != k.found.size() ||
+            !std::equal(scratchFound_.begin(), scratchFound_.end(), k.found.begin(),
+                        [](const Candidate& x, const Candidate& y) {
+                            return x.key == y.key && x.a == y.a && x.b == y.b && x.fa == y.fa &&
+                                   x.fb == y.fb;
+                        })) {
+            k.found.swap(scratchFound_);
+            changed = true;
         }
     }
-    std::sort(found.begin(), found.end(),
-              [](const Candidate& x, const Candidate& y) { return x.key < y.key; });
+    // The same pairs as last step: none enters, and the overlapping set stays.
+    if (!changed) return;
+    std::vector<Candidate>& found = candidates_;
+    found.clear();
+    for (int32_t slot : kinematic_) {
+        const auto& mine = colliders_[size_t(slot)].found;
+        found.insert(found.end(), mine.begin(), mine.end());
+    }
+    // By pair, and for a pair found twice (from either side), the one found first.
+    for (size_t i = 0; i < found.size(); ++i) found[i].order = uint32_t(i);
+    std::sort(found.begin(), found.end(), [](const Candidate& x, const Candidate& y) {
+        return x.key < y.key || (x.key == y.key && x.order < y.order);
+    });
     overlapScratch_.clear();
     for (const Candidate& c : found) {
         if (!overlapScratch_.empty() && overlapScratch_.back() == c.key) continue;
@@ -953,6 +1054,77 @@ void PhysicsSystem::findKinematicOverlaps() {
         triggerEntries_.push_back(e);
     }
     overlaps_.swap(overlapScratch_);
+}
+
+// What one kinematic collider overlaps now, in the order the test meets it.
+void PhysicsSystem::findOverlapsOf(ColliderRec& k, std::vector<Candidate>& found) {
+    std::vector<b2Fixture*>& hits = hits_;
+    FixtureQuery query;
+    query.found = &hits;
+    // One kinematic fixture against what may pair with it. A kinematic trigger leaves the
+    // kinematic solids to their own test, which finds the pair as the trigger's when the trigger
+    // comes first (as the trigger's own test would have found it first): so a trigger's answer
+    // holds only static bodies and other triggers, and the turning ring beside it changes nothing.
+    auto pairUp = [&](b2Fixture* fk, b2Fixture* f) {
+        b2Body* kb = fk->GetBody();
+        b2Body* ob = f->GetBody();
+        if (ob == kb || ob->GetType() == b2_dynamicBody) return;
+        if (!fk->IsSensor() && !f->IsSensor()) return;
+        if (fk->IsSensor() && ob->GetType() == b2_kinematicBody && !f->IsSensor()) return;
+        const b2Filter& ka = fk->GetFilterData();
+        const b2Filter& kb2 = f->GetFilterData();
+        if (!(ka.categoryBits & kb2.maskBits) || !(kb2.categoryBits & ka.maskBits)) return;
+        ColliderRec* o = recOf(f);
+        if (!o) return;
+        if (!b2TestOverlap(fk->GetShape(), 0, f->GetShape(), 0, kb->GetTransform(),
+                           ob->GetTransform()))
+            return;
+        if (!fk->IsSensor() && ob->GetType() == b2_kinematicBody && o < &k)
+            found.push_back({pairKey(k.id, o->id), 0, o, &k, f, fk});
+        else
+            found.push_back({pairKey(k.id, o->id), 0, &k, o, fk, f});
+    };
+    // A solid is tested against the still triggers' boxes (measured: cheaper than asking the
+    // broad phase around each trigger, whose boxes are large, even for a full wave).
+    const size_t nt = stillTriggers_.size(), padded = (nt + 3) & ~size_t(3);
+    const float* const lxs = triggerBounds_.data();
+    const float* const lys = lxs + padded;
+    const float* const uxs = lys + padded;
+    const float* const uys = uxs + padded;
+    for (b2Fixture* fk : k.fixtures) {
+        hits.clear();
+        if (fk->IsSensor()) {
+            b2_->QueryAABB(&query, fk->GetAABB(0));
+        } else {
+            b2AABB box = fk->GetAABB(0);
+            box.lowerBound -= b2Vec2(b2_linearSlop, b2_linearSlop);
+            box.upperBound += b2Vec2(b2_linearSlop, b2_linearSlop);
+            // b2TestOverlap of the two boxes against every still trigger, in trigger order
+            // (a - b > 0 is a > b for floats, NaN included).
+            const float lx = box.lowerBound.x, ly = box.lowerBound.y;
+            const float ux = box.upperBound.x, uy = box.upperBound.y;
+#if defined(__SSE2__)
+            const __m128 vlx = _mm_set1_ps(lx), vly = _mm_set1_ps(ly);
+            const __m128 vux = _mm_set1_ps(ux), vuy = _mm_set1_ps(uy);
+            for (size_t i = 0; i < nt; i += 4) {
+                const __m128 apart = _mm_or_ps(_mm_or_ps(_mm_cmpgt_ps(_mm_loadu_ps(lxs + i), vux),
+                                                         _mm_cmpgt_ps(_mm_loadu_ps(lys + i), vuy)),
+                                               _mm_or_ps(_mm_cmpgt_ps(vlx, _mm_loadu_ps(uxs + i)),
+                                                         _mm_cmpgt_ps(vly, _mm_loadu_ps(uys + i))));
+                unsigned meet = ~unsigned(_mm_movemask_ps(apart)) & 0xFu;
+                if (nt - i < 4) meet &= (1u << (nt - i)) - 1;  // the padding meets nothing
+                for (; meet; meet &= meet - 1)
+                    hits.push_back(stillTriggers_[i + size_t(__builtin_ctz(meet))]);
+            }
+#else
+            for (size_t i = 0; i < nt; ++i) {
+                const bool apart = (lxs[i] > ux) | (lys[i] > uy) | (lx > uxs[i]) | (ly > uys[i]);
+                if (!apart) hits.push_back(stillTriggers_[i]);
+            }
+#endif
+        }
+        for (b2Fixture* f : hits) pairUp(fk, f);
+    }
 }
 
 PhysicsSystem::Side PhysicsSystem::sideOf(const ColliderRec& c, const b2Fixture* f) const {

@@ -88,6 +88,7 @@ class PhysicsSystem final : public System {
     // sync before the step
     void syncBodies(float dt);
     void syncBodyPose(BodyRec& r);
+    static void bodyTrig(BodyRec& r);  // cosA and sinA of the body's angle, made when it changed
     void applyBodySettings(BodyRec& r, float dt);
     void syncColliders();
     void buildFixtures(ColliderRec& c, const float L[6]);
@@ -98,6 +99,9 @@ class PhysicsSystem final : public System {
     void writeBack();
     bool belowAMovedBody(const BodyRec& r) const;
     void findKinematicOverlaps();
+    void rebuildOverlapLists();
+    void stillTriggerBounds();
+    void findOverlapsOf(ColliderRec& k, std::vector<Candidate>& found);
     void dispatch();
     void deliver(const Entry& e);
 
@@ -134,9 +138,18 @@ class PhysicsSystem final : public System {
     std::vector<uint64_t> overlapScratch_;
     std::vector<Candidate> candidates_;
     std::vector<b2Fixture*> hits_;
-    std::vector<ColliderRec*> kinematic_;    // colliders on kinematic bodies, this step
+    // Goes up whenever a fixture is made or removed, a trigger flag or a body type switches, or
+    // a collider comes or goes; the overlap test's lists below are of listsVersion_.
+    uint64_t fixturesVersion_ = 1;
+    uint64_t listsVersion_ = 0;
+    uint64_t stillEpoch_ = 0;  // goes up as the still triggers move or the lists are made
+    bool overlapsReset_ = false;
+    std::vector<int32_t> kinematic_;         // slots of colliders on kinematic bodies
     std::vector<b2Fixture*> stillTriggers_;  // trigger fixtures on bodies that are not dynamic
-    std::vector<float> triggerBounds_;       // their boxes, this step
+    std::vector<float> triggerBounds_;       // their boxes
+    std::vector<int32_t> stillBodies_;       // slots of bodies not dynamic, with fixtures
+    std::vector<b2Body*> movedStill_;        // those that moved since the last test
+    std::vector<Candidate> scratchFound_;
     uint64_t stepCount_ = 0;
     bool suppressEnds_ = false;
     bool stepping_ = false;

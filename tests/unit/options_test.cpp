@@ -54,7 +54,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadFlag{{"--minutes", "-3"}, "--minutes"}, BadFlag{{"--width", "10"}, "--width"},
         BadFlag{{"--data-dir"}, "--data-dir"}, BadFlag{{"--minutes", "1e18"}, "--minutes"},
         BadFlag{{"--minutes", "1e308"}, "--minutes"}, BadFlag{{"--minutes", "nan"}, "--minutes"},
-        BadFlag{{"--minutes", "0"}, "--minutes"},
+        BadFlag{{"--minutes", "0"}, "--minutes"}, BadFlag{{"--games", "0"}, "--games"},
         BadFlag{{"--seed", "18446744073709551617"}, "--seed"}, BadFlag{{"--seed", "-1"}, "--seed"},
         BadFlag{{"--video-ready-after", "-1"}, "--video-ready-after"},
         BadFlag{{"--video-ready-after", "nan"}, "--video-ready-after"},
@@ -64,8 +64,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadFlag{{"--screen", " 1080x1920"}, "--screen"}));
 
 TEST(Options, GoodFlagsFillTheOptionsAndHelpStopsWithZero) {
-    Parsed p = parse({"--headless", "--seed", "42", "--ads", "none", "--offline", "--data-dir",
-                      "/tmp/x", "--autoplay", "--minutes", "2.5", "--video-ready-after", "0"});
+    Parsed p =
+        parse({"--headless", "--seed", "42", "--ads", "none", "--offline", "--data-dir", "/tmp/x",
+               "--autoplay", "--minutes", "2.5", "--games", "20", "--video-ready-after", "0"});
     EXPECT_FALSE(p.status.has_value()) << p.err;
     EXPECT_TRUE(p.options.headless);
     EXPECT_EQ(p.options.seed, 42u);
@@ -74,6 +75,7 @@ TEST(Options, GoodFlagsFillTheOptionsAndHelpStopsWithZero) {
     EXPECT_EQ(p.options.dataDir, "/tmp/x");
     EXPECT_TRUE(p.options.autoplay);
     EXPECT_DOUBLE_EQ(p.options.minutes, 2.5);
+    EXPECT_EQ(p.options.games, 20);
     EXPECT_DOUBLE_EQ(p.options.videoReadyAfter, 0);
     EXPECT_EQ(p.options.screenWidth, 1080);
     EXPECT_EQ(p.options.screenHeight, 1920);

@@ -168,7 +168,15 @@ INSTANTIATE_TEST_SUITE_P(
                       MatrixCase{"KinematicStaticSolid", Kind::Kinematic, false, Kind::Static,
                                  false, false, Expect::None},
                       MatrixCase{"StaticThroughStaticTrigger", Kind::Static, false, Kind::None,
-                                 true, false, Expect::None}),
+                                 true, false, Expect::None},
+                      // A kinematic collider standing still keeps what it found until something
+                      // it pairs with moves onto it.
+                      MatrixCase{"StaticTriggerOntoStillKinematic", Kind::Static, true,
+                                 Kind::Kinematic, false, false, Expect::Trigger},
+                      MatrixCase{"SceneTriggerOntoStillKinematic", Kind::None, true,
+                                 Kind::Kinematic, false, false, Expect::Trigger},
+                      MatrixCase{"StaticOntoStillKinematicTrigger", Kind::Static, false,
+                                 Kind::Kinematic, true, false, Expect::Trigger}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ------------------------------------------------------------------ single behaviours
