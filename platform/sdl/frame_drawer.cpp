@@ -72,6 +72,7 @@ void FrameDrawer::endFrame() {
     sprites_.endFrame();
     text_.endFrame();
     tints_.endFrame();
+    turns_.endFrame();
 }
 
 DrawTexture FrameDrawer::spriteFor(World& world, const std::string& name, int w, int h) {
@@ -492,6 +493,14 @@ void FrameDrawer::quad(const DrawTexture& tex, Vec2 center, Vec2 size, float deg
             if (flip) src.x = t.w - src.x - src.w;
             SDL_FRect part{dst.x + ink.x * sx, dst.y + ink.y * sy, ink.w * sx, ink.h * sy};
             SDL_FPoint pivot{center.x - part.x, center.y - part.y};
+            if (target_.pixels) {
+                SDL_RenderFlush(renderer_);  // what SDL still has queued lies below
+                if (turns_.draw(target_, clip_, t, {src.x, src.y, src.w, src.h},
+                                {part.x, part.y, part.w, part.h, turn, pivot.x, pivot.y, flip})) {
+                    ++stats_.batches;
+                    return;
+                }
+            }
             SDL_RenderCopyExF(renderer_, t.texture, &src, &part, turn, &pivot,
                               flip ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
         }

@@ -15,6 +15,7 @@
 #include "platform/sdl/sprite_textures.hpp"
 #include "platform/sdl/text_cache.hpp"
 #include "platform/sdl/tint_cache.hpp"
+#include "platform/sdl/turned_copies.hpp"
 
 struct SDL_Renderer;
 struct SDL_Rect;
@@ -96,6 +97,7 @@ class FrameDrawer {
     SpriteTextures sprites_;
     TextCache text_;
     TintCache tints_;
+    TurnedCopies turns_;
     std::unique_ptr<Batch> batch_;
     ViewMapping mapping_;
     Vec2 screen_;
