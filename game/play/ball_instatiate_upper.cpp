@@ -180,7 +180,11 @@ void ball_instatiate_upper::cancelinvoke() {
     cancelInvoke("Active_ball");
 }
 
+// One clock: a second ball's start lets its first throw call this again in the same game, and a
+// second repeating call would count two seconds every second (the ball sped up after three or
+// four seconds without a release instead of ten).
 void ball_instatiate_upper::Timercontroller() {
+    cancelInvoke("Timer");
     invokeRepeating("Timer", kTimerInterval, kTimerInterval);
 }
 
@@ -196,14 +200,19 @@ void ball_instatiate_upper::Timer() {
 }
 
 // A ball that the turning ring flicks back up through the counting zone is counted again on its
-// way down, and crosses the trigger only once: its extra count stays. With sixteen such counts
-// and no released ball left above the trigger, nothing could ever bring the count down and no
-// line would fall again. Then the count is only those phantoms: it goes back to the balls on
-// their way (none) and the release test runs as if the last of them had passed.
-// A ball thrown back onto the stack, or wedged somewhere above the trigger, never comes through
-// either: once it has lain still for three checks it is no longer counted as on its way.
+// way down, and crosses the trigger only once: its extra count stays. Every ball that the count
+// may hold is still above the trigger, so a count above the number of wave balls there (released
+// balls and thrown copies, on their way or lying still) is too high by such phantoms, and comes
+// down to that number: never below the balls that can still come through.
+// With sixteen phantoms and no released ball left above the trigger, nothing could ever bring the
+// count down and no line would fall again; the same goes for balls thrown back onto the stack or
+// wedged somewhere above the trigger, which never come through either: once a ball has lain
+// still for three checks it is no longer counted as on its way, and a count above 15 with none
+// on the way goes back to 0.
+// Either way, when the count held the lines and no longer does, the release test runs as if the
+// last of those balls had passed.
 void ball_instatiate_upper::unstickCount() {
-    if (freeBall_count <= kReleaseAt || !MovebalBall.alive()) {
+    if (freeBall_count <= 0 || !MovebalBall.alive()) {
         resting_.clear();
         return;
     }
@@ -211,25 +220,32 @@ void ball_instatiate_upper::unstickCount() {
     if (!band) return;
     const gf::Bounds2D b = band->bounds();
     std::vector<Resting> seen;
-    bool onItsWay = false;
+    int above = 0, onItsWay = 0;
     for (int c = 0; c < MovebalBall.childCount(); ++c) {
         const gf::Obj ball = MovebalBall.child(c);
         const gf::Vec3 p = ball.position();
         if (!(p.y > b.min.y && p.x > b.min.x && p.x < b.max.x)) continue;
+        ++above;
         Resting r{ball.id(), p, 0};
         for (const Resting& before : resting_)
             if (before.ball == r.ball && (p.xy() - before.at.xy()).length() < kStillDistance)
                 r.checks = before.checks + 1;
-        if (r.checks < kStillChecks) onItsWay = true;
+        if (r.checks < kStillChecks) ++onItsWay;
         seen.push_back(r);
     }
     resting_ = std::move(seen);
-    if (onItsWay) return;
-    resting_.clear();
-    world().log().debug("free-ball count " + std::to_string(freeBall_count) +
-                        " with none on the way");
-    freeBall_count = 0;
-    releaseTest();
+    const bool held = freeBall_count > kReleaseAt;
+    if (held && onItsWay == 0) {
+        resting_.clear();
+        world().log().debug("free-ball count " + std::to_string(freeBall_count) +
+                            " with none on the way");
+        freeBall_count = 0;
+    } else if (freeBall_count > above) {
+        world().log().debug("free-ball count " + std::to_string(freeBall_count) + " with " +
+                            std::to_string(above) + " above the trigger");
+        freeBall_count = above;
+    }
+    if (held && freeBall_count <= kReleaseAt) releaseTest();
 }
 
 void ball_instatiate_upper::DifficaltyManage() {

@@ -92,8 +92,10 @@ class ball_instatiate_upper : public gf::Behaviour {
     bool releaseNext(bool paintTrail, const char* use);
     // A ball through the trigger lowered the count: at 15 or fewer a line falls (once per 0.5 s).
     void releaseTest();
-    // Once a second of play: a count above 15 with no released ball left on its way above the
-    // trigger can never come down; it is cleared and a line falls.
+    // Once a second of play: a count above the number of wave balls left above the trigger is
+    // too high by balls counted twice, and comes down to that number; a count above 15 with no
+    // released ball left on its way above the trigger can never come down and is cleared. When
+    // that ends a hold on the lines, the release test runs.
     void unstickCount();
 
     // A released ball above the trigger, as the last second's check saw it: a ball that lies
