@@ -227,14 +227,16 @@ void BM_Engine(benchmark::State& state) {
 void ballCounts(benchmark::internal::Benchmark* b) {
     for (int n : kBallCounts) b->Arg(n);
 }
-BENCHMARK(BM_BareBox2D)->Apply(ballCounts)->Unit(benchmark::kMillisecond)->MinTime(0.5);
-BENCHMARK(BM_Engine)->Apply(ballCounts)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(BM_BareBox2D)->Apply(ballCounts)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Engine)->Apply(ballCounts)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
     gf::bench::SideBySideReporter reporter;
-    if (!gf::bench::runInterleaved(argc, argv, &reporter)) return 1;
+    // Half a second a run unless the command line says otherwise (a count of instructions wants one
+    // step run: --benchmark_min_time=0.000001).
+    if (!gf::bench::runInterleaved(argc, argv, &reporter, {"--benchmark_min_time=0.5"})) return 1;
     std::printf("\n600 steps, median of each half (goal: engine <= 1.15 x bare Box2D)\n");
     for (int balls : kBallCounts) {
         const std::string arg = std::to_string(balls);

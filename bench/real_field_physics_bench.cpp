@@ -378,14 +378,16 @@ void BM_EngineRealField(benchmark::State& state) {
     state.counters["proxies"] = proxies;
 }
 
-BENCHMARK(BM_BareRealField)->Unit(benchmark::kMillisecond)->MinTime(0.5);
-BENCHMARK(BM_EngineRealField)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(BM_BareRealField)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EngineRealField)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
     gf::bench::SideBySideReporter reporter;
-    if (!gf::bench::runInterleaved(argc, argv, &reporter)) return 1;
+    // Half a second a run unless the command line says otherwise (a count of instructions wants one
+    // step run: --benchmark_min_time=0.000001).
+    if (!gf::bench::runInterleaved(argc, argv, &reporter, {"--benchmark_min_time=0.5"})) return 1;
     const gf::bench::CaseRuns* a = reporter.find("BM_BareRealField");
     const gf::bench::CaseRuns* b = reporter.find("BM_EngineRealField");
     if (!a || !b) return 0;

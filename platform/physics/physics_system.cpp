@@ -125,6 +125,13 @@ void writePose(GameObject& g, Vec2 p, float degrees) {
     }
 }
 
+// The same bits: the same numbers for every test below (a zero of the other sign, or NaN,
+// takes the long way, which decides as before).
+template <class T>
+bool sameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
 bool near(float a, float b, float tolerance) {
     return std::fabs(a - b) <= tolerance * (1.0f + std::fabs(a));
 }
@@ -197,6 +204,20 @@ struct PhysicsSystem::ColliderRec {
     ShapeDesc built;  // what the fixtures were made from
     float L[6]{};     // collider object's local space to its body's space
     bool hasBuilt = false;
+    // How L was made when built: from a root body's own object scale alone, or (on the scene
+    // body) from a root object's local transform, which is kept to see it unchanged.
+    enum class Made : uint8_t { Other, OwnRootScale, SceneRoot } made = Made::Other;
+    Vec3 madePos, madeScale;
+    float madeAngle = 0;
+    // The collider as its own class (one of them), and the scene values its outline was made
+    // from: the same bits make the same outline.
+    const CircleCollider2D* circle = nullptr;
+    const BoxCollider2D* box = nullptr;
+    const std::vector<Vec2>* points = nullptr;  // an edge's or a polygon's
+    bool inputsKnown = false;
+    Vec2 madeOffset, madeSize;
+    float madeRadius = 0;
+    std::vector<Vec2> madePoints;
     bool trigger = false;
     float bounciness = 0, friction = 0;
     bool badLogged = false;
@@ -347,6 +368,10 @@ void PhysicsSystem::addCollider(Collider2D& c) {
     r.go = g;
     r.id = nextColliderId_++;
     r.live = true;
+    r.circle = componentAs<CircleCollider2D>(&c);
+    r.box = componentAs<BoxCollider2D>(&c);
+    if (auto* e = componentAs<EdgeCollider2D>(&c)) r.points = &e->points;
+    if (auto* q = componentAs<PolygonCollider2D>(&c)) r.points = &q->points;
     ++fixturesVersion_;  // the records may have moved
     c.slot_.system = this;
     c.slot_.index = slot;
@@ -398,7 +423,7 @@ void PhysicsSystem::fixedStep(World&, float dt) {
     for (auto& r : bodies_)
         if (r.live && r.body) {
             if (r.jointDirty) rebuildJoint(r);
-            applyMass(r);
+            if (r.massDirty) applyMass(r);
         }
     assert(!stepping_);
     stepping_ = true;
@@ -418,16 +443,18 @@ void PhysicsSystem::syncBodies(float dt) {
         if (!r.live) continue;
         // Most bodies are left alone between steps: the same root pose and settings as last time.
         const GameObject& g = *r.go;
-        const bool poseSame = r.seen && !g.parent().id() && g.localPosition == r.seenPos &&
-                              g.localEuler.z == r.seenAngle && g.localScale == r.seenScale;
+        const bool poseSame = r.seen && !g.parent().id() && sameBits(g.localPosition, r.seenPos) &&
+                              sameBits(g.localEuler.z, r.seenAngle) &&
+                              sameBits(g.localScale, r.seenScale);
         if (!poseSame) syncBodyPose(r);
         if (!r.body) continue;
         const Rigidbody2D& rb = *r.comp;
         const bool settingsSame =
             r.appliedType == int8_t(rb.type_) && rb.constraints_ == r.appliedConstraints &&
             !rb.pendingVelocity_ && !rb.pendingAngularVelocity_ && !rb.pendingAngle_ &&
-            rb.gravityScale == r.appliedGravity && rb.linearDrag == r.appliedDrag &&
-            rb.angularDrag == r.appliedAngularDrag && rb.mass == r.appliedMass && !r.badSettings;
+            sameBits(rb.gravityScale, r.appliedGravity) && sameBits(rb.linearDrag, r.appliedDrag) &&
+            sameBits(rb.angularDrag, r.appliedAngularDrag) && sameBits(rb.mass, r.appliedMass) &&
+            !r.badSettings;
         if (!settingsSame) applyBodySettings(r, dt);
     }
 }
@@ -489,6 +516,7 @@ void PhysicsSystem::syncBodyPose(BodyRec& r) {
         def.position = toB2(p);
         def.angle = a * kDegToRad;
         r.body = b2_->CreateBody(&def);
+        ++fixturesVersion_;
         r.pos = r.frozenPos = p;
         r.angle = a;
         r.appliedConstraints = Constraints::None;
@@ -664,25 +692,40 @@ void PhysicsSystem::syncColliders() {
         BodyRec* br = c.body >= 0 ? &bodies_[size_t(c.body)] : nullptr;
         // A collider not on its own body's object may have been re-parented under another.
         // Its owner can change only when the tree or the set of bodies did.
-        if (!(br && br->go == c.go) &&
-            !(c.body != -2 && c.placedTree == tree && c.placedBodies == bodiesVersion_)) {
-            const int32_t owner = findBody(c.go);
-            if (owner != c.body) {
-                destroyFixtures(c, true);
-                c.body = owner;
-                c.hasBuilt = false;
+        if (!(br && br->go == c.go)) {
+            if (!(c.body != -2 && c.placedTree == tree && c.placedBodies == bodiesVersion_)) {
+                const int32_t owner = findBody(c.go);
+                if (owner != c.body) {
+                    destroyFixtures(c, true);
+                    c.body = owner;
+                    c.hasBuilt = false;
+                }
+                br = c.body >= 0 ? &bodies_[size_t(c.body)] : nullptr;
             }
-            br = c.body >= 0 ? &bodies_[size_t(c.body)] : nullptr;
+            c.placedTree = tree;
+            c.placedBodies = bodiesVersion_;
         }
-        c.placedTree = tree;
-        c.placedBodies = bodiesVersion_;
         if (br && (!br->body || br->badPose)) continue;
         b2Body* body = br ? br->body : sceneBody_;
 
         // The collider object's local space in its body's space.
         float L[6];
         const bool rootBody = br && br->isRoot;
-        if (rootBody && br->go == c.go) {
+        const GameObject& g = *c.go;
+        bool lSame = false;
+        if (c.hasBuilt && c.made == ColliderRec::Made::OwnRootScale && rootBody && br->go == c.go) {
+            // Built from this scale alone: the same scale is the same space.
+            lSame = sameBits(g.localScale.x, c.L[0]) && sameBits(g.localScale.y, c.L[3]);
+        } else if (c.hasBuilt && c.made == ColliderRec::Made::SceneRoot && !br &&
+                   !g.parent().id()) {
+            // Built from these very local numbers: the same numbers make the same space.
+            lSame = sameBits(g.localPosition, c.madePos) && sameBits(g.localEuler.z, c.madeAngle) &&
+                    sameBits(g.localScale, c.madeScale);
+        }
+        if (lSame) {
+            if (sameShapeAndMaterial(c)) continue;
+            std::copy(c.L, c.L + 6, L);
+        } else if (rootBody && br->go == c.go) {
             // On a root body's own object: only the object's scale is left in the body's space.
             const Vec3 sc = c.go->localScale;
             L[0] = sc.x, L[1] = 0, L[2] = 0, L[3] = sc.y, L[4] = 0, L[5] = 0;
@@ -707,14 +750,17 @@ void PhysicsSystem::syncColliders() {
             const Affine w = c.go->localToWorld();
             L[0] = w.a, L[1] = w.b, L[2] = w.c, L[3] = w.d, L[4] = w.tx, L[5] = w.ty;
         }
-        bool lFinite = true, lSame = c.hasBuilt;
+        bool lFinite = true;
         // Exactly the numbers it was built from (the usual case) were finite then. Equal bits
         // are equal numbers (c.L is never NaN); a zero of the other sign takes the long way.
-        if (!lSame || std::memcmp(L, c.L, sizeof L) != 0)
-            for (int k = 0; k < 6; ++k) {
-                lFinite = lFinite && std::isfinite(L[k]) && std::fabs(L[k]) < kMaxCoordinate;
-                lSame = lSame && near(L[k], c.L[k], kPoseTolerance);
-            }
+        if (!lSame) {
+            lSame = c.hasBuilt;
+            if (!lSame || std::memcmp(L, c.L, sizeof L) != 0)
+                for (int k = 0; k < 6; ++k) {
+                    lFinite = lFinite && std::isfinite(L[k]) && std::fabs(L[k]) < kMaxCoordinate;
+                    lSame = lSame && near(L[k], c.L[k], kPoseTolerance);
+                }
+        }
         if (lSame && c.comp->describes(c.built)) {
             // Same geometry: only flags and material may have changed.
             const bool trig = c.comp->isTrigger();
@@ -752,6 +798,8 @@ void PhysicsSystem::syncColliders() {
             c.built = scratch_;
             std::copy(L, L + 6, c.L);
             c.hasBuilt = true;
+            noteMade(c, br);
+            noteInputs(c);
             continue;
         }
         c.badLogged = false;
@@ -759,8 +807,53 @@ void PhysicsSystem::syncColliders() {
         c.built = scratch_;
         std::copy(L, L + 6, c.L);
         c.hasBuilt = true;
+        noteMade(c, br);
+        noteInputs(c);
         buildFixtures(c, L);
         (void)body;
+    }
+}
+
+// Whether the collider's outline, trigger flag and material are still the ones built, as the
+// long way below would find them.
+bool PhysicsSystem::sameShapeAndMaterial(const ColliderRec& c) const {
+    const Collider2D& comp = *c.comp;
+    bool shape;
+    if (!c.inputsKnown) {
+        shape = comp.describes(c.built);
+    } else if (c.circle) {
+        shape = sameBits(comp.offset, c.madeOffset) && sameBits(c.circle->radius, c.madeRadius);
+    } else if (c.box) {
+        shape = sameBits(comp.offset, c.madeOffset) && sameBits(c.box->size, c.madeSize);
+    } else {
+        shape = sameBits(comp.offset, c.madeOffset) && c.points->size() == c.madePoints.size() &&
+                std::memcmp(c.points->data(), c.madePoints.data(),
+                            c.madePoints.size() * sizeof(Vec2)) == 0;
+    }
+    return shape && comp.isTrigger() == c.trigger && sameBits(comp.bounciness, c.bounciness) &&
+           sameBits(comp.friction, c.friction);
+}
+
+// Keeps the scene values describe has just made c.built from.
+void PhysicsSystem::noteInputs(ColliderRec& c) {
+    c.inputsKnown = c.circle || c.box || c.points;
+    c.madeOffset = c.comp->offset;
+    if (c.circle) c.madeRadius = c.circle->radius;
+    if (c.box) c.madeSize = c.box->size;
+    if (c.points) c.madePoints = *c.points;
+}
+
+void PhysicsSystem::noteMade(ColliderRec& c, const BodyRec* br) {
+    const GameObject& g = *c.go;
+    c.made = ColliderRec::Made::Other;
+    if (br && br->isRoot && br->go == c.go && c.L[1] == 0 && c.L[2] == 0 && c.L[4] == 0 &&
+        c.L[5] == 0) {
+        c.made = ColliderRec::Made::OwnRootScale;
+    } else if (!br && !g.parent().id()) {
+        c.made = ColliderRec::Made::SceneRoot;
+        c.madePos = g.localPosition;
+        c.madeAngle = g.localEuler.z;
+        c.madeScale = g.localScale;
     }
 }
 
@@ -833,7 +926,6 @@ void PhysicsSystem::destroyFixtures(ColliderRec& c, bool suppressEnds) {
 }
 
 void PhysicsSystem::writeBack() {
-    bool moved = false;
     for (auto& r : bodies_) {
         if (!r.live || !r.body) continue;
         b2Body* b = r.body;
@@ -879,15 +971,28 @@ void PhysicsSystem::writeBack() {
         r.pos = p;
         r.angle = a;
         r.movedNow = true;
-        moved = true;
+        movedNow_.push_back(&r);
     }
     // Bodies that are not dynamic ride along with a body above them that has just moved.
-    if (moved)
-        for (auto& r : bodies_)
-            if (r.live && r.body && r.body->GetType() != b2_dynamicBody && r.go->parent() &&
-                belowAMovedBody(r))
-                syncBodyPose(r);
-    for (auto& r : bodies_) r.movedNow = false;
+    if (!movedNow_.empty()) {
+        const uint64_t tree = world_->structureVersion();
+        if (ridersTree_ != tree || ridersBodies_ != fixturesVersion_) {
+            ridersTree_ = tree;
+            ridersBodies_ = fixturesVersion_;
+            riders_.clear();
+            for (size_t i = 0; i < bodies_.size(); ++i) {
+                const BodyRec& r = bodies_[i];
+                if (r.live && r.body && r.body->GetType() != b2_dynamicBody && r.go->parent())
+                    riders_.push_back(int32_t(i));
+            }
+        }
+        for (int32_t slot : riders_) {
+            BodyRec& r = bodies_[size_t(slot)];
+            if (belowAMovedBody(r)) syncBodyPose(r);
+        }
+    }
+    for (BodyRec* r : movedNow_) r->movedNow = false;
+    movedNow_.clear();
 }
 
 bool PhysicsSystem::belowAMovedBody(const BodyRec& r) const {

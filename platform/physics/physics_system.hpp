@@ -92,6 +92,9 @@ class PhysicsSystem final : public System {
     void applyBodySettings(BodyRec& r, float dt);
     void syncColliders();
     void buildFixtures(ColliderRec& c, const float L[6]);
+    bool sameShapeAndMaterial(const ColliderRec& c) const;
+    static void noteMade(ColliderRec& c, const BodyRec* br);
+    static void noteInputs(ColliderRec& c);
     void destroyFixtures(ColliderRec& c, bool suppressEnds);
     void applyMass(BodyRec& r);
     void rebuildJoint(BodyRec& r);
@@ -150,6 +153,11 @@ class PhysicsSystem final : public System {
     std::vector<int32_t> stillBodies_;       // slots of bodies not dynamic, with fixtures
     std::vector<b2Body*> movedStill_;        // those that moved since the last test
     std::vector<Candidate> scratchFound_;
+    // Bodies written back by this step; bodies that are not dynamic and have a parent (they
+    // ride along with a moved body above them), listed for the tree and fixtures' versions.
+    std::vector<BodyRec*> movedNow_;
+    std::vector<int32_t> riders_;
+    uint64_t ridersTree_ = ~uint64_t(0), ridersBodies_ = 0;
     uint64_t stepCount_ = 0;
     bool suppressEnds_ = false;
     bool stepping_ = false;
