@@ -1,5 +1,6 @@
 #include "game/play/ball_instatiate_upper.hpp"
 
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -205,10 +206,12 @@ void ball_instatiate_upper::Timer() {
 // balls and thrown copies, on their way or lying still) is too high by such phantoms, and comes
 // down to that number: never below the balls that can still come through.
 // With sixteen phantoms and no released ball left above the trigger, nothing could ever bring the
-// count down and no line would fall again; the same goes for balls thrown back onto the stack or
-// wedged somewhere above the trigger, which never come through either: once a ball has lain
-// still for three checks it is no longer counted as on its way, and a count above 15 with none
-// on the way goes back to 0.
+// count down and no line would fall again; the same goes for balls thrown back onto the stack,
+// which never come through either: once a ball has lain still there for three checks it is no
+// longer counted as on its way, and a count above 15 with none on the way goes back to 0. Balls
+// lying still lower down are held in the ring and come through when it turns: they stay on
+// their way (the lines wait and the difficulty timer runs), unless they lie there half a minute,
+// wedged for good.
 // Either way, when the count held the lines and no longer does, the release test runs as if the
 // last of those balls had passed.
 void ball_instatiate_upper::unstickCount() {
@@ -219,6 +222,10 @@ void ball_instatiate_upper::unstickCount() {
     const auto* band = object().find<gf::BoxCollider2D>();
     if (!band) return;
     const gf::Bounds2D b = band->bounds();
+    // The stack's foot: the lowest queued ball (none: nothing rests on a stack).
+    float stackFoot = std::numeric_limits<float>::infinity();
+    if (i >= 0 && size_t(i) < clone_list.size() && clone_list[size_t(i)].alive())
+        stackFoot = clone_list[size_t(i)].position().y - kOnTheStack;
     std::vector<Resting> seen;
     int above = 0, onItsWay = 0;
     for (int c = 0; c < MovebalBall.childCount(); ++c) {
@@ -230,7 +237,7 @@ void ball_instatiate_upper::unstickCount() {
         for (const Resting& before : resting_)
             if (before.ball == r.ball && (p.xy() - before.at.xy()).length() < kStillDistance)
                 r.checks = before.checks + 1;
-        if (r.checks < kStillChecks) ++onItsWay;
+        if (r.checks < (p.y >= stackFoot ? kStillChecks : kWedgedChecks)) ++onItsWay;
         seen.push_back(r);
     }
     resting_ = std::move(seen);

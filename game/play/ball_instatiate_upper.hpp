@@ -98,15 +98,18 @@ class ball_instatiate_upper : public gf::Behaviour {
     // that ends a hold on the lines, the release test runs.
     void unstickCount();
 
-    // A released ball above the trigger, as the last second's check saw it: a ball that lies
-    // still there for kStillChecks checks in a row (on the stack, in a corner) is no longer on
-    // its way.
+    // A released ball above the trigger, as the last second's check saw it. A ball that lies
+    // still on the stack for kStillChecks checks in a row will not come down and is no longer on
+    // its way; one lying still lower down (held in the ring by the player) is, until it has lain
+    // there kWedgedChecks checks: then it is taken as wedged for good.
     struct Resting {
         gf::ObjId ball;
         gf::Vec3 at;
         int checks = 0;
     };
     static constexpr int kStillChecks = 3;
+    static constexpr int kWedgedChecks = 30;        // three times the usual difficulty limit
+    static constexpr float kOnTheStack = 0.3f;      // under the lowest queued ball: still "on it"
     static constexpr float kStillDistance = 0.05f;  // units a second: what "still" allows
     std::vector<Resting> resting_;
 };

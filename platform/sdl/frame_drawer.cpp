@@ -10,6 +10,7 @@
 #include "platform/render/sprite_renderer.hpp"
 #include "platform/render/trail_renderer.hpp"
 #include "platform/sdl/pixel_blend.hpp"
+#include "platform/sdl/pixel_triangles.hpp"
 #include "platform/ui/canvas.hpp"
 #include "platform/ui/image.hpp"
 #include "platform/ui/text_label.hpp"
@@ -38,6 +39,7 @@ struct FrameDrawer::Batch {
     SDL_Texture* texture = nullptr;
     std::vector<SDL_Vertex> vertices;
     std::vector<int> indices;
+    std::vector<ColorVertex> corners;  // the vertices for our own triangle fill
 };
 
 enum class ItemKind { Sprite, Text, Trail, Particles };
@@ -552,7 +554,20 @@ DrawTexture FrameDrawer::softwareTinted(const DrawTexture& tex, Color tint) {
 
 void FrameDrawer::flush() {
     Batch& b = *batch_;
-    if (!b.indices.empty()) {
+    if (!b.indices.empty() && !b.texture && target_.pixels) {
+        // Untextured triangles (the trails) are filled straight into the target's pixels.
+        SDL_RenderFlush(renderer_);
+        b.corners.clear();
+        for (const SDL_Vertex& v : b.vertices)
+            b.corners.push_back(
+                {v.position.x, v.position.y, v.color.r, v.color.g, v.color.b, v.color.a});
+        fillTriangles(target_, clip_, b.corners.data(), int(b.corners.size()), b.indices.data(),
+                      int(b.indices.size()));
+        ++stats_.batches;
+    } else if (!b.indices.empty()) {
+        // Untextured triangles blend by the renderer's draw mode, which the background fill
+        // leaves at "none" when a backdrop covers the picture: a trail's fade needs the blend.
+        if (!b.texture) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
         if (b.texture) {
             SDL_SetTextureColorMod(b.texture, 255, 255, 255);
             SDL_SetTextureAlphaMod(b.texture, 255);

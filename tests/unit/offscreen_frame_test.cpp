@@ -229,6 +229,28 @@ TEST_F(OffscreenFrameTest, TrailRibbonFollowsTheBall) {
     EXPECT_TRUE(near(f->pixel(270, 480 - 40), 0x000000ff));
 }
 
+// A trail fades out towards its old end: over an opaque backdrop (no background fill) too.
+TEST_F(OffscreenFrameTest, TrailFadesOverAnOpaqueBackdrop) {
+    square("Backdrop", {0, 0}, {0, 0, 1, 1}, -1, 0).size = {10, 16};
+    gf::TrailRecorder::install(world);
+    Obj ball = world.create("Ball");
+    auto& t = world.add<gf::TrailRenderer>(ball);
+    t.time = 0.4f;
+    t.startWidth = t.endWidth = 0.5f;
+    t.startColor = {1, 0, 0, 1};
+    t.endColor = {1, 0, 0, 0};
+    for (int i = 0; i <= 20; ++i) {
+        ball.setPosition({-2 + 0.2f * i, 0, 0});
+        world.step();
+    }
+    auto f = draw();
+    const uint32_t oldEnd = f->pixel(270 - 140, 480), newEnd = f->pixel(270 + 140, 480);
+    EXPECT_GT(newEnd >> 24, 200u);
+    EXPECT_LT((newEnd >> 8) & 0xff, 60u);
+    EXPECT_LT(oldEnd >> 24, 160u) << std::hex << oldEnd;          // red fades ...
+    EXPECT_GT((oldEnd >> 8) & 0xff, 100u) << std::hex << oldEnd;  // ... over the blue
+}
+
 // The size of a JPEG from its frame header.
 bool jpegSize(const std::filesystem::path& file, int& w, int& h) {
     std::ifstream in(file, std::ios::binary);

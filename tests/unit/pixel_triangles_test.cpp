@@ -1,0 +1,91 @@
+// Our own fill of the trails' triangles: shared edges covered once, colours blended between
+// the corners, the clip, and input that must be dropped.
+#include "platform/sdl/pixel_triangles.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace {
+
+using gf::sdl::ColorVertex;
+using gf::sdl::PixelTarget;
+
+constexpr uint32_t kBlack = 0xff000000u;
+
+struct Screen {
+    std::vector<uint32_t> px = std::vector<uint32_t>(64 * 64, kBlack);
+    PixelTarget target() { return {px.data(), 64, 64, 64}; }
+    uint32_t at(int x, int y) const { return px[size_t(y) * 64 + x]; }
+};
+
+ColorVertex v(float x, float y, uint32_t rgba) {
+    return {x, y, uint8_t(rgba >> 24), uint8_t(rgba >> 16), uint8_t(rgba >> 8), uint8_t(rgba)};
+}
+
+// Half-transparent white over black, blended once: 0x80 in every channel.
+constexpr uint32_t kOnce = 0xff808080u;
+
+TEST(PixelTriangles, TrianglesSharingEdgesCoverEachPixelOnce) {
+    // A fan of twelve triangles about a centre off the pixel grid, then a square cut on its
+    // diagonal: inside, every pixel is blended exactly once; outside, none is touched.
+    Screen s;
+    std::vector<ColorVertex> vs{v(20.3f, 20.7f, 0xffffff80u)};
+    std::vector<int> idx;
+    for (int i = 0; i <= 12; ++i) {
+        const float a = float(i) * 6.2831853f / 12;
+        vs.push_back(v(20.3f + 12 * std::cos(a), 20.7f + 12 * std::sin(a), 0xffffff80u));
+        if (i > 0) idx.insert(idx.end(), {0, i, i + 1});
+    }
+    const int q = int(vs.size());
+    vs.insert(vs.end(), {v(40.5f, 40.25f, 0xffffff80u), v(60.5f, 40.25f, 0xffffff80u),
+                         v(60.5f, 60.25f, 0xffffff80u), v(40.5f, 60.25f, 0xffffff80u)});
+    idx.insert(idx.end(), {q, q + 1, q + 2, q, q + 2, q + 3});
+    gf::sdl::fillTriangles(s.target(), {0, 0, 64, 64}, vs.data(), int(vs.size()), idx.data(),
+                           int(idx.size()));
+    int inside = 0;
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const uint32_t p = s.at(x, y);
+            ASSERT_TRUE(p == kBlack || p == kOnce) << x << "," << y << ": " << std::hex << p;
+            inside += p == kOnce;
+        }
+    // The square's 20 x 20 pixels and the fan's dodecagon (area 3 r^2 = 432).
+    EXPECT_GT(inside, 400 + 410);
+    EXPECT_LT(inside, 400 + 450);
+    EXPECT_EQ(s.at(20, 20), kOnce);
+    EXPECT_EQ(s.at(50, 50), kOnce);
+    EXPECT_EQ(s.at(45, 39), kBlack);
+}
+
+TEST(PixelTriangles, ColourRunsBetweenTheCorners) {
+    Screen s;
+    // Opaque red at the left, fully clear at the right: the fade of a trail.
+    const ColorVertex vs[] = {v(0, 0, 0xff0000ffu), v(0, 20, 0xff0000ffu), v(60, 10, 0xff000000u)};
+    const int idx[] = {0, 1, 2};
+    gf::sdl::fillTriangles(s.target(), {0, 0, 64, 64}, vs, 3, idx, 3);
+    auto red = [&](int x) { return int((s.at(x, 10) >> 16) & 0xff); };
+    EXPECT_GT(red(1), 245);
+    EXPECT_NEAR(red(30), 128, 4);
+    EXPECT_LT(red(58), 10);
+    EXPECT_EQ(s.at(30, 10) & 0xffff, 0u);  // no green or blue appears
+}
+
+TEST(PixelTriangles, StaysInsideTheClipAndDropsBadTriangles) {
+    Screen s;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const ColorVertex vs[] = {v(-100, -100, 0xffffffffu), v(200, -100, 0xffffffffu),
+                              v(-100, 200, 0xffffffffu), v(nan, 5, 0xffffffffu),
+                              v(1e30f, 5, 0xffffffffu)};
+    const int idx[] = {0, 1, 2, 0, 1, 3, 0, 4, 2, 0, 1, 7, -1, 0, 1, 0, 1};
+    gf::sdl::fillTriangles(s.target(), {10, 10, 20, 20}, vs, 5, idx, 17);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const bool in = x >= 10 && x < 30 && y >= 10 && y < 30;
+            ASSERT_EQ(s.at(x, y), in ? 0xffffffffu : kBlack) << x << "," << y;
+        }
+}
+
+}  // namespace
