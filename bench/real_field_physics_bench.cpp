@@ -302,11 +302,12 @@ void BM_BareRealField(benchmark::State& state) {
 
 // ------------------------------------------------------------------ (b) our engine
 
-class EntryCounter final : public gf::Behaviour {
+// A listener on every body that hears every entry. A plain component, not a behaviour: it has
+// nothing to do each frame, and the frame's update phase is not the physics being measured.
+class EntryCounter final : public gf::Component {
     GF_COMPONENT(EntryCounter)
   public:
     int entries = 0;
-    bool wantsUpdate() const override { return false; }  // it only listens
     void onTriggerEnter2D(const gf::Contact2D&) override { ++entries; }
     void onCollisionEnter2D(const gf::Contact2D&) override { ++entries; }
 };

@@ -15,6 +15,13 @@
 
 #include "platform/physics/format.hpp"
 
+// The per-step checks are a few compares; a call around them would cost as much again.
+#if defined(__GNUC__)
+#define GF_ALWAYS_INLINE [[gnu::always_inline]] inline
+#else
+#define GF_ALWAYS_INLINE inline
+#endif
+
 namespace gf {
 
 namespace {
@@ -179,6 +186,10 @@ struct PhysicsSystem::BodyRec {
     std::optional<float> turnTarget;  // degrees, for the step that turns the body
     float testedPose[4]{};            // Box2D's transform of it as the overlap test last saw it
     bool movedSinceTest = false;
+    bool still = false;        // in the overlap test's list of bodies that are not dynamic
+    bool writes = false;       // dynamic, or kinematic and moving: the write-back looks at it
+    bool touched = false;      // moved by us or by its own velocity since the last test
+    std::vector<int32_t> kin;  // its colliders in the overlap test's kinematic list
     bool massDirty = true;
     bool jointDirty = true;
     bool badPose = false;
@@ -215,6 +226,9 @@ struct PhysicsSystem::ColliderRec {
     const BoxCollider2D* box = nullptr;
     const std::vector<Vec2>* points = nullptr;  // an edge's or a polygon's
     bool inputsKnown = false;
+    // Ended the last sync built and agreed, on a root body's own object from its scale alone:
+    // while the scale and the scene values keep their bits, there is nothing to look at.
+    bool quick = false;
     Vec2 madeOffset, madeSize;
     float madeRadius = 0;
     std::vector<Vec2> madePoints;
@@ -338,6 +352,7 @@ void PhysicsSystem::removeBody(Rigidbody2D& rb) {
             c.fixtures.clear();
             c.body = -2;
             c.hasBuilt = false;
+            c.quick = false;
         }
     if (r.joint) b2_->DestroyJoint(r.joint);
     if (r.body) b2_->DestroyBody(r.body);
@@ -420,11 +435,14 @@ uint64_t PhysicsSystem::pairKey(uint32_t a, uint32_t b) {
 void PhysicsSystem::fixedStep(World&, float dt) {
     syncBodies(dt);
     syncColliders();
-    for (auto& r : bodies_)
-        if (r.live && r.body) {
-            if (r.jointDirty) rebuildJoint(r);
-            if (r.massDirty) applyMass(r);
-        }
+    if (bodyPassDue_) {
+        bodyPassDue_ = false;
+        for (auto& r : bodies_)
+            if (r.live && r.body) {
+                if (r.jointDirty) rebuildJoint(r);
+                if (r.massDirty) applyMass(r);
+            }
+    }
     assert(!stepping_);
     stepping_ = true;
     b2_->Step(dt, kVelocityIterations, kPositionIterations);
@@ -451,7 +469,8 @@ void PhysicsSystem::syncBodies(float dt) {
         const Rigidbody2D& rb = *r.comp;
         const bool settingsSame =
             r.appliedType == int8_t(rb.type_) && rb.constraints_ == r.appliedConstraints &&
-            !rb.pendingVelocity_ && !rb.pendingAngularVelocity_ && !rb.pendingAngle_ &&
+            !(rb.pendingVelocity_.has_value() | rb.pendingAngularVelocity_.has_value() |
+              rb.pendingAngle_.has_value()) &&
             sameBits(rb.gravityScale, r.appliedGravity) && sameBits(rb.linearDrag, r.appliedDrag) &&
             sameBits(rb.angularDrag, r.appliedAngularDrag) && sameBits(rb.mass, r.appliedMass) &&
             !r.badSettings;
@@ -522,13 +541,15 @@ void PhysicsSystem::syncBodyPose(BodyRec& r) {
         r.appliedConstraints = Constraints::None;
         r.appliedType = -1;
         r.massDirty = r.jointDirty = true;
+        bodyPassDue_ = true;
     } else if (!near(p.x, r.pos.x, kPoseTolerance) || !near(p.y, r.pos.y, kPoseTolerance) ||
                !near(a, r.angle, kAngleTolerance)) {
         r.body->SetTransform(toB2(p), a * kDegToRad);
+        touch(r);
         if (r.body->GetType() == b2_dynamicBody) r.body->SetAwake(true);
         r.pos = r.frozenPos = p;
         r.angle = a;
-        if (r.joint) r.jointDirty = true;
+        if (r.joint) r.jointDirty = bodyPassDue_ = true;
     }
 }
 
@@ -556,6 +577,7 @@ void PhysicsSystem::applyBodySettings(BodyRec& r, float dt) {
         suppressEnds_ = false;
         ++fixturesVersion_;
         r.massDirty = r.jointDirty = true;
+        bodyPassDue_ = true;
         if (want == b2_kinematicBody && rb.bodyType() == BodyType::Dynamic) {
             b->SetLinearVelocity({0, 0});  // frozen on every axis
             b->SetAngularVelocity(0);
@@ -565,7 +587,7 @@ void PhysicsSystem::applyBodySettings(BodyRec& r, float dt) {
         r.appliedConstraints = rb.constraints();
         b->SetFixedRotation(has(rb.constraints(), Constraints::FreezeRotation));
         r.frozenPos = r.pos;
-        r.jointDirty = true;
+        r.jointDirty = bodyPassDue_ = true;
     }
     // Settings equal to the applied ones (finite, drags of zero or more) need no look.
     const bool unchanged = rb.gravityScale == r.appliedGravity && rb.linearDrag == r.appliedDrag &&
@@ -590,7 +612,7 @@ void PhysicsSystem::applyBodySettings(BodyRec& r, float dt) {
         if (rb.angularDrag != r.appliedAngularDrag)
             b->SetAngularDamping(r.appliedAngularDrag = rb.angularDrag);
     }
-    if (rb.mass != r.appliedMass) r.massDirty = true;
+    if (rb.mass != r.appliedMass) r.massDirty = bodyPassDue_ = true;
     const bool frozenAll = rb.bodyType() == BodyType::Dynamic && want == b2_kinematicBody;
     if (rb.pendingVelocity_) {
         Vec2 v = *rb.pendingVelocity_;
@@ -621,6 +643,7 @@ void PhysicsSystem::applyBodySettings(BodyRec& r, float dt) {
             r.turnTarget = target;
         } else if (!frozenAll) {
             b->SetTransform(b->GetPosition(), target * kDegToRad);
+            touch(r);
             if (want == b2_dynamicBody) b->SetAwake(true);
             r.angle = target;
             r.cosA = std::cos(target * kDegToRad);
@@ -629,9 +652,10 @@ void PhysicsSystem::applyBodySettings(BodyRec& r, float dt) {
             writePose(*r.go, r.pos, target);
             r.seen = false;
             r.world = r.go->localToWorld();
-            if (r.joint) r.jointDirty = true;
+            if (r.joint) r.jointDirty = bodyPassDue_ = true;
         }
     }
+    noteWrites(r);
 }
 
 void PhysicsSystem::rebuildJoint(BodyRec& r) {
@@ -688,6 +712,19 @@ void PhysicsSystem::syncColliders() {
     const uint64_t tree = world_->structureVersion();
     for (size_t i = 0; i < colliders_.size(); ++i) {
         ColliderRec& c = colliders_[i];
+        if (c.quick) {
+            const GameObject& g = *c.go;
+            const bool space = c.made == ColliderRec::Made::OwnRootScale
+                                   ? bodies_[size_t(c.body)].seen &&
+                                         sameBits(g.localScale.x, c.L[0]) &&
+                                         sameBits(g.localScale.y, c.L[3])
+                                   : c.placedTree == tree && c.placedBodies == bodiesVersion_ &&
+                                         !g.parent().id() && sameBits(g.localPosition, c.madePos) &&
+                                         sameBits(g.localEuler.z, c.madeAngle) &&
+                                         sameBits(g.localScale, c.madeScale);
+            if (space && sameShapeAndMaterial(c)) continue;
+            c.quick = false;
+        }
         if (!c.live) continue;
         BodyRec* br = c.body >= 0 ? &bodies_[size_t(c.body)] : nullptr;
         // A collider not on its own body's object may have been re-parented under another.
@@ -782,6 +819,7 @@ void PhysicsSystem::syncColliders() {
                     e->contact->ResetRestitution();
                 }
             }
+            c.quick = quickable(c, br);
             continue;
         }
         if (!lFinite) {
@@ -810,13 +848,14 @@ void PhysicsSystem::syncColliders() {
         noteMade(c, br);
         noteInputs(c);
         buildFixtures(c, L);
+        c.quick = quickable(c, br);
         (void)body;
     }
 }
 
 // Whether the collider's outline, trigger flag and material are still the ones built, as the
 // long way below would find them.
-bool PhysicsSystem::sameShapeAndMaterial(const ColliderRec& c) const {
+GF_ALWAYS_INLINE bool PhysicsSystem::sameShapeAndMaterial(const ColliderRec& c) const {
     const Collider2D& comp = *c.comp;
     bool shape;
     if (!c.inputsKnown) {
@@ -832,6 +871,13 @@ bool PhysicsSystem::sameShapeAndMaterial(const ColliderRec& c) const {
     }
     return shape && comp.isTrigger() == c.trigger && sameBits(comp.bounciness, c.bounciness) &&
            sameBits(comp.friction, c.friction);
+}
+
+bool PhysicsSystem::quickable(const ColliderRec& c, const BodyRec* br) {
+    if (!c.inputsKnown) return false;
+    if (c.made == ColliderRec::Made::SceneRoot) return !br && c.body == -1;
+    return c.made == ColliderRec::Made::OwnRootScale && br && br->isRoot && br->go == c.go &&
+           br->seen;
 }
 
 // Keeps the scene values describe has just made c.built from.
@@ -911,7 +957,7 @@ void PhysicsSystem::buildFixtures(ColliderRec& c, const float L[6]) {
             break;
         }
     }
-    if (c.body >= 0) bodies_[size_t(c.body)].massDirty = true;
+    if (c.body >= 0) bodies_[size_t(c.body)].massDirty = bodyPassDue_ = true;
 }
 
 void PhysicsSystem::destroyFixtures(ColliderRec& c, bool suppressEnds) {
@@ -922,12 +968,23 @@ void PhysicsSystem::destroyFixtures(ColliderRec& c, bool suppressEnds) {
     for (b2Fixture* f : c.fixtures) body->DestroyFixture(f);
     suppressEnds_ = false;
     c.fixtures.clear();
-    if (c.body >= 0) bodies_[size_t(c.body)].massDirty = true;
+    if (c.body >= 0) bodies_[size_t(c.body)].massDirty = bodyPassDue_ = true;
+}
+
+void PhysicsSystem::noteWrites(BodyRec& r) {
+    const b2Body* b = r.body;
+    const b2BodyType t = b->GetType();
+    r.writes =
+        t == b2_dynamicBody ||
+        (t == b2_kinematicBody && (r.turnTarget || b->GetLinearVelocity().LengthSquared() != 0 ||
+                                   b->GetAngularVelocity() != 0));
 }
 
 void PhysicsSystem::writeBack() {
     for (auto& r : bodies_) {
-        if (!r.live || !r.body) continue;
+        // A static body, or a kinematic one with no velocity, stays where it is (a kinematic
+        // body's velocity changes only through the settings pass and the turn below).
+        if (!r.live || !r.body || !r.writes) continue;
         b2Body* b = r.body;
         bool turned = false;
         float turnedTo = 0;
@@ -939,6 +996,7 @@ void PhysicsSystem::writeBack() {
             turnedTo = *r.turnTarget;
             r.turnTarget.reset();
             turned = true;
+            noteWrites(r);  // for the steps after this one
         }
         const b2BodyType t = b->GetType();
         if (t == b2_staticBody) continue;
@@ -946,7 +1004,8 @@ void PhysicsSystem::writeBack() {
         if (t == b2_kinematicBody && !turned && b->GetLinearVelocity().LengthSquared() == 0 &&
             b->GetAngularVelocity() == 0)
             continue;
-        if (t == b2_dynamicBody) {
+        if (t == b2_kinematicBody) touch(r);  // it has moved by its velocity
+        if (t == b2_dynamicBody && r.comp->constraints() != Constraints::None) {
             // The freeze joint holds the axis within the solver's slop; pin it exactly.
             const Constraints k = r.comp->constraints();
             b2Vec2 p = b->GetPosition(), v = b->GetLinearVelocity();
@@ -1012,17 +1071,36 @@ bool PhysicsSystem::belowAMovedBody(const BodyRec& r) const {
 // only looks at the few triggers on bodies that are not dynamic (most scenes have none).
 // A kinematic collider keeps the pairs it found while nothing its answer depends on moved or
 // changed (most of them are waiting balls that sit still for many steps).
+void PhysicsSystem::touch(BodyRec& r) {
+    if (r.touched) return;
+    r.touched = true;
+    touched_.push_back(int32_t(&r - bodies_.data()));
+}
+
 void PhysicsSystem::rebuildOverlapLists() {
     listsVersion_ = fixturesVersion_;
     kinematic_.clear();
+    kinematicTriggers_.clear();
     stillTriggers_.clear();
     stillBodies_.clear();
+    for (int32_t slot : touched_) bodies_[size_t(slot)].touched = false;
+    touched_.clear();
+    for (int32_t slot : movedStill_) bodies_[size_t(slot)].movedSinceTest = false;
+    movedStill_.clear();
+    for (BodyRec& r : bodies_) {
+        r.kin.clear();
+        r.still = false;
+    }
     for (size_t i = 0; i < colliders_.size(); ++i) {
         ColliderRec& c = colliders_[i];
         if (!c.live || c.fixtures.empty()) continue;
         const b2BodyType t = c.fixtures.front()->GetBody()->GetType();
         if (t == b2_dynamicBody) continue;
-        if (t == b2_kinematicBody) kinematic_.push_back(int32_t(i));
+        if (t == b2_kinematicBody) {
+            kinematic_.push_back(int32_t(i));
+            bodies_[size_t(c.body)].kin.push_back(int32_t(i));
+            if (c.trigger) kinematicTriggers_.push_back(int32_t(i));
+        }
         if (c.trigger)
             for (b2Fixture* f : c.fixtures)
                 if (f->IsSensor()) stillTriggers_.push_back(f);
@@ -1034,6 +1112,7 @@ void PhysicsSystem::rebuildOverlapLists() {
         if (!r.live || !r.body || r.body->GetType() == b2_dynamicBody || !r.body->GetFixtureList())
             continue;
         stillBodies_.push_back(int32_t(i));
+        r.still = true;
         static_assert(sizeof(b2Transform) == sizeof r.testedPose);
         std::memcpy(r.testedPose, &r.body->GetTransform(), sizeof r.testedPose);
         r.movedSinceTest = false;
@@ -1075,63 +1154,45 @@ bool boxesMeet(const b2AABB& a, const b2AABB& b) {
 void PhysicsSystem::findKinematicOverlaps() {
     const bool rebuilt = listsVersion_ != fixturesVersion_;
     if (rebuilt) rebuildOverlapLists();
-    // Which still bodies moved since the last test; still triggers that moved change every
-    // solid's answer.
+    // Which still bodies moved since the last test (only those we moved or that have a velocity
+    // can have); still triggers that moved change every solid's answer.
+    for (int32_t slot : movedStill_) bodies_[size_t(slot)].movedSinceTest = false;
     movedStill_.clear();
     bool triggersMoved = rebuilt;
-    for (int32_t slot : stillBodies_) {
+    for (int32_t slot : touched_) {
         BodyRec& r = bodies_[size_t(slot)];
+        r.touched = false;
+        if (!r.still) continue;
         // The same bits: the same pose (a zero of the other sign counts as a move).
         const b2Transform& xf = r.body->GetTransform();
-        r.movedSinceTest = std::memcmp(&xf, r.testedPose, sizeof r.testedPose) != 0;
-        if (!r.movedSinceTest) continue;
+        if (std::memcmp(&xf, r.testedPose, sizeof r.testedPose) == 0) continue;
         std::memcpy(r.testedPose, &xf, sizeof r.testedPose);
-        movedStill_.push_back(r.body);
+        r.movedSinceTest = true;
+        movedStill_.push_back(slot);
         for (const b2Fixture* f = r.body->GetFixtureList(); f && !triggersMoved; f = f->GetNext())
             triggersMoved = f->IsSensor();
     }
+    touched_.clear();
     if (triggersMoved) {
         ++stillEpoch_;
         stillTriggerBounds();
     }
-    auto movedBody = [&](const b2Body* b) {
-        return std::find(movedStill_.begin(), movedStill_.end(), b) != movedStill_.end();
-    };
-    bool changed = rebuilt || overlapsReset_;
+    changedFound_ = rebuilt || overlapsReset_;
     overlapsReset_ = false;
-    for (int32_t slot : kinematic_) {
-        ColliderRec& k = colliders_[size_t(slot)];
-        bool valid = k.foundVersion == listsVersion_ && k.foundEpoch == stillEpoch_ &&
-                     !bodies_[size_t(k.body)].movedSinceTest;
-        if (valid && k.trigger && !movedStill_.empty()) {
-            // A trigger's answer also holds the static bodies it overlaps: one of them that moved
-            // near it, or away from it, makes it ask again.
-            for (const Candidate& f : k.found)
-                if (movedBody(f.fb->GetBody())) valid = false;
-            for (size_t m = 0; valid && m < movedStill_.size(); ++m)
-                for (const b2Fixture* f = movedStill_[m]->GetFixtureList();
-                     f && valid && movedStill_[m]->GetType() == b2_staticBody; f = f->GetNext())
-                    for (const b2Fixture* fk : k.fixtures)
-                        if (filtersPair(f, fk) && boxesMeet(f->GetAABB(0), fk->GetAABB(0)))
-                            valid = false;
-        }
-        if (valid) continue;
-        k.foundVersion = listsVersion_;
-        k.foundEpoch = stillEpoch_;
-        scratchFound_.clear();
-        findOverlapsOf(k, scratchFound_);
-        if (scratchFound_.size() != k.found.size() ||
-            !std::equal(scratchFound_.begin(), scratchFound_.end(), k.found.begin(),
-                        [](const Candidate& x, const Candidate& y) {
-                            return x.key == y.key && x.a == y.a && x.b == y.b && x.fa == y.fa &&
-                                   x.fb == y.fb;
-                        })) {
-            k.found.swap(scratchFound_);
-            changed = true;
+    if (triggersMoved) {
+        for (int32_t slot : kinematic_) retest(colliders_[size_t(slot)]);
+    } else if (!movedStill_.empty()) {
+        // Only colliders on the bodies that moved, and triggers beside what moved, can answer
+        // otherwise.
+        for (int32_t b : movedStill_)
+            for (int32_t slot : bodies_[size_t(b)].kin) retest(colliders_[size_t(slot)]);
+        for (int32_t slot : kinematicTriggers_) {
+            ColliderRec& k = colliders_[size_t(slot)];
+            if (!bodies_[size_t(k.body)].movedSinceTest) retest(k);
         }
     }
     // The same pairs as last step: none enters, and the overlapping set stays.
-    if (!changed) return;
+    if (!changedFound_) return;
     std::vector<Candidate>& found = candidates_;
     found.clear();
     for (int32_t slot : kinematic_) {
@@ -1159,6 +1220,42 @@ void PhysicsSystem::findKinematicOverlaps() {
         triggerEntries_.push_back(e);
     }
     overlaps_.swap(overlapScratch_);
+}
+
+// Asks again what k overlaps, unless nothing its last answer depends on has changed.
+void PhysicsSystem::retest(ColliderRec& k) {
+    bool valid = k.foundVersion == listsVersion_ && k.foundEpoch == stillEpoch_ &&
+                 !bodies_[size_t(k.body)].movedSinceTest;
+    if (valid && k.trigger && !movedStill_.empty()) {
+        // A trigger's answer also holds the static bodies it overlaps: one of them that moved
+        // near it, or away from it, makes it ask again.
+        for (const Candidate& f : k.found) {
+            const ColliderRec& o = f.a == &k ? *f.b : *f.a;
+            if (o.body >= 0 && bodies_[size_t(o.body)].movedSinceTest) valid = false;
+        }
+        for (size_t m = 0; valid && m < movedStill_.size(); ++m) {
+            const b2Body* moved = bodies_[size_t(movedStill_[m])].body;
+            if (moved->GetType() != b2_staticBody) continue;
+            for (const b2Fixture* f = moved->GetFixtureList(); f && valid; f = f->GetNext())
+                for (const b2Fixture* fk : k.fixtures)
+                    if (filtersPair(f, fk) && boxesMeet(f->GetAABB(0), fk->GetAABB(0)))
+                        valid = false;
+        }
+    }
+    if (valid) return;
+    k.foundVersion = listsVersion_;
+    k.foundEpoch = stillEpoch_;
+    scratchFound_.clear();
+    findOverlapsOf(k, scratchFound_);
+    if (scratchFound_.size() != k.found.size() ||
+        !std::equal(scratchFound_.begin(), scratchFound_.end(), k.found.begin(),
+                    [](const Candidate& x, const Candidate& y) {
+                        return x.key == y.key && x.a == y.a && x.b == y.b && x.fa == y.fa &&
+                               x.fb == y.fb;
+                    })) {
+        k.found.swap(scratchFound_);
+        changedFound_ = true;
+    }
 }
 
 // What one kinematic collider overlaps now, in the order the test meets it.

@@ -95,6 +95,8 @@ class PhysicsSystem final : public System {
     bool sameShapeAndMaterial(const ColliderRec& c) const;
     static void noteMade(ColliderRec& c, const BodyRec* br);
     static void noteInputs(ColliderRec& c);
+    static bool quickable(const ColliderRec& c, const BodyRec* br);
+    static void noteWrites(BodyRec& r);
     void destroyFixtures(ColliderRec& c, bool suppressEnds);
     void applyMass(BodyRec& r);
     void rebuildJoint(BodyRec& r);
@@ -103,6 +105,8 @@ class PhysicsSystem final : public System {
     bool belowAMovedBody(const BodyRec& r) const;
     void findKinematicOverlaps();
     void rebuildOverlapLists();
+    void touch(BodyRec& r);
+    void retest(ColliderRec& k);
     void stillTriggerBounds();
     void findOverlapsOf(ColliderRec& k, std::vector<Candidate>& found);
     void dispatch();
@@ -147,11 +151,15 @@ class PhysicsSystem final : public System {
     uint64_t listsVersion_ = 0;
     uint64_t stillEpoch_ = 0;  // goes up as the still triggers move or the lists are made
     bool overlapsReset_ = false;
-    std::vector<int32_t> kinematic_;         // slots of colliders on kinematic bodies
-    std::vector<b2Fixture*> stillTriggers_;  // trigger fixtures on bodies that are not dynamic
-    std::vector<float> triggerBounds_;       // their boxes
-    std::vector<int32_t> stillBodies_;       // slots of bodies not dynamic, with fixtures
-    std::vector<b2Body*> movedStill_;        // those that moved since the last test
+    std::vector<int32_t> kinematic_;          // slots of colliders on kinematic bodies
+    std::vector<b2Fixture*> stillTriggers_;   // trigger fixtures on bodies that are not dynamic
+    std::vector<float> triggerBounds_;        // their boxes
+    std::vector<int32_t> kinematicTriggers_;  // those of them that are triggers
+    std::vector<int32_t> stillBodies_;        // slots of bodies not dynamic, with fixtures
+    std::vector<int32_t> touched_;            // bodies moved since the last test, maybe still
+    std::vector<int32_t> movedStill_;         // still bodies that did move since the last test
+    bool changedFound_ = false;               // some collider's answer changed this step
+    bool bodyPassDue_ = false;                // some body's mass or freeze joint is to be made
     std::vector<Candidate> scratchFound_;
     // Bodies written back by this step; bodies that are not dynamic and have a parent (they
     // ride along with a moved body above them), listed for the tree and fixtures' versions.
