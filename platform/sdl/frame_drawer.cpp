@@ -527,6 +527,10 @@ void FrameDrawer::quad(const DrawTexture& tex, Vec2 center, Vec2 size, float deg
 }
 
 void FrameDrawer::softwareCopy(const DrawTexture& t, const SDL_Rect* src, const SDL_FRect& dst) {
+    // Wholly outside the clip (a panel waiting off screen): SDL would still make its scaled copy.
+    if (dst.x >= float(clip_.x + clip_.w) || dst.y >= float(clip_.y + clip_.h) ||
+        dst.x + dst.w <= float(clip_.x) || dst.y + dst.h <= float(clip_.y))
+        return;
     int sw = src ? src->w : t.w, sh = src ? src->h : t.h;
     if (std::abs(dst.w - sw) <= 1.0f && std::abs(dst.h - sh) <= 1.0f) {
         // Within a pixel of the source's size: copy pixel for pixel, never a scaled copy
