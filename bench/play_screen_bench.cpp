@@ -2,11 +2,13 @@
 // started, the ball thrown and the circuit run for 20 s of game time (the stack of 80, some 40 to
 // 60 falling and rising balls with trails, the glass, stars). Then (a) one engine frame of the
 // real scene, physics and behaviours included, headless, and (b) one frame of it drawn offscreen
-// in software at 540 x 960 and 1080 x 1920. Aims: (b) at or under 2 ms and 5 ms (median).
+// in software at 540 x 960 and 1080 x 1920, with the ring standing still and with the ring
+// turning as a drag turns it. Aims: (b) at or under 2 ms and 5 ms (median).
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -26,6 +28,16 @@ namespace {
 
 constexpr double kWarmSeconds = 20;
 
+// One frame of play with the ball held up the simple way: straight up whenever it falls low.
+// Without it the ball soon falls and the "Continue?" panel is what gets drawn.
+void playFrame(gf::HeadlessRuntime& rt) {
+    rt.frame();
+    if (auto* b = glassfall::Game_manager::instance
+                      ? glassfall::Game_manager::instance->ball.find<gf::Rigidbody2D>()
+                      : nullptr)
+        if (b->position().y < -3.5f) b->setVelocity({0.3f, 4});
+}
+
 // A game in full swing: started, the ball thrown and kept from the floor, the circuit running.
 void playInto(gf::HeadlessRuntime& rt) {
     gf::World& w = rt.world();
@@ -37,14 +49,7 @@ void playInto(gf::HeadlessRuntime& rt) {
     rt.frames(20);
     if (auto* gm = glassfall::Game_manager::instance.get()) gm->ballthrowing();
     const int64_t warm = int64_t(kWarmSeconds * 60);
-    for (int64_t i = 0; i < warm; ++i) {
-        rt.frame();
-        // The ball is held up the simple way: straight up whenever it falls low.
-        if (auto* b = glassfall::Game_manager::instance
-                          ? glassfall::Game_manager::instance->ball.find<gf::Rigidbody2D>()
-                          : nullptr)
-            if (b->position().y < -3.5f) b->setVelocity({0.3f, 4});
-    }
+    for (int64_t i = 0; i < warm; ++i) playFrame(rt);
 }
 
 int liveWaveBalls() {
@@ -65,7 +70,9 @@ void engineFrame(benchmark::State& state) {
     frame.draw(world);
 }
 
-void drawnFrame(benchmark::State& state) {
+// The frames are drawn with the ring standing still, or turned a little before each frame as a
+// player's drag turns it (every turned piece is then drawn afresh).
+void drawFrames(benchmark::State& state, bool ringTurning) {
     const int w = int(state.range(0)), h = int(state.range(1));
     gf::HeadlessRuntime rt(7);
     rt.world().setScreenSize({float(w), float(h)});
@@ -75,13 +82,21 @@ void drawnFrame(benchmark::State& state) {
         state.SkipWithError("no offscreen frame");
         return;
     }
+    auto* ring = rt.world().find("rotation_circle").find<gf::Rigidbody2D>();
+    if (ringTurning && !ring) {
+        state.SkipWithError("no ring");
+        return;
+    }
+    int turnFrames = 0;
     for (int i = 0; i < 10; ++i) {
-        rt.frame();
+        playFrame(rt);
         frame->draw(rt.world());
     }
     for (auto _ : state) {
         state.PauseTiming();
-        rt.frame();
+        // To and fro, as a player drags: a new angle every frame, at most 1.25 degrees on.
+        if (ringTurning) ring->moveRotation(25 * std::sin(0.05f * float(++turnFrames)));
+        playFrame(rt);
         state.ResumeTiming();
         timedDraw(*frame, rt.world());
     }
@@ -89,8 +104,20 @@ void drawnFrame(benchmark::State& state) {
     state.counters["wave balls moving"] = liveWaveBalls();
 }
 
+void drawnFrame(benchmark::State& state) {
+    drawFrames(state, false);
+}
+
+void drawnFrameRingTurning(benchmark::State& state) {
+    drawFrames(state, true);
+}
+
 BENCHMARK(engineFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(drawnFrame)->Args({540, 960})->Args({1080, 1920})->Unit(benchmark::kMillisecond);
+BENCHMARK(drawnFrameRingTurning)
+    ->Args({540, 960})
+    ->Args({1080, 1920})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

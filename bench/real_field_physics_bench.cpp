@@ -1,13 +1,14 @@
 // The physics of the real field, on bare Box2D and through our engine. The scene "main" is played
 // for 20 s (a game started, the ball thrown, the wave released, the circuit running); then every
 // enabled collider and body is copied twice: (a) into a bare b2World, (b) into our objects
-// (bodies, colliders with the same shapes, categories and materials, a behaviour on each body
-// that hears every entry). Both halves hand Box2D the same things in the same order (types,
-// freezes, masses, drags, velocities, fixtures, the ring's turn), so Box2D's own step costs the
-// same in both and the difference is our layer's. Both step 600 times with the ring turning a
-// degree a step. The halves run interleaved in a random order, five times each by default; one line
-// gives the median of each, their ratio, and the bodies and proxies each held. Goal: engine at
-// most 1.15 x bare.
+// (bodies, colliders with the same shapes, categories and materials, a listener on each body that
+// hears every entry), once with every body a root and once with the bodies that sit under an
+// object in the game (the wave balls under their parent) under it. Both halves hand Box2D the
+// same things in the same order (types, freezes, masses, drags, velocities, fixtures, the ring's
+// turn), so Box2D's own step costs the same in both and the difference is our layer's. Both step
+// 600 times with the ring turning a degree a step. The halves run interleaved in a random order,
+// five times each by default; a line for each engine case gives the median of each half, their
+// ratio, and the bodies and proxies each held. Goal: engine at most 1.15 x bare.
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
@@ -55,10 +56,25 @@ struct BodySnap {
     bool ring = false;
     bool ground = false;
     std::vector<FixtureSnap> fixtures;
+    // The object it sits under in the game (-1: a root), with its pose there.
+    int parent = -1;
+    b2Vec2 localPos{0, 0};
+    float localDegrees = 0;
 };
 
-// The field after 20 s of play, as bodies and fixtures.
-std::vector<BodySnap> snapshot() {
+// An object that holds bodies (the waiting wave balls' parent), as a root at its world pose.
+struct ParentSnap {
+    b2Vec2 pos{0, 0};
+    float degrees = 0;
+};
+
+struct FieldSnap {
+    std::vector<BodySnap> bodies;
+    std::vector<ParentSnap> parents;
+};
+
+// The field after 20 s of play, as bodies and fixtures, and the objects bodies sit under.
+FieldSnap snapshot() {
     gf::HeadlessRuntime rt(7);
     gf::World& w = rt.world();
     glassfall::installGame(w, {});
@@ -74,9 +90,12 @@ std::vector<BodySnap> snapshot() {
                           : nullptr)
             if (b->position().y < -3.5f) b->setVelocity({0.3f, 4});
     }
-    std::vector<BodySnap> out(1);
+    FieldSnap field;
+    std::vector<BodySnap>& out = field.bodies;
+    out.resize(1);
     out[0].ground = true;
     std::map<const gf::Rigidbody2D*, size_t> index;
+    std::map<const gf::GameObject*, int> parentIndex;
     for (gf::Obj o : w.objects()) {
         gf::GameObject* g = o.get();
         if (!g || !g->activeInHierarchy()) continue;
@@ -104,6 +123,21 @@ std::vector<BodySnap> snapshot() {
                     b.angularDrag = rb->angularDrag;
                     b.gravityScale = rb->gravityScale;
                     b.ring = bg->name == "rotation_circle";
+                    // Under an object without a body and with no scale (the waiting balls'
+                    // parent): kept, so the engine half moves it as a child.
+                    const gf::GameObject* p = bg->parent().get();
+                    if (p && !p->get<gf::Rigidbody2D>() && p->chainScale() == gf::Vec3{1, 1, 1} &&
+                        bg->localScale == gf::Vec3{1, 1, 1}) {
+                        auto pi = parentIndex.find(p);
+                        if (pi == parentIndex.end()) {
+                            field.parents.push_back(
+                                {{p->worldPosition().x, p->worldPosition().y}, p->worldRotation()});
+                            pi = parentIndex.emplace(p, int(field.parents.size()) - 1).first;
+                        }
+                        b.parent = pi->second;
+                        b.localPos = {bg->localPosition.x, bg->localPosition.y};
+                        b.localDegrees = bg->localEuler.z;
+                    }
                     out.push_back(b);
                     it = index.emplace(rb, out.size() - 1).first;
                 }
@@ -136,11 +170,26 @@ std::vector<BodySnap> snapshot() {
             body.fixtures.push_back(f);
         }
     }
-    return out;
+    // A parented body's world pose as our transforms make it from the two poses, so that both
+    // halves start it at the very same numbers.
+    for (BodySnap& b : out) {
+        if (b.parent < 0) continue;
+        gf::World scratch;
+        const ParentSnap& ps = field.parents[size_t(b.parent)];
+        gf::Obj po = scratch.create("parent");
+        po.setPosition({ps.pos.x, ps.pos.y, 0});
+        po.setLocalEuler({0, 0, ps.degrees});
+        gf::Obj o = scratch.create("body", po);
+        o.setLocalPosition({b.localPos.x, b.localPos.y, 0});
+        o.setLocalEuler({0, 0, b.localDegrees});
+        b.pos = {o.get()->worldPosition().x, o.get()->worldPosition().y};
+        b.degrees = o.get()->worldRotation();
+    }
+    return field;
 }
 
-const std::vector<BodySnap>& field() {
-    static const std::vector<BodySnap> snap = snapshot();
+const FieldSnap& field() {
+    static const FieldSnap snap = snapshot();
     return snap;
 }
 
@@ -252,7 +301,7 @@ void holdAxes(b2World& world, b2Body* ground, b2Body* b, const BodySnap& s) {
 }
 
 void BM_BareRealField(benchmark::State& state) {
-    const auto& snap = field();
+    const auto& snap = field().bodies;
     double bodies = 0, proxies = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -312,9 +361,12 @@ class EntryCounter final : public gf::Component {
     void onCollisionEnter2D(const gf::Contact2D&) override { ++entries; }
 };
 
+// state.range(0): 0 makes every body a root at its world pose, 1 keeps the bodies that sit under
+// an object in the game under it (the waiting wave balls under their parent).
 void BM_EngineRealField(benchmark::State& state) {
     using namespace gf;
-    const auto& snap = field();
+    const auto& snap = field().bodies;
+    const bool parented = state.range(0) != 0;
     double bodies = 0, proxies = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -322,10 +374,25 @@ void BM_EngineRealField(benchmark::State& state) {
         Rigidbody2D* ring = nullptr;
         float ringStart = 0;
         Rigidbody2D* any = nullptr;
+        std::vector<Obj> parents;
+        if (parented)
+            for (const ParentSnap& p : field().parents) {
+                Obj po = world->create("parent");
+                po.setPosition({p.pos.x, p.pos.y, 0});
+                po.setLocalEuler({0, 0, p.degrees});
+                parents.push_back(po);
+            }
         for (const BodySnap& s : snap) {
-            Obj o = world->create(s.ring ? "ring" : "body");
-            o.setPosition({s.pos.x, s.pos.y, 0});
-            o.setLocalEuler({0, 0, s.degrees});
+            Obj o;
+            if (parented && s.parent >= 0) {
+                o = world->create("body", parents[size_t(s.parent)]);
+                o.setLocalPosition({s.localPos.x, s.localPos.y, 0});
+                o.setLocalEuler({0, 0, s.localDegrees});
+            } else {
+                o = world->create(s.ring ? "ring" : "body");
+                o.setPosition({s.pos.x, s.pos.y, 0});
+                o.setLocalEuler({0, 0, s.degrees});
+            }
             if (!s.ground) {
                 auto& rb = world->add<Rigidbody2D>(o, s.type);
                 rb.setConstraints(s.constraints);
@@ -380,7 +447,7 @@ void BM_EngineRealField(benchmark::State& state) {
 }
 
 BENCHMARK(BM_BareRealField)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_EngineRealField)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EngineRealField)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -390,14 +457,24 @@ int main(int argc, char** argv) {
     // step run: --benchmark_min_time=0.000001).
     if (!gf::bench::runInterleaved(argc, argv, &reporter, {"--benchmark_min_time=0.5"})) return 1;
     const gf::bench::CaseRuns* a = reporter.find("BM_BareRealField");
-    const gf::bench::CaseRuns* b = reporter.find("BM_EngineRealField");
-    if (!a || !b) return 0;
-    const double ma = gf::bench::median(a->ms), mb = gf::bench::median(b->ms);
+    if (!a) return 0;
+    size_t underParents = 0;
+    for (const BodySnap& s : field().bodies) underParents += s.parent >= 0;
     std::printf(
-        "\nthe real field, 600 steps, median of each half (goal: engine <= 1.15 x bare Box2D)\n"
-        "bare Box2D %7.2f ms (%zu runs, %.0f bodies, %.0f proxies), engine %7.2f ms (%zu runs, "
-        "%.0f bodies, %.0f proxies), ratio %.3f\n",
-        ma, a->ms.size(), a->counter("bodies"), a->counter("proxies"), mb, b->ms.size(),
-        b->counter("bodies"), b->counter("proxies"), ma > 0 ? mb / ma : 0.0);
+        "\nthe real field, 600 steps, median of each half (goal: engine <= 1.15 x bare "
+        "Box2D)\n");
+    for (int parented = 0; parented < 2; ++parented) {
+        const gf::bench::CaseRuns* b =
+            reporter.find("BM_EngineRealField", std::to_string(parented));
+        if (!b) continue;
+        const double ma = gf::bench::median(a->ms), mb = gf::bench::median(b->ms);
+        const std::string how = parented ? std::to_string(underParents) + " bodies under parents"
+                                         : std::string("every body a root");
+        std::printf(
+            "%s: bare Box2D %7.2f ms (%zu runs, %.0f bodies, %.0f proxies), engine %7.2f ms "
+            "(%zu runs, %.0f bodies, %.0f proxies), ratio %.3f\n",
+            how.c_str(), ma, a->ms.size(), a->counter("bodies"), a->counter("proxies"), mb,
+            b->ms.size(), b->counter("bodies"), b->counter("proxies"), ma > 0 ? mb / ma : 0.0);
+    }
     return 0;
 }

@@ -154,6 +154,22 @@ struct FixtureQuery final : b2QueryCallback {
 
 // ------------------------------------------------------------------ records
 
+// An object's own transform numbers (only the turn about z matters in 2D).
+struct PhysicsSystem::Local {
+    Vec3 pos;
+    float angle = 0;
+    Vec3 scale;
+    void keep(const GameObject& g) {
+        pos = g.localPosition;
+        angle = g.localEuler.z;
+        scale = g.localScale;
+    }
+    GF_ALWAYS_INLINE bool same(const GameObject& g) const {
+        return sameBits(g.localPosition, pos) && sameBits(g.localEuler.z, angle) &&
+               sameBits(g.localScale, scale);
+    }
+};
+
 struct PhysicsSystem::BodyRec {
     Rigidbody2D* comp = nullptr;
     GameObject* go = nullptr;
@@ -169,11 +185,20 @@ struct PhysicsSystem::BodyRec {
     Vec3 rootScale;
     bool rootKnown = false;
     bool isRoot = false;  // at the last sync
-    // A root's local position, angle and scale as the last sync left them agreed with the body
-    // (or the write-back wrote them): the same numbers again leave nothing to do.
+    // The object's own transform numbers and those of the objects above it (up to kChain of
+    // them), as the last sync left them agreed with the body (or the write-back wrote them): the
+    // same numbers under the same parents again leave nothing to do.
+    static constexpr int kChain = 2;
     bool seen = false;
-    Vec3 seenPos, seenScale;
-    float seenAngle = 0;
+    uint8_t seenUp = 0;  // the objects above it that are kept; the top one is a root
+    Local seenOwn;
+    ObjId seenIds[kChain];
+    const GameObject* seenObjs[kChain]{};  // the same objects while their ids match
+    Local seenChain[kChain];
+    // Goes up whenever the pose the body and its transform agree on, or the world transform
+    // kept with it, may have changed: colliders on the body's own object made from an older
+    // stamp look again.
+    uint32_t poseStamp = 0;
     // The body type and freezes the last settings pass applied (-1: none yet); with them and
     // every other setting equal to the applied ones and nothing pending, the pass has no work.
     int8_t appliedType = -1;
@@ -229,6 +254,7 @@ struct PhysicsSystem::ColliderRec {
     // Ended the last sync built and agreed, on a root body's own object from its scale alone:
     // while the scale and the scene values keep their bits, there is nothing to look at.
     bool quick = false;
+    uint32_t quickStamp = 0;  // its body's pose stamp then
     Vec2 madeOffset, madeSize;
     float madeRadius = 0;
     std::vector<Vec2> madePoints;
@@ -461,10 +487,9 @@ void PhysicsSystem::syncBodies(float dt) {
         if (!r.live) continue;
         // Most bodies are left alone between steps: the same root pose and settings as last time.
         const GameObject& g = *r.go;
-        const bool poseSame = r.seen && !g.parent().id() && sameBits(g.localPosition, r.seenPos) &&
-                              sameBits(g.localEuler.z, r.seenAngle) &&
-                              sameBits(g.localScale, r.seenScale);
-        if (!poseSame) syncBodyPose(r);
+        const bool same =
+            r.seen && r.seenUp == 0 ? !g.parent().id() && r.seenOwn.same(g) : poseUnchanged(r);
+        if (!same) syncBodyPose(r);
         if (!r.body) continue;
         const Rigidbody2D& rb = *r.comp;
         const bool settingsSame =
@@ -476,6 +501,34 @@ void PhysicsSystem::syncBodies(float dt) {
             !r.badSettings;
         if (!settingsSame) applyBodySettings(r, dt);
     }
+}
+
+bool PhysicsSystem::poseUnchanged(const BodyRec& r) {
+    if (!r.seen) return false;
+    const GameObject* g = r.go;
+    if (!r.seenOwn.same(*g)) return false;
+    for (int i = 0; i < r.seenUp; ++i) {
+        if (!(g->parent().id() == r.seenIds[i])) return false;
+        g = r.seenObjs[i];  // that parent: a live object's parent is alive
+        if (!r.seenChain[i].same(*g)) return false;
+    }
+    return !g->parent().id();
+}
+
+bool PhysicsSystem::keepChain(BodyRec& r) {
+    const GameObject* g = r.go;
+    r.seenOwn.keep(*g);
+    int up = 0;
+    for (Obj p = g->parent(); p.id(); p = g->parent()) {
+        if (up == BodyRec::kChain) return false;
+        g = p.get();
+        r.seenIds[up] = p.id();
+        r.seenObjs[up] = g;
+        r.seenChain[up].keep(*g);
+        ++up;
+    }
+    r.seenUp = uint8_t(up);
+    return true;
 }
 
 void PhysicsSystem::syncBodyPose(BodyRec& r) {
@@ -523,12 +576,8 @@ void PhysicsSystem::syncBodyPose(BodyRec& r) {
     }
     r.badPose = false;
     r.world = w;
-    if (r.isRoot) {
-        r.seen = true;
-        r.seenPos = g.localPosition;
-        r.seenAngle = g.localEuler.z;
-        r.seenScale = g.localScale;
-    }
+    r.seen = keepChain(r);
+    ++r.poseStamp;
     if (!r.body) {
         b2BodyDef def;
         def.type = effectiveType(*r.comp);
@@ -651,6 +700,7 @@ void PhysicsSystem::applyBodySettings(BodyRec& r, float dt) {
             r.trigAngle = target;
             writePose(*r.go, r.pos, target);
             r.seen = false;
+            ++r.poseStamp;
             r.world = r.go->localToWorld();
             if (r.joint) r.jointDirty = bodyPassDue_ = true;
         }
@@ -714,14 +764,20 @@ void PhysicsSystem::syncColliders() {
         ColliderRec& c = colliders_[i];
         if (c.quick) {
             const GameObject& g = *c.go;
-            const bool space = c.made == ColliderRec::Made::OwnRootScale
-                                   ? bodies_[size_t(c.body)].seen &&
-                                         sameBits(g.localScale.x, c.L[0]) &&
-                                         sameBits(g.localScale.y, c.L[3])
-                                   : c.placedTree == tree && c.placedBodies == bodiesVersion_ &&
-                                         !g.parent().id() && sameBits(g.localPosition, c.madePos) &&
-                                         sameBits(g.localEuler.z, c.madeAngle) &&
-                                         sameBits(g.localScale, c.madeScale);
+            bool space;
+            if (c.made == ColliderRec::Made::SceneRoot) {
+                space = c.placedTree == tree && c.placedBodies == bodiesVersion_ &&
+                        !g.parent().id() && sameBits(g.localPosition, c.madePos) &&
+                        sameBits(g.localEuler.z, c.madeAngle) &&
+                        sameBits(g.localScale, c.madeScale);
+            } else {
+                // On its body's own object: the body's pose as it was, or (on a root) the
+                // same scale.
+                const BodyRec& b = bodies_[size_t(c.body)];
+                space = b.poseStamp == c.quickStamp ||
+                        (c.made == ColliderRec::Made::OwnRootScale && b.isRoot && b.seen &&
+                         sameBits(g.localScale.x, c.L[0]) && sameBits(g.localScale.y, c.L[3]));
+            }
             if (space && sameShapeAndMaterial(c)) continue;
             c.quick = false;
         }
@@ -873,11 +929,12 @@ GF_ALWAYS_INLINE bool PhysicsSystem::sameShapeAndMaterial(const ColliderRec& c) 
            sameBits(comp.friction, c.friction);
 }
 
-bool PhysicsSystem::quickable(const ColliderRec& c, const BodyRec* br) {
+bool PhysicsSystem::quickable(ColliderRec& c, const BodyRec* br) {
     if (!c.inputsKnown) return false;
     if (c.made == ColliderRec::Made::SceneRoot) return !br && c.body == -1;
-    return c.made == ColliderRec::Made::OwnRootScale && br && br->isRoot && br->go == c.go &&
-           br->seen;
+    if (!br || br->go != c.go || !br->body || br->badPose) return false;
+    c.quickStamp = br->poseStamp;
+    return true;
 }
 
 // Keeps the scene values describe has just made c.built from.
@@ -1019,13 +1076,24 @@ void PhysicsSystem::writeBack() {
         const float a = turned ? turnedTo : b->GetAngle() / kDegToRad;
         if (p == r.pos && a == r.angle) continue;
         writePose(*r.go, p, a);
-        if (r.seen && !r.go->parent()) {
+        ++r.poseStamp;
+        if (r.seen && r.seenUp == 0) {
             // A root takes the pose as written: the next sync finds it agreed.
-            r.seenPos.x = p.x;
-            r.seenPos.y = p.y;
-            r.seenAngle = a;
-        } else {
-            r.seen = false;
+            r.seenOwn.pos.x = p.x;
+            r.seenOwn.pos.y = p.y;
+            r.seenOwn.angle = a;
+        } else if (r.seen) {
+            // Under parents the sync would make the world transform again from the numbers
+            // written; made here once, it is kept if it agrees with the body as the sync would
+            // find.
+            const Affine w = r.go->localToWorld();
+            if (near(w.tx, p.x, kPoseTolerance) && near(w.ty, p.y, kPoseTolerance) &&
+                near(r.go->worldRotation(), a, kAngleTolerance)) {
+                r.world = w;
+                r.seenOwn.keep(*r.go);
+            } else {
+                r.seen = false;
+            }
         }
         r.pos = p;
         r.angle = a;
@@ -1041,7 +1109,8 @@ void PhysicsSystem::writeBack() {
             riders_.clear();
             for (size_t i = 0; i < bodies_.size(); ++i) {
                 const BodyRec& r = bodies_[i];
-                if (r.live && r.body && r.body->GetType() != b2_dynamicBody && r.go->parent())
+                if (r.live && r.body && r.body->GetType() != b2_dynamicBody && r.go->parent() &&
+                    findBody(r.go->parent().get()) >= 0)
                     riders_.push_back(int32_t(i));
             }
         }

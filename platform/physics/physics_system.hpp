@@ -68,6 +68,7 @@ class PhysicsSystem final : public System {
     Log& log() { return world_->log(); }
 
   private:
+    struct Local;
     struct BodyRec;
     struct ColliderRec;
     struct Side {
@@ -95,7 +96,9 @@ class PhysicsSystem final : public System {
     bool sameShapeAndMaterial(const ColliderRec& c) const;
     static void noteMade(ColliderRec& c, const BodyRec* br);
     static void noteInputs(ColliderRec& c);
-    static bool quickable(const ColliderRec& c, const BodyRec* br);
+    static bool quickable(ColliderRec& c, const BodyRec* br);
+    static bool poseUnchanged(const BodyRec& r);
+    static bool keepChain(BodyRec& r);
     static void noteWrites(BodyRec& r);
     void destroyFixtures(ColliderRec& c, bool suppressEnds);
     void applyMass(BodyRec& r);
@@ -161,8 +164,8 @@ class PhysicsSystem final : public System {
     bool changedFound_ = false;               // some collider's answer changed this step
     bool bodyPassDue_ = false;                // some body's mass or freeze joint is to be made
     std::vector<Candidate> scratchFound_;
-    // Bodies written back by this step; bodies that are not dynamic and have a parent (they
-    // ride along with a moved body above them), listed for the tree and fixtures' versions.
+    // Bodies written back by this step; bodies that are not dynamic with a body above them (they
+    // ride along with it when it moves), listed for the tree and fixtures' versions.
     std::vector<BodyRec*> movedNow_;
     std::vector<int32_t> riders_;
     uint64_t ridersTree_ = ~uint64_t(0), ridersBodies_ = 0;

@@ -527,6 +527,10 @@ void FrameDrawer::quad(const DrawTexture& tex, Vec2 center, Vec2 size, float deg
 }
 
 void FrameDrawer::softwareCopy(const DrawTexture& t, const SDL_Rect* src, const SDL_FRect& dst) {
+    // Wholly outside the clip (a panel waiting off screen): SDL would still make its scaled copy.
+    if (dst.x >= float(clip_.x + clip_.w) || dst.y >= float(clip_.y + clip_.h) ||
+        dst.x + dst.w <= float(clip_.x) || dst.y + dst.h <= float(clip_.y))
+        return;
     int sw = src ? src->w : t.w, sh = src ? src->h : t.h;
     if (std::abs(dst.w - sw) <= 1.0f && std::abs(dst.h - sh) <= 1.0f) {
         // Within a pixel of the source's size: copy pixel for pixel, never a scaled copy
@@ -541,6 +545,14 @@ void FrameDrawer::softwareCopy(const DrawTexture& t, const SDL_Rect* src, const 
             return;
         }
         SDL_RenderCopy(renderer_, t.texture, src, &exact);
+    } else if (target_.pixels && t.pixels && uniform(*t.pixels)) {
+        // A plain panel stretched over much of the screen: one colour laid over its rectangle.
+        SDL_RenderFlush(renderer_);
+        const int x0 = int(std::lround(dst.x)), y0 = int(std::lround(dst.y));
+        fillOver(
+            target_,
+            {x0, y0, int(std::lround(dst.x + dst.w)) - x0, int(std::lround(dst.y + dst.h)) - y0},
+            clip_, t.pixels->argb.front());
     } else {
         SDL_RenderCopyF(renderer_, t.texture, src, &dst);
     }

@@ -249,6 +249,51 @@ TEST_F(PhysicsTest, StaticBallParentedUnderMovingPaddleRidesWithIt) {
     EXPECT_GT(paddle.position().x, 1.1f);
 }
 
+// Bodies under an object without a body (the waiting wave balls under their parent): their
+// pose is seen again only when a number on them or above them changes.
+TEST_F(PhysicsTest, BodiesUnderAPlainParentFollowItsMovesAndTurns) {
+    Obj holder = world.create("holder");
+    Obj k = world.create("k", holder);
+    k.setLocalPosition({1, 0, 0});
+    world.add<Rigidbody2D>(k, BodyType::Kinematic);
+    world.add<CircleCollider2D>(k, 0.2f);
+    world.add<Recorder>(k);
+    Obj d = world.create("d", holder);
+    d.setLocalPosition({-1, 0, 0});
+    world.add<Rigidbody2D>(d);
+    world.add<CircleCollider2D>(d, 0.2f);
+    Obj zone = world.create("zone");
+    zone.setPosition({5, 0, 0});
+    world.add<BoxCollider2D>(zone, Vec2{0.5f, 0.5f}).setTrigger(true);
+    world.add<Recorder>(zone);
+    steps(5);
+    EXPECT_NEAR(body(k).position().x, 1, 1e-5f);
+    EXPECT_LT(body(d).position().y, -0.01f) << "the dynamic child falls";
+    EXPECT_NEAR(d.position().y, body(d).position().y, 1e-5f) << "and its transform follows";
+    const float fallen = body(d).position().y;
+
+    holder.setPosition({4, 0, 0});  // moves both children with it
+    world.step();
+    EXPECT_NEAR(body(k).position().x, 5, 1e-5f);
+    EXPECT_EQ(rec(k).triggers.size(), 1u) << "the kinematic child is now in the zone";
+    EXPECT_EQ(rec(zone).triggers.size(), 1u);
+    EXPECT_NEAR(body(d).position().x, 3, 1e-4f);
+    EXPECT_LT(body(d).position().y, fallen);
+    steps(3);
+    EXPECT_EQ(rec(k).triggers.size(), 1u) << "staying in the zone is no new entry";
+
+    holder.setLocalEuler({0, 0, 90});  // turns the kinematic child up above the holder
+    world.step();
+    EXPECT_NEAR(body(k).position().x, 4, 1e-4f);
+    EXPECT_NEAR(body(k).position().y, 1, 1e-4f);
+    EXPECT_NEAR(body(k).rotation(), 90, 1e-3f);
+    holder.setLocalEuler({0, 0, 0});
+    world.step();
+    EXPECT_NEAR(body(k).position().x, 5, 1e-4f);
+    EXPECT_EQ(rec(k).triggers.size(), 2u) << "back in the zone: a new entry";
+    EXPECT_EQ(errors(), 0u);
+}
+
 // What a contact callback does to its own side takes effect safely; the other side still gets
 // its entry.
 struct CallbackCase {
