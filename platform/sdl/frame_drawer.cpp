@@ -545,6 +545,14 @@ void FrameDrawer::softwareCopy(const DrawTexture& t, const SDL_Rect* src, const 
             return;
         }
         SDL_RenderCopy(renderer_, t.texture, src, &exact);
+    } else if (target_.pixels && t.pixels && uniform(*t.pixels)) {
+        // A plain panel stretched over much of the screen: one colour laid over its rectangle.
+        SDL_RenderFlush(renderer_);
+        const int x0 = int(std::lround(dst.x)), y0 = int(std::lround(dst.y));
+        fillOver(
+            target_,
+            {x0, y0, int(std::lround(dst.x + dst.w)) - x0, int(std::lround(dst.y + dst.h)) - y0},
+            clip_, t.pixels->argb.front());
     } else {
         SDL_RenderCopyF(renderer_, t.texture, src, &dst);
     }

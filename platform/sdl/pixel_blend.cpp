@@ -96,4 +96,53 @@ void blendOver(const PixelTarget& t, const Pixels& px, IntRect src, int x, int y
     }
 }
 
+void fillOver(const PixelTarget& t, IntRect rect, IntRect clip, uint32_t argb) {
+    const int x0 = std::max({rect.x, clip.x, 0}), y0 = std::max({rect.y, clip.y, 0});
+    const int x1 = std::min({rect.x + rect.w, clip.x + clip.w, t.w});
+    const int y1 = std::min({rect.y + rect.h, clip.y + clip.h, t.h});
+    const uint32_t a = argb >> 24;
+    if (x1 <= x0 || y1 <= y0 || a == 0) return;
+    const int n = x1 - x0;
+    if (a == 255) {
+        for (int row = y0; row < y1; ++row)
+            std::fill_n(t.pixels + size_t(row) * t.pitch + x0, n, argb);
+        return;
+    }
+    // The colour's share is the same for every pixel: s * a + 128 once, then d * (255 - a).
+    const uint32_t na = 255 - a;
+    const uint32_t sr = ((argb >> 16) & 0xff) * a + 128, sg = ((argb >> 8) & 0xff) * a + 128,
+                   sb = (argb & 0xff) * a + 128;
+    auto mix = [](uint32_t x) { return (x + (x >> 8)) >> 8; };
+    for (int row = y0; row < y1; ++row) {
+        uint32_t* d = t.pixels + size_t(row) * t.pitch + x0;
+        int i = 0;
+#if defined(__SSE2__)
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i keep = _mm_set1_epi16(short(na));
+        const __m128i add =
+            _mm_set_epi16(0, short(sr), short(sg), short(sb), 0, short(sr), short(sg), short(sb));
+        const __m128i opaqueA = _mm_set1_epi32(int(0xff000000u));
+        for (; i + 4 <= n; i += 4) {
+            const __m128i dp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+            __m128i lo = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(dp, zero), keep), add);
+            __m128i hi = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(dp, zero), keep), add);
+            lo = _mm_srli_epi16(_mm_add_epi16(lo, _mm_srli_epi16(lo, 8)), 8);
+            hi = _mm_srli_epi16(_mm_add_epi16(hi, _mm_srli_epi16(hi, 8)), 8);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i),
+                             _mm_or_si128(_mm_packus_epi16(lo, hi), opaqueA));
+        }
+#endif
+        for (; i < n; ++i) {
+            const uint32_t p = d[i];
+            d[i] = 0xff000000u | mix(sr + ((p >> 16) & 0xff) * na) << 16 |
+                   mix(sg + ((p >> 8) & 0xff) * na) << 8 | mix(sb + (p & 0xff) * na);
+        }
+    }
+}
+
+bool uniform(const Pixels& px) {
+    return !px.argb.empty() && std::all_of(px.argb.begin(), px.argb.end(),
+                                           [&](uint32_t p) { return p == px.argb.front(); });
+}
+
 }  // namespace gf::sdl

@@ -21,4 +21,11 @@ struct PixelTarget {
 void blendOver(const PixelTarget& target, const Pixels& pixels, IntRect src, int x, int y,
                IntRect clip, bool opaque);
 
+// Lays one straight-alpha colour over the rectangle `rect` of the target, inside `clip`: a plain
+// panel stretched over the screen, without reading a picture for it.
+void fillOver(const PixelTarget& target, IntRect rect, IntRect clip, uint32_t argb);
+
+// Every pixel of the picture is the same (a plain panel's square).
+bool uniform(const Pixels& pixels);
+
 }  // namespace gf::sdl

@@ -69,4 +69,35 @@ TEST(PixelBlend, PartOfTheSourceLandsAtItsPlace) {
     EXPECT_EQ(dst, (std::vector<uint32_t>{0xff000000u, 0xff000000u, 0xff00ff00u, 0xffff0000u}));
 }
 
+TEST(PixelBlend, OneColourOverARectangleBlendsAsAPictureOfIt) {
+    // Every alpha step on a row of 23 (groups of four and a tail), against the picture blend.
+    std::mt19937 rng(11);
+    for (uint32_t alpha : {0u, 1u, 77u, 128u, 150u, 254u, 255u}) {
+        const uint32_t colour = alpha << 24 | (rng() & 0xffffff);
+        std::vector<uint32_t> a(23 * 5), b;
+        for (uint32_t& p : a) p = 0xff000000u | (rng() & 0xffffff);
+        b = a;
+        Pixels plain;
+        plain.w = 23;
+        plain.h = 5;
+        plain.argb.assign(23 * 5, colour);
+        EXPECT_TRUE(gf::sdl::uniform(plain));
+        gf::sdl::blendOver({a.data(), 23, 5, 23}, plain, {0, 0, 23, 5}, 0, 0, {0, 0, 23, 5}, false);
+        gf::sdl::fillOver({b.data(), 23, 5, 23}, {0, 0, 23, 5}, {0, 0, 23, 5}, colour);
+        EXPECT_EQ(a, b) << "alpha " << alpha;
+    }
+    // Clipped by the clip rectangle and the target.
+    std::vector<uint32_t> dst(6 * 6, 0xff000000u);
+    gf::sdl::fillOver({dst.data(), 6, 6, 6}, {-3, 2, 20, 20}, {0, 0, 4, 6}, 0xffffffffu);
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 6; ++x)
+            EXPECT_EQ(dst[y * 6 + x], (x < 4 && y >= 2) ? 0xffffffffu : 0xff000000u)
+                << x << "," << y;
+    Pixels mixed;
+    mixed.w = 2;
+    mixed.h = 1;
+    mixed.argb = {0xffffffffu, 0xfffffffeu};
+    EXPECT_FALSE(gf::sdl::uniform(mixed));
+}
+
 }  // namespace
