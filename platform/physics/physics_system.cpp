@@ -884,6 +884,10 @@ void PhysicsSystem::syncColliders() {
                     lSame = lSame && near(L[k], c.L[k], kPoseTolerance);
                 }
         }
+        if (lSame && sameShapeAndMaterial(c)) {
+            c.quick = quickable(c, br);
+            continue;
+        }
         if (lSame && c.comp->describes(c.built)) {
             // Same geometry: only flags and material may have changed.
             const bool trig = c.comp->isTrigger();
