@@ -281,8 +281,9 @@ struct PhysicsSystem::ColliderRec {
     const BoxCollider2D* box = nullptr;
     const std::vector<Vec2>* points = nullptr;  // an edge's or a polygon's
     bool inputsKnown = false;
-    // Ended the last sync built and agreed, on a root body's own object from its scale alone:
-    // while the scale and the scene values keep their bits, there is nothing to look at.
+    // Ended the last sync built and agreed, on its body's own object or on the scene body from a
+    // root object: while the space it was made in and the scene values keep their bits, there is
+    // nothing to look at.
     bool quick = false;
     uint32_t quickStamp = 0;  // its body's pose stamp then
     Vec2 madeOffset, madeSize;
@@ -515,7 +516,8 @@ void PhysicsSystem::fixedStep(World&, float dt) {
 void PhysicsSystem::syncBodies(float dt) {
     for (auto& r : bodies_) {
         if (!r.live) continue;
-        // Most bodies are left alone between steps: the same root pose and settings as last time.
+        // Most bodies are left alone between steps: the same transform numbers (its own and those
+        // above it) and the same settings as last time.
         const GameObject& g = *r.go;
         const bool same =
             r.seen && r.seenUp == 0 ? !g.parent().id() && r.seenOwn.same(g) : poseUnchanged(r);
@@ -524,8 +526,7 @@ void PhysicsSystem::syncBodies(float dt) {
         const Rigidbody2D& rb = *r.comp;
         const bool settingsSame =
             r.appliedType == int8_t(rb.type_) && rb.constraints_ == r.appliedConstraints &&
-            !(rb.pendingVelocity_.has_value() | rb.pendingAngularVelocity_.has_value() |
-              rb.pendingAngle_.has_value()) &&
+            !rb.pendingVelocity_ && !rb.pendingAngularVelocity_ && !rb.pendingAngle_ &&
             sameBits(rb.gravityScale, r.appliedGravity) && sameBits(rb.linearDrag, r.appliedDrag) &&
             sameBits(rb.angularDrag, r.appliedAngularDrag) && sameBits(rb.mass, r.appliedMass) &&
             !r.badSettings;
@@ -1119,9 +1120,8 @@ void PhysicsSystem::writeBack() {
             r.seenOwn.angle = a;
         } else if (r.seen) {
             // Under parents the sync would make the world transform again from the numbers
-            // written; made here once, it is kept if it agrees with the body as the sync would
-            // find.
-            // As localToWorld makes it: the parent's world times the local matrix.
+            // written; made here once (as localToWorld makes it: the parent's world times the
+            // local matrix), it is kept if it agrees with the body as the sync would find.
             const GameObject& g = *r.go;
             const Affine w = parentPose.of(*g.parent().get()).world *
                              Affine::trs(g.localPosition, g.localEuler.z, g.localScale);
