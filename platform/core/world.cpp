@@ -630,7 +630,10 @@ void World::destroyPhase() {
         auto queue = std::exchange(destroyQueue_, {});
         for (ObjId id : queue) destroyNow(id);
     }
-    std::erase_if(order_, [this](ObjId id) { return !get(id); });
+    if (orderSwept_ != releases_) {  // only a release leaves a dead id in the order
+        std::erase_if(order_, [this](ObjId id) { return !get(id); });
+        orderSwept_ = releases_;
+    }
     std::erase_if(timers_, [](const Timer& t) { return t.cancelled; });
     sweepRoutines();
 }

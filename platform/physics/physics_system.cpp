@@ -184,19 +184,20 @@ struct FixtureQuery final : b2QueryCallback {
 
 // ------------------------------------------------------------------ records
 
-// An object's own transform numbers (only the turn about z matters in 2D).
+// An object's own transform numbers as far as the physics reads them: x and y of its position
+// and scale, and its turn about z (depth and the other turns move no body and shape no outline).
 struct PhysicsSystem::Local {
-    Vec3 pos;
+    Vec2 pos, scale;
     float angle = 0;
-    Vec3 scale;
     void keep(const GameObject& g) {
-        pos = g.localPosition;
+        pos = g.localPosition.xy();
         angle = g.localEuler.z;
-        scale = g.localScale;
+        scale = g.localScale.xy();
     }
     GF_ALWAYS_INLINE bool same(const GameObject& g) const {
-        return sameBits(g.localPosition, pos) && sameBits(g.localEuler.z, angle) &&
-               sameBits(g.localScale, scale);
+        return sameBits(g.localPosition.x, pos.x) && sameBits(g.localPosition.y, pos.y) &&
+               sameBits(g.localEuler.z, angle) && sameBits(g.localScale.x, scale.x) &&
+               sameBits(g.localScale.y, scale.y);
     }
 };
 
