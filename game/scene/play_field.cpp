@@ -44,17 +44,26 @@ gf::Obj makeBall(gf::World& w, std::string name, gf::Obj parent, gf::Vec3 local)
     return ball;
 }
 
-// The side walls and the ceiling, one chain in picture coordinates.
+// The side walls and the ceiling: three thick blocks whose inner faces are the picture's edges.
+// A thin edge lets a ball through when the paddle's end squeezes it against the wall (the solver
+// pushes it out on the far side); a block always pushes it back into the field.
 void buildWalls(gf::World& w, gf::Obj root) {
     gf::Obj walls = at(w, "walls", root, gf::Vec3{0, 0, 0} - kPlayFieldPos);
-    auto& chain =
-        w.add<gf::EdgeCollider2D>(walls, std::vector<gf::Vec2>{{-kFieldHalfWidth, kWallFootY},
-                                                               {-kFieldHalfWidth, kCeilingY},
-                                                               {kFieldHalfWidth, kCeilingY},
-                                                               {kFieldHalfWidth, kWallFootY}});
-    chain.bounciness = kWallBounciness;
-    chain.category = kLayerDefault | kLayerShared;
-    chain.friction = 0;
+    const float sideHeight = kCeilingY + kWallThickness - kWallFootY;
+    const float sideMidY = (kCeilingY + kWallThickness + kWallFootY) / 2;
+    const float sideMidX = kFieldHalfWidth + kWallThickness / 2;
+    const gf::Vec2 blocks[][2] = {
+        {{-sideMidX, sideMidY}, {kWallThickness, sideHeight}},
+        {{sideMidX, sideMidY}, {kWallThickness, sideHeight}},
+        {{0, kCeilingY + kWallThickness / 2}, {2 * kFieldHalfWidth, kWallThickness}},
+    };
+    for (const auto& [centre, size] : blocks) {
+        auto& block = w.add<gf::BoxCollider2D>(walls, size);
+        block.offset = centre;
+        block.bounciness = kWallBounciness;
+        block.category = kLayerDefault | kLayerShared;
+        block.friction = 0;
+    }
 }
 
 // The ring: a kinematic body turned by physics moves, with a piece in every slot but the open

@@ -121,6 +121,8 @@ inline constexpr gf::Vec3 kPlayFieldPos{0, -3.6f, 0};
 inline constexpr float kFieldHalfWidth = 2.8125f;
 inline constexpr float kCeilingY = 5.0f;    // world
 inline constexpr float kWallFootY = -5.5f;  // world: the walls reach below the floor
+// Thick enough that no push of a frame can carry a ball across a wall or the ceiling.
+inline constexpr float kWallThickness = 1.0f;
 inline constexpr gf::Vec3 kBallStart{0, -0.28f, 0};
 inline constexpr gf::Vec3 kBallScale{0.8608279f, 0.9072173f, 0};
 inline constexpr gf::Vec2 kBallSize{0.3f, 0.3f};  // sprite at scale 1

@@ -117,19 +117,49 @@ b2BodyType effectiveType(const Rigidbody2D& rb) {
     return toB2(rb.bodyType());
 }
 
+// A parent's world transform, its inverse and its world turn, made once for the bodies under it
+// that one write-back moves (they share their parent: the waiting and falling wave balls).
+struct ParentPose {
+    const GameObject* parent = nullptr;
+    Affine world, inverse;
+    float degrees = 0;
+    const ParentPose& of(const GameObject& p) {
+        if (parent != &p) {
+            parent = &p;
+            world = p.localToWorld();
+            inverse = world.inverse();
+            degrees = p.worldRotation();
+        }
+        return *this;
+    }
+    // Moving g moves what is under it: the parent kept may be among it.
+    void moved(const GameObject& g) {
+        for (const GameObject* q = parent; q; q = q->parent().get())
+            if (q == &g) {
+                parent = nullptr;
+                return;
+            }
+    }
+};
+
 // Moves a transform to a world pose, keeping its z.
-void writePose(GameObject& g, Vec2 p, float degrees) {
+void writePose(GameObject& g, Vec2 p, float degrees, ParentPose& kept) {
     if (GameObject* parent = g.parent().get()) {
-        // The parent's world transform once: the object's world z is its own plus the
-        // parent's, and the new local position is the world one brought under the parent.
-        const Affine pw = parent->localToWorld();
-        g.localPosition = pw.inverse().apply({p.x, p.y, g.localPosition.z + pw.tz});
-        g.localEuler.z = degrees - parent->worldRotation();
+        // The object's world z is its own plus the parent's, and the new local position is the
+        // world one brought under the parent.
+        const ParentPose& pp = kept.of(*parent);
+        g.localPosition = pp.inverse.apply({p.x, p.y, g.localPosition.z + pp.world.tz});
+        g.localEuler.z = degrees - pp.degrees;
     } else {
         g.localPosition.x = p.x;
         g.localPosition.y = p.y;
         g.localEuler.z = degrees;
     }
+    kept.moved(g);
+}
+void writePose(GameObject& g, Vec2 p, float degrees) {
+    ParentPose once;
+    writePose(g, p, degrees, once);
 }
 
 // The same bits: the same numbers for every test below (a zero of the other sign, or NaN,
@@ -251,8 +281,9 @@ struct PhysicsSystem::ColliderRec {
     const BoxCollider2D* box = nullptr;
     const std::vector<Vec2>* points = nullptr;  // an edge's or a polygon's
     bool inputsKnown = false;
-    // Ended the last sync built and agreed, on a root body's own object from its scale alone:
-    // while the scale and the scene values keep their bits, there is nothing to look at.
+    // Ended the last sync built and agreed, on its body's own object or on the scene body from a
+    // root object: while the space it was made in and the scene values keep their bits, there is
+    // nothing to look at.
     bool quick = false;
     uint32_t quickStamp = 0;  // its body's pose stamp then
     Vec2 madeOffset, madeSize;
@@ -485,7 +516,8 @@ void PhysicsSystem::fixedStep(World&, float dt) {
 void PhysicsSystem::syncBodies(float dt) {
     for (auto& r : bodies_) {
         if (!r.live) continue;
-        // Most bodies are left alone between steps: the same root pose and settings as last time.
+        // Most bodies are left alone between steps: the same transform numbers (its own and those
+        // above it) and the same settings as last time.
         const GameObject& g = *r.go;
         const bool same =
             r.seen && r.seenUp == 0 ? !g.parent().id() && r.seenOwn.same(g) : poseUnchanged(r);
@@ -494,8 +526,7 @@ void PhysicsSystem::syncBodies(float dt) {
         const Rigidbody2D& rb = *r.comp;
         const bool settingsSame =
             r.appliedType == int8_t(rb.type_) && rb.constraints_ == r.appliedConstraints &&
-            !(rb.pendingVelocity_.has_value() | rb.pendingAngularVelocity_.has_value() |
-              rb.pendingAngle_.has_value()) &&
+            !rb.pendingVelocity_ && !rb.pendingAngularVelocity_ && !rb.pendingAngle_ &&
             sameBits(rb.gravityScale, r.appliedGravity) && sameBits(rb.linearDrag, r.appliedDrag) &&
             sameBits(rb.angularDrag, r.appliedAngularDrag) && sameBits(rb.mass, r.appliedMass) &&
             !r.badSettings;
@@ -854,6 +885,10 @@ void PhysicsSystem::syncColliders() {
                     lSame = lSame && near(L[k], c.L[k], kPoseTolerance);
                 }
         }
+        if (lSame && sameShapeAndMaterial(c)) {
+            c.quick = quickable(c, br);
+            continue;
+        }
         if (lSame && c.comp->describes(c.built)) {
             // Same geometry: only flags and material may have changed.
             const bool trig = c.comp->isTrigger();
@@ -1038,6 +1073,7 @@ void PhysicsSystem::noteWrites(BodyRec& r) {
 }
 
 void PhysicsSystem::writeBack() {
+    ParentPose parentPose;
     for (auto& r : bodies_) {
         // A static body, or a kinematic one with no velocity, stays where it is (a kinematic
         // body's velocity changes only through the settings pass and the turn below).
@@ -1075,7 +1111,7 @@ void PhysicsSystem::writeBack() {
         const Vec2 p = fromB2(b->GetPosition());
         const float a = turned ? turnedTo : b->GetAngle() / kDegToRad;
         if (p == r.pos && a == r.angle) continue;
-        writePose(*r.go, p, a);
+        writePose(*r.go, p, a, parentPose);
         ++r.poseStamp;
         if (r.seen && r.seenUp == 0) {
             // A root takes the pose as written: the next sync finds it agreed.
@@ -1084,9 +1120,11 @@ void PhysicsSystem::writeBack() {
             r.seenOwn.angle = a;
         } else if (r.seen) {
             // Under parents the sync would make the world transform again from the numbers
-            // written; made here once, it is kept if it agrees with the body as the sync would
-            // find.
-            const Affine w = r.go->localToWorld();
+            // written; made here once (as localToWorld makes it: the parent's world times the
+            // local matrix), it is kept if it agrees with the body as the sync would find.
+            const GameObject& g = *r.go;
+            const Affine w = parentPose.of(*g.parent().get()).world *
+                             Affine::trs(g.localPosition, g.localEuler.z, g.localScale);
             if (near(w.tx, p.x, kPoseTolerance) && near(w.ty, p.y, kPoseTolerance) &&
                 near(r.go->worldRotation(), a, kAngleTolerance)) {
                 r.world = w;

@@ -5,6 +5,9 @@
 // into their transforms, our own overlap test for trigger pairs Box2D does not pair (kinematic
 // with kinematic or static), then the step's trigger entries and then its contact entries go to
 // every component of both objects. Nothing touches Box2D while it steps.
+// Most of a field sits still between steps: a body, a collider or a kinematic collider's overlap
+// answer whose numbers keep their bits since the last step (the object's and its parents'
+// transform, the component's scene values, what it overlaps) is passed over with a few compares.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -155,9 +158,9 @@ class PhysicsSystem final : public System {
     uint64_t stillEpoch_ = 0;  // goes up as the still triggers move or the lists are made
     bool overlapsReset_ = false;
     std::vector<int32_t> kinematic_;          // slots of colliders on kinematic bodies
+    std::vector<int32_t> kinematicTriggers_;  // those of them that are triggers
     std::vector<b2Fixture*> stillTriggers_;   // trigger fixtures on bodies that are not dynamic
     std::vector<float> triggerBounds_;        // their boxes
-    std::vector<int32_t> kinematicTriggers_;  // those of them that are triggers
     std::vector<int32_t> stillBodies_;        // slots of bodies not dynamic, with fixtures
     std::vector<int32_t> touched_;            // bodies moved since the last test, maybe still
     std::vector<int32_t> movedStill_;         // still bodies that did move since the last test
