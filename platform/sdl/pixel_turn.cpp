@@ -122,9 +122,9 @@ TurnedPart turnPart(const Pixels& px, IntRect src, const TurnPlace& p, long maxP
     out.pixels.h = bh;
     out.pixels.argb.assign(size_t(bw) * bh, 0);
 
-    // The part premultiplied, with two clear texels around it: a sample beside the part reads
-    // clear texels and fades out, and no sample needs a bounds check.
-    constexpr int kPad = 2;
+    // The part premultiplied, with three clear texels around it: a sample beside the part reads
+    // clear texels and fades out, and a row that keeps within the padding needs no bounds check.
+    constexpr int kPad = 3;
     const int pw = src.w + 2 * kPad, ph = src.h + 2 * kPad;
     std::vector<uint32_t> pre(size_t(pw) * ph, 0);
     for (int y = 0; y < src.h; ++y) {
@@ -162,13 +162,23 @@ TurnedPart turnPart(const Pixels& px, IntRect src, const TurnPlace& p, long maxP
         uint32_t* line = out.pixels.argb.data() + size_t(row) * bw;
         int32_t fx = int32_t(std::lround((fx0 + float(c0) * duX) * kOne));
         int32_t fy = int32_t(std::lround((fy0 + float(c0) * dvX) * kOne));
-        for (int col = c0; col < c1; ++col, fx += stepX, fy += stepY) {
-            // Beyond the padding every texel is clear: the clamp keeps the reads inside it.
-            const int32_t cx = std::clamp(fx, 0, maxX), cy = std::clamp(fy, 0, maxY);
+        auto sample = [&](int col, int32_t cx, int32_t cy) __attribute__((always_inline)) {
             const uint32_t ax = uint32_t(cx >> 8) & 0xff, ay = uint32_t(cy >> 8) & 0xff;
             const uint32_t* t = pre.data() + size_t(cy >> 16) * pw + (cx >> 16);
-            if ((t[0] | t[1] | t[pw] | t[pw + 1]) == 0) continue;  // clear all round
+            if ((t[0] | t[1] | t[pw] | t[pw + 1]) == 0) return;  // clear all round
             line[col] = straight(bilinear(t, pw, ax, ay));
+        };
+        // The texel place runs straight along the row: when both ends lie inside the padded
+        // part, every sample between does.
+        const int64_t lastX = int64_t(fx) + int64_t(c1 - 1 - c0) * stepX;
+        const int64_t lastY = int64_t(fy) + int64_t(c1 - 1 - c0) * stepY;
+        auto inside = [](int64_t v, int32_t max) { return v >= 0 && v <= max; };
+        if (inside(fx, maxX) && inside(lastX, maxX) && inside(fy, maxY) && inside(lastY, maxY)) {
+            for (int col = c0; col < c1; ++col, fx += stepX, fy += stepY) sample(col, fx, fy);
+        } else {
+            // Beyond the padding every texel is clear: the clamp keeps the reads inside it.
+            for (int col = c0; col < c1; ++col, fx += stepX, fy += stepY)
+                sample(col, std::clamp(fx, 0, maxX), std::clamp(fy, 0, maxY));
         }
     }
     return out;
