@@ -142,9 +142,9 @@ struct ParentPose {
     }
 };
 
-// Moves a transform to a world pose, keeping its z.
-void writePose(GameObject& g, Vec2 p, float degrees, ParentPose& kept) {
-    if (GameObject* parent = g.parent().get()) {
+// Moves a transform to a world pose, keeping its z; parent is the object's parent (or null).
+void writePose(GameObject& g, const GameObject* parent, Vec2 p, float degrees, ParentPose& kept) {
+    if (parent) {
         // The object's world z is its own plus the parent's, and the new local position is the
         // world one brought under the parent.
         const ParentPose& pp = kept.of(*parent);
@@ -155,11 +155,11 @@ void writePose(GameObject& g, Vec2 p, float degrees, ParentPose& kept) {
         g.localPosition.y = p.y;
         g.localEuler.z = degrees;
     }
-    kept.moved(g);
+    if (!g.children().empty()) kept.moved(g);
 }
 void writePose(GameObject& g, Vec2 p, float degrees) {
     ParentPose once;
-    writePose(g, p, degrees, once);
+    writePose(g, g.parent().get(), p, degrees, once);
 }
 
 // The same bits: the same numbers for every test below (a zero of the other sign, or NaN,
@@ -230,11 +230,19 @@ struct PhysicsSystem::BodyRec {
     // kept with it, may have changed: colliders on the body's own object made from an older
     // stamp look again.
     uint32_t poseStamp = 0;
+    // The object's scale down its parents (x and y, signed), and whether every object above it
+    // is scaled alike on x and y: then a collider on the object itself lies in the body's space
+    // unturned and scaled by ownScale alone (the body takes the object's world turn). Its stamp
+    // goes up whenever either changes.
+    Vec2 ownScale{1, 1};
+    bool ownDiagonal = false;
+    uint32_t scaleStamp = 0;
     // The body type and freezes the last settings pass applied (-1: none yet); with them and
     // every other setting equal to the applied ones and nothing pending, the pass has no work.
     int8_t appliedType = -1;
     bool movedNow = false;  // written back by this step
     Affine world;           // the object's world transform at this sync
+    bool worldKnown = false;  // world holds all of it (the write-back keeps only its position)
     Vec2 frozenPos;
     Constraints appliedConstraints = Constraints::None;
     float appliedGravity = 1, appliedDrag = 0, appliedAngularDrag = 0, appliedMass = 1;
@@ -271,9 +279,9 @@ struct PhysicsSystem::ColliderRec {
     ShapeDesc built;  // what the fixtures were made from
     float L[6]{};     // collider object's local space to its body's space
     bool hasBuilt = false;
-    // How L was made when built: from a root body's own object scale alone, or (on the scene
-    // body) from a root object's local transform, which is kept to see it unchanged.
-    enum class Made : uint8_t { Other, OwnRootScale, SceneRoot } made = Made::Other;
+    // How L was made when built: on its body's own object from the body's ownScale alone, or
+    // (on the scene body) from a root object's local transform, which is kept to see it unchanged.
+    enum class Made : uint8_t { Other, OwnScale, SceneRoot } made = Made::Other;
     Vec3 madePos, madeScale;
     float madeAngle = 0;
     // The collider as its own class (one of them), and the scene values its outline was made
@@ -286,7 +294,7 @@ struct PhysicsSystem::ColliderRec {
     // root object: while the space it was made in and the scene values keep their bits, there is
     // nothing to look at.
     bool quick = false;
-    uint32_t quickStamp = 0;  // its body's pose stamp then
+    uint32_t quickStamp = 0;  // its body's scale stamp (OwnScale) or pose stamp then
     Vec2 madeOffset, madeSize;
     float madeRadius = 0;
     std::vector<Vec2> madePoints;
@@ -608,8 +616,10 @@ void PhysicsSystem::syncBodyPose(BodyRec& r) {
     }
     r.badPose = false;
     r.world = w;
+    r.worldKnown = true;
     r.seen = keepChain(r);
     ++r.poseStamp;
+    noteOwnScale(r);
     if (!r.body) {
         b2BodyDef def;
         def.type = effectiveType(*r.comp);
@@ -631,6 +641,23 @@ void PhysicsSystem::syncBodyPose(BodyRec& r) {
         r.pos = r.frozenPos = p;
         r.angle = a;
         if (r.joint) r.jointDirty = bodyPassDue_ = true;
+    }
+}
+
+void PhysicsSystem::noteOwnScale(BodyRec& r) {
+    const GameObject* g = r.go;
+    Vec2 s = g->localScale.xy();
+    bool diagonal = true;
+    if (!r.isRoot)
+        for (const GameObject* p = g->parent().get(); p; p = p->parent().get()) {
+            // As chainScale multiplies them.
+            s = {s.x * p->localScale.x, s.y * p->localScale.y};
+            diagonal = diagonal && p->localScale.x == p->localScale.y;
+        }
+    if (!sameBits(s, r.ownScale) || diagonal != r.ownDiagonal) {
+        r.ownScale = s;
+        r.ownDiagonal = diagonal;
+        ++r.scaleStamp;
     }
 }
 
@@ -734,6 +761,7 @@ void PhysicsSystem::applyBodySettings(BodyRec& r, float dt) {
             r.seen = false;
             ++r.poseStamp;
             r.world = r.go->localToWorld();
+            r.worldKnown = true;
             if (r.joint) r.jointDirty = bodyPassDue_ = true;
         }
     }
@@ -803,12 +831,11 @@ void PhysicsSystem::syncColliders() {
                         sameBits(g.localEuler.z, c.madeAngle) &&
                         sameBits(g.localScale, c.madeScale);
             } else {
-                // On its body's own object: the body's pose as it was, or (on a root) the
-                // same scale.
+                // On its body's own object: made from the body's scale alone, the same scale;
+                // otherwise the body's pose as it was.
                 const BodyRec& b = bodies_[size_t(c.body)];
-                space = b.poseStamp == c.quickStamp ||
-                        (c.made == ColliderRec::Made::OwnRootScale && b.isRoot && b.seen &&
-                         sameBits(g.localScale.x, c.L[0]) && sameBits(g.localScale.y, c.L[3]));
+                space = (c.made == ColliderRec::Made::OwnScale ? b.scaleStamp : b.poseStamp) ==
+                        c.quickStamp;
             }
             if (space && sameShapeAndMaterial(c)) continue;
             c.quick = false;
@@ -836,11 +863,12 @@ void PhysicsSystem::syncColliders() {
         // The collider object's local space in its body's space.
         float L[6];
         const bool rootBody = br && br->isRoot;
+        const bool ownScaled = br && br->go == c.go && br->ownDiagonal;
         const GameObject& g = *c.go;
         bool lSame = false;
-        if (c.hasBuilt && c.made == ColliderRec::Made::OwnRootScale && rootBody && br->go == c.go) {
+        if (c.hasBuilt && c.made == ColliderRec::Made::OwnScale && ownScaled) {
             // Built from this scale alone: the same scale is the same space.
-            lSame = sameBits(g.localScale.x, c.L[0]) && sameBits(g.localScale.y, c.L[3]);
+            lSame = sameBits(br->ownScale.x, c.L[0]) && sameBits(br->ownScale.y, c.L[3]);
         } else if (c.hasBuilt && c.made == ColliderRec::Made::SceneRoot && !br &&
                    !g.parent().id()) {
             // Built from these very local numbers: the same numbers make the same space.
@@ -850,9 +878,12 @@ void PhysicsSystem::syncColliders() {
         if (lSame) {
             if (sameShapeAndMaterial(c)) continue;
             std::copy(c.L, c.L + 6, L);
-        } else if (rootBody && br->go == c.go) {
-            // On a root body's own object: only the object's scale is left in the body's space.
-            const Vec3 sc = c.go->localScale;
+        } else if (ownScaled) {
+            // On its body's own object: the body sits at the object's world position turned as
+            // the object is, so only the object's scale down its parents is left in the body's
+            // space (exactly; composing the inverse body pose with the world transform gives the
+            // same but for rounding).
+            const Vec2 sc = br->ownScale;
             L[0] = sc.x, L[1] = 0, L[2] = 0, L[3] = sc.y, L[4] = 0, L[5] = 0;
         } else if (rootBody && c.go->parent().id() == br->objId) {
             // A child of a root body's object: its local transform under the body's scale.
@@ -862,7 +893,7 @@ void PhysicsSystem::syncColliders() {
             L[4] = sc.x * m.tx, L[5] = sc.y * m.ty;
         } else if (br) {
             bodyTrig(*br);
-            const Affine w = br->go == c.go ? br->world : c.go->localToWorld();
+            const Affine w = br->go == c.go && br->worldKnown ? br->world : c.go->localToWorld();
             const float cs = br->cosA, sn = br->sinA;
             const float dx = w.tx - br->pos.x, dy = w.ty - br->pos.y;
             L[0] = cs * w.a + sn * w.b;
@@ -969,7 +1000,12 @@ bool PhysicsSystem::quickable(ColliderRec& c, const BodyRec* br) {
     if (!c.inputsKnown) return false;
     if (c.made == ColliderRec::Made::SceneRoot) return !br && c.body == -1;
     if (!br || br->go != c.go || !br->body || br->badPose) return false;
-    c.quickStamp = br->poseStamp;
+    // Its space is the body's scale alone while the objects above stay scaled alike and the
+    // space built is unturned; otherwise it follows the body's pose.
+    const bool scaleOnly = br->ownDiagonal && c.L[1] == 0 && c.L[2] == 0 && c.L[4] == 0 &&
+                           c.L[5] == 0;
+    c.made = scaleOnly ? ColliderRec::Made::OwnScale : ColliderRec::Made::Other;
+    c.quickStamp = scaleOnly ? br->scaleStamp : br->poseStamp;
     return true;
 }
 
@@ -985,9 +1021,9 @@ void PhysicsSystem::noteInputs(ColliderRec& c) {
 void PhysicsSystem::noteMade(ColliderRec& c, const BodyRec* br) {
     const GameObject& g = *c.go;
     c.made = ColliderRec::Made::Other;
-    if (br && br->isRoot && br->go == c.go && c.L[1] == 0 && c.L[2] == 0 && c.L[4] == 0 &&
+    if (br && br->go == c.go && br->ownDiagonal && c.L[1] == 0 && c.L[2] == 0 && c.L[4] == 0 &&
         c.L[5] == 0) {
-        c.made = ColliderRec::Made::OwnRootScale;
+        c.made = ColliderRec::Made::OwnScale;
     } else if (!br && !g.parent().id()) {
         c.made = ColliderRec::Made::SceneRoot;
         c.madePos = g.localPosition;
@@ -1112,24 +1148,33 @@ void PhysicsSystem::writeBack() {
         const Vec2 p = fromB2(b->GetPosition());
         const float a = turned ? turnedTo : b->GetAngle() / kDegToRad;
         if (p == r.pos && a == r.angle) continue;
-        writePose(*r.go, p, a, parentPose);
+        // While seen, the parents kept are the object's own (the tree does not change within a
+        // step).
+        GameObject& g = *r.go;
+        writePose(g, r.seen ? (r.seenUp ? r.seenObjs[0] : nullptr) : g.parent().get(), p, a,
+                  parentPose);
         ++r.poseStamp;
+        r.worldKnown = false;
         if (r.seen && r.seenUp == 0) {
             // A root takes the pose as written: the next sync finds it agreed.
             r.seenOwn.pos.x = p.x;
             r.seenOwn.pos.y = p.y;
             r.seenOwn.angle = a;
         } else if (r.seen) {
-            // Under parents the sync would make the world transform again from the numbers
-            // written; made here once (as localToWorld makes it: the parent's world times the
-            // local matrix), it is kept if it agrees with the body as the sync would find.
-            const GameObject& g = *r.go;
-            const Affine w = parentPose.of(*g.parent().get()).world *
-                             Affine::trs(g.localPosition, g.localEuler.z, g.localScale);
-            if (near(w.tx, p.x, kPoseTolerance) && near(w.ty, p.y, kPoseTolerance) &&
-                near(r.go->worldRotation(), a, kAngleTolerance)) {
-                r.world = w;
-                r.seenOwn.keep(*r.go);
+            // Under parents the sync would make the world position and turn again from the
+            // numbers written; made here once (the position as localToWorld makes it: the
+            // parent's world applied to the local position; the turn summed as worldRotation
+            // sums it), the numbers are kept if they agree with the body as the sync would find.
+            // The world's turn and scale part is made only where a collider needs it.
+            const Affine& pw = parentPose.of(*r.seenObjs[0]).world;
+            const Vec3 lp = g.localPosition;
+            const float wx = pw.a * lp.x + pw.c * lp.y + pw.tx;
+            const float wy = pw.b * lp.x + pw.d * lp.y + pw.ty;
+            float turn = g.localEuler.z;
+            for (int i = 0; i < r.seenUp; ++i) turn += r.seenObjs[i]->localEuler.z;
+            if (near(wx, p.x, kPoseTolerance) && near(wy, p.y, kPoseTolerance) &&
+                near(turn, a, kAngleTolerance)) {
+                r.seenOwn.keep(g);
             } else {
                 r.seen = false;
             }

@@ -92,6 +92,7 @@ class PhysicsSystem final : public System {
     // sync before the step
     void syncBodies(float dt);
     void syncBodyPose(BodyRec& r);
+    static void noteOwnScale(BodyRec& r);
     static void bodyTrig(BodyRec& r);  // cosA and sinA of the body's angle, made when it changed
     void applyBodySettings(BodyRec& r, float dt);
     void syncColliders();
