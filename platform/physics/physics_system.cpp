@@ -143,7 +143,8 @@ struct ParentPose {
 };
 
 // Moves a transform to a world pose, keeping its z; parent is the object's parent (or null).
-void writePose(GameObject& g, const GameObject* parent, Vec2 p, float degrees, ParentPose& kept) {
+GF_ALWAYS_INLINE void writePose(GameObject& g, const GameObject* parent, Vec2 p, float degrees,
+                                 ParentPose& kept) {
     if (parent) {
         // The object's world z is its own plus the parent's, and the new local position is the
         // world one brought under the parent.
@@ -154,8 +155,9 @@ void writePose(GameObject& g, const GameObject* parent, Vec2 p, float degrees, P
         g.localPosition.x = p.x;
         g.localPosition.y = p.y;
         g.localEuler.z = degrees;
+        // The parent kept may be under g (under parents it is g's own parent, which is not).
+        if (!g.children().empty()) kept.moved(g);
     }
-    if (!g.children().empty()) kept.moved(g);
 }
 void writePose(GameObject& g, Vec2 p, float degrees) {
     ParentPose once;
@@ -167,6 +169,20 @@ void writePose(GameObject& g, Vec2 p, float degrees) {
 template <class T>
 bool sameBits(const T& a, const T& b) {
     return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+// The bits of two numbers that differ (zero: the same bits), to test several at once without
+// a branch for each.
+GF_ALWAYS_INLINE uint32_t bitsApart(float a, float b) {
+    uint32_t x, y;
+    std::memcpy(&x, &a, 4);
+    std::memcpy(&y, &b, 4);
+    return x ^ y;
+}
+GF_ALWAYS_INLINE uint64_t bitsApart(Vec2 a, Vec2 b) {
+    uint64_t x, y;
+    std::memcpy(&x, &a, 8);
+    std::memcpy(&y, &b, 8);
+    return x ^ y;
 }
 
 bool near(float a, float b, float tolerance) {
@@ -195,9 +211,8 @@ struct PhysicsSystem::Local {
         scale = g.localScale.xy();
     }
     GF_ALWAYS_INLINE bool same(const GameObject& g) const {
-        return sameBits(g.localPosition.x, pos.x) && sameBits(g.localPosition.y, pos.y) &&
-               sameBits(g.localEuler.z, angle) && sameBits(g.localScale.x, scale.x) &&
-               sameBits(g.localScale.y, scale.y);
+        return (bitsApart(g.localPosition.xy(), pos) | bitsApart(g.localScale.xy(), scale) |
+                bitsApart(g.localEuler.z, angle)) == 0;
     }
 };
 
@@ -533,12 +548,16 @@ void PhysicsSystem::syncBodies(float dt) {
         if (!same) syncBodyPose(r);
         if (!r.body) continue;
         const Rigidbody2D& rb = *r.comp;
-        const bool settingsSame =
-            r.appliedType == int8_t(rb.type_) && rb.constraints_ == r.appliedConstraints &&
-            !rb.pendingVelocity_ && !rb.pendingAngularVelocity_ && !rb.pendingAngle_ &&
-            sameBits(rb.gravityScale, r.appliedGravity) && sameBits(rb.linearDrag, r.appliedDrag) &&
-            sameBits(rb.angularDrag, r.appliedAngularDrag) && sameBits(rb.mass, r.appliedMass) &&
-            !r.badSettings;
+        const uint32_t apart =
+            (uint32_t(uint8_t(r.appliedType)) ^ uint32_t(rb.type_)) |
+            (uint32_t(rb.constraints_) ^ uint32_t(r.appliedConstraints)) |
+            uint32_t(rb.pendingVelocity_.has_value()) |
+            uint32_t(rb.pendingAngularVelocity_.has_value()) |
+            uint32_t(rb.pendingAngle_.has_value()) | bitsApart(rb.gravityScale, r.appliedGravity) |
+            bitsApart(rb.linearDrag, r.appliedDrag) |
+            bitsApart(rb.angularDrag, r.appliedAngularDrag) | bitsApart(rb.mass, r.appliedMass) |
+            uint32_t(r.badSettings);
+        const bool settingsSame = apart == 0;
         if (!settingsSame) applyBodySettings(r, dt);
     }
 }
