@@ -131,6 +131,10 @@ inline constexpr float kDoorX = 1.92f;
 inline constexpr float kDoorY = -0.6f;
 inline constexpr float kDoorHalf = 0.34f;
 inline constexpr float kDoorThick = 0.1f;  // the door and its partner edge, one above the other
+// Degrees the doors lean, high on the wall side: a ball that falls on a door straight down (a
+// second ball launched with a throw's (0, 3)) is sent off towards the ring; on a level door it
+// bounced between the door and the ceiling for ever, out of the paddle's reach.
+inline constexpr float kDoorTilt = 12.0f;
 inline constexpr gf::Color kDoorColour = gf::Color::rgba8(255, 205, 80);
 
 }  // namespace glassfall::scene

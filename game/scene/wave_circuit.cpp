@@ -184,9 +184,11 @@ void buildDoors(gf::World& w, gf::Obj root) {
         const std::string s = side < 0 ? "left" : "right";
         const gf::Vec3 pos{side * kDoorX, kDoorY, 0};
         gf::Obj partner = atWorld(w, "door_frame_" + s, root, pos);
+        partner.setLocalEuler({0, 0, side * kDoorTilt});
         w.add<gf::EdgeCollider2D>(partner, std::vector<gf::Vec2>{{-kDoorHalf, kDoorThick / 2},
                                                                  {kDoorHalf, kDoorThick / 2}});
         gf::Obj door = atWorld(w, "door_" + s, root, pos);
+        door.setLocalEuler({0, 0, side * kDoorTilt});
         sprite(w, door, "bar", {2 * kDoorHalf + 0.08f, kDoorThick + 0.08f}, kDoorColour, 4);
         w.add<gf::EdgeCollider2D>(door, std::vector<gf::Vec2>{{-kDoorHalf, -kDoorThick / 2},
                                                               {kDoorHalf, -kDoorThick / 2}});
