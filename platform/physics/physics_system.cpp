@@ -144,7 +144,7 @@ struct ParentPose {
 
 // Moves a transform to a world pose, keeping its z; parent is the object's parent (or null).
 GF_ALWAYS_INLINE void writePose(GameObject& g, const GameObject* parent, Vec2 p, float degrees,
-                                 ParentPose& kept) {
+                                ParentPose& kept) {
     if (parent) {
         // The object's world z is its own plus the parent's, and the new local position is the
         // world one brought under the parent.
@@ -255,8 +255,8 @@ struct PhysicsSystem::BodyRec {
     // The body type and freezes the last settings pass applied (-1: none yet); with them and
     // every other setting equal to the applied ones and nothing pending, the pass has no work.
     int8_t appliedType = -1;
-    bool movedNow = false;  // written back by this step
-    Affine world;           // the object's world transform at this sync
+    bool movedNow = false;    // written back by this step
+    Affine world;             // the object's world transform at this sync
     bool worldKnown = false;  // world holds all of it (the write-back keeps only its position)
     Vec2 frozenPos;
     Constraints appliedConstraints = Constraints::None;
@@ -548,15 +548,15 @@ void PhysicsSystem::syncBodies(float dt) {
         if (!same) syncBodyPose(r);
         if (!r.body) continue;
         const Rigidbody2D& rb = *r.comp;
-        const uint32_t apart =
-            (uint32_t(uint8_t(r.appliedType)) ^ uint32_t(rb.type_)) |
-            (uint32_t(rb.constraints_) ^ uint32_t(r.appliedConstraints)) |
-            uint32_t(rb.pendingVelocity_.has_value()) |
-            uint32_t(rb.pendingAngularVelocity_.has_value()) |
-            uint32_t(rb.pendingAngle_.has_value()) | bitsApart(rb.gravityScale, r.appliedGravity) |
-            bitsApart(rb.linearDrag, r.appliedDrag) |
-            bitsApart(rb.angularDrag, r.appliedAngularDrag) | bitsApart(rb.mass, r.appliedMass) |
-            uint32_t(r.badSettings);
+        const uint32_t apart = (uint32_t(uint8_t(r.appliedType)) ^ uint32_t(rb.type_)) |
+                               (uint32_t(rb.constraints_) ^ uint32_t(r.appliedConstraints)) |
+                               uint32_t(rb.pendingVelocity_.has_value()) |
+                               uint32_t(rb.pendingAngularVelocity_.has_value()) |
+                               uint32_t(rb.pendingAngle_.has_value()) |
+                               bitsApart(rb.gravityScale, r.appliedGravity) |
+                               bitsApart(rb.linearDrag, r.appliedDrag) |
+                               bitsApart(rb.angularDrag, r.appliedAngularDrag) |
+                               bitsApart(rb.mass, r.appliedMass) | uint32_t(r.badSettings);
         const bool settingsSame = apart == 0;
         if (!settingsSame) applyBodySettings(r, dt);
     }
@@ -886,7 +886,8 @@ void PhysicsSystem::syncColliders() {
         const GameObject& g = *c.go;
         bool lSame = false;
         if (c.hasBuilt && c.made == ColliderRec::Made::OwnScale && ownScaled) {
-            // Built from this scale alone: the same scale is the same space.
+            // Built from this very scale (a root body's are made from the scale alone): the same
+            // space.
             lSame = sameBits(br->ownScale.x, c.L[0]) && sameBits(br->ownScale.y, c.L[3]);
         } else if (c.hasBuilt && c.made == ColliderRec::Made::SceneRoot && !br &&
                    !g.parent().id()) {
@@ -900,8 +901,8 @@ void PhysicsSystem::syncColliders() {
         } else if (ownScaled) {
             // On its body's own object: the body sits at the object's world position turned as
             // the object is, so only the object's scale down its parents is left in the body's
-            // space (exactly; composing the inverse body pose with the world transform gives the
-            // same but for rounding).
+            // space (composing the inverse body pose with the world transform gives the same but
+            // for rounding, and for the few micrometres body and transform may differ by).
             const Vec2 sc = br->ownScale;
             L[0] = sc.x, L[1] = 0, L[2] = 0, L[3] = sc.y, L[4] = 0, L[5] = 0;
         } else if (rootBody && c.go->parent().id() == br->objId) {
@@ -911,16 +912,7 @@ void PhysicsSystem::syncColliders() {
             L[0] = sc.x * m.a, L[1] = sc.y * m.b, L[2] = sc.x * m.c, L[3] = sc.y * m.d;
             L[4] = sc.x * m.tx, L[5] = sc.y * m.ty;
         } else if (br) {
-            bodyTrig(*br);
-            const Affine w = br->go == c.go && br->worldKnown ? br->world : c.go->localToWorld();
-            const float cs = br->cosA, sn = br->sinA;
-            const float dx = w.tx - br->pos.x, dy = w.ty - br->pos.y;
-            L[0] = cs * w.a + sn * w.b;
-            L[1] = -sn * w.a + cs * w.b;
-            L[2] = cs * w.c + sn * w.d;
-            L[3] = -sn * w.c + cs * w.d;
-            L[4] = cs * dx + sn * dy;
-            L[5] = -sn * dx + cs * dy;
+            composeInBody(*br, c, L);
         } else {
             const Affine w = c.go->localToWorld();
             L[0] = w.a, L[1] = w.b, L[2] = w.c, L[3] = w.d, L[4] = w.tx, L[5] = w.ty;
@@ -968,6 +960,9 @@ void PhysicsSystem::syncColliders() {
             destroyFixtures(c, false);  // the body's own pose error line has said it
             continue;
         }
+        // Under parents the fixtures are made from the space composed as for any other collider
+        // (the numbers they were always made from); between builds the scale alone tells.
+        if (ownScaled && !rootBody) composeInBody(*br, c, L);
         const bool ok = c.comp->describe(scratch_, scratchError_);
         if (!ok) {
             if (!c.badLogged || !(scratch_ == c.built))
@@ -1015,14 +1010,28 @@ GF_ALWAYS_INLINE bool PhysicsSystem::sameShapeAndMaterial(const ColliderRec& c) 
            sameBits(comp.friction, c.friction);
 }
 
+// The collider object's local space in its body's space, from the body's pose and the object's
+// world transform.
+void PhysicsSystem::composeInBody(BodyRec& br, const ColliderRec& c, float L[6]) {
+    bodyTrig(br);
+    const Affine w = br.go == c.go && br.worldKnown ? br.world : c.go->localToWorld();
+    const float cs = br.cosA, sn = br.sinA;
+    const float dx = w.tx - br.pos.x, dy = w.ty - br.pos.y;
+    L[0] = cs * w.a + sn * w.b;
+    L[1] = -sn * w.a + cs * w.b;
+    L[2] = cs * w.c + sn * w.d;
+    L[3] = -sn * w.c + cs * w.d;
+    L[4] = cs * dx + sn * dy;
+    L[5] = -sn * dx + cs * dy;
+}
+
 bool PhysicsSystem::quickable(ColliderRec& c, const BodyRec* br) {
     if (!c.inputsKnown) return false;
     if (c.made == ColliderRec::Made::SceneRoot) return !br && c.body == -1;
     if (!br || br->go != c.go || !br->body || br->badPose) return false;
-    // Its space is the body's scale alone while the objects above stay scaled alike and the
-    // space built is unturned; otherwise it follows the body's pose.
-    const bool scaleOnly = br->ownDiagonal && c.L[1] == 0 && c.L[2] == 0 && c.L[4] == 0 &&
-                           c.L[5] == 0;
+    // Its space is the body's scale alone while the objects above stay scaled alike (the long
+    // way has just found the space built agreeing with it); otherwise it follows the body's pose.
+    const bool scaleOnly = br->ownDiagonal;
     c.made = scaleOnly ? ColliderRec::Made::OwnScale : ColliderRec::Made::Other;
     c.quickStamp = scaleOnly ? br->scaleStamp : br->poseStamp;
     return true;
@@ -1040,8 +1049,7 @@ void PhysicsSystem::noteInputs(ColliderRec& c) {
 void PhysicsSystem::noteMade(ColliderRec& c, const BodyRec* br) {
     const GameObject& g = *c.go;
     c.made = ColliderRec::Made::Other;
-    if (br && br->go == c.go && br->ownDiagonal && c.L[1] == 0 && c.L[2] == 0 && c.L[4] == 0 &&
-        c.L[5] == 0) {
+    if (br && br->go == c.go && br->ownDiagonal) {
         c.made = ColliderRec::Made::OwnScale;
     } else if (!br && !g.parent().id()) {
         c.made = ColliderRec::Made::SceneRoot;

@@ -98,6 +98,7 @@ class PhysicsSystem final : public System {
     void syncColliders();
     void buildFixtures(ColliderRec& c, const float L[6]);
     bool sameShapeAndMaterial(const ColliderRec& c) const;
+    static void composeInBody(BodyRec& br, const ColliderRec& c, float L[6]);
     static void noteMade(ColliderRec& c, const BodyRec* br);
     static void noteInputs(ColliderRec& c);
     static bool quickable(ColliderRec& c, const BodyRec* br);
