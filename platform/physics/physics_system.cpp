@@ -265,10 +265,11 @@ struct PhysicsSystem::BodyRec {
     std::optional<float> turnTarget;  // degrees, for the step that turns the body
     float testedPose[4]{};            // Box2D's transform of it as the overlap test last saw it
     bool movedSinceTest = false;
-    bool still = false;        // in the overlap test's list of bodies that are not dynamic
-    bool writes = false;       // dynamic, or kinematic and moving: the write-back looks at it
-    bool touched = false;      // moved by us or by its own velocity since the last test
-    std::vector<int32_t> kin;  // its colliders in the overlap test's kinematic list
+    bool still = false;         // in the overlap test's list of bodies that are not dynamic
+    bool writes = false;        // dynamic, or kinematic and moving: the write-back looks at it
+    bool listedWriter = false;  // in the write-back's list
+    bool touched = false;       // moved by us or by its own velocity since the last test
+    std::vector<int32_t> kin;   // its colliders in the overlap test's kinematic list
     bool massDirty = true;
     bool jointDirty = true;
     bool badPose = false;
@@ -443,6 +444,7 @@ void PhysicsSystem::removeBody(Rigidbody2D& rb) {
         bodyByObject_[id.index] = {};
     r = BodyRec{};
     ++bodiesVersion_;
+    writersDirty_ = true;
     freeBodies_.push_back(slot);
     rb.slot_.reset();
 }
@@ -537,6 +539,18 @@ void PhysicsSystem::fixedStep(World&, float dt) {
     dispatch();
 }
 
+GF_ALWAYS_INLINE bool PhysicsSystem::poseUnchanged(const BodyRec& r) {
+    if (!r.seen) return false;
+    const GameObject* g = r.go;
+    if (!r.seenOwn.same(*g)) return false;
+    for (int i = 0; i < r.seenUp; ++i) {
+        if (!(g->parent().id() == r.seenIds[i])) return false;
+        g = r.seenObjs[i];  // that parent: a live object's parent is alive
+        if (!r.seenChain[i].same(*g)) return false;
+    }
+    return !g->parent().id();
+}
+
 void PhysicsSystem::syncBodies(float dt) {
     for (auto& r : bodies_) {
         if (!r.live) continue;
@@ -560,18 +574,6 @@ void PhysicsSystem::syncBodies(float dt) {
         const bool settingsSame = apart == 0;
         if (!settingsSame) applyBodySettings(r, dt);
     }
-}
-
-bool PhysicsSystem::poseUnchanged(const BodyRec& r) {
-    if (!r.seen) return false;
-    const GameObject* g = r.go;
-    if (!r.seenOwn.same(*g)) return false;
-    for (int i = 0; i < r.seenUp; ++i) {
-        if (!(g->parent().id() == r.seenIds[i])) return false;
-        g = r.seenObjs[i];  // that parent: a live object's parent is alive
-        if (!r.seenChain[i].same(*g)) return false;
-    }
-    return !g->parent().id();
 }
 
 bool PhysicsSystem::keepChain(BodyRec& r) {
@@ -1130,17 +1132,32 @@ void PhysicsSystem::destroyFixtures(ColliderRec& c, bool suppressEnds) {
 void PhysicsSystem::noteWrites(BodyRec& r) {
     const b2Body* b = r.body;
     const b2BodyType t = b->GetType();
-    r.writes =
+    const bool writes =
         t == b2_dynamicBody ||
         (t == b2_kinematicBody && (r.turnTarget || b->GetLinearVelocity().LengthSquared() != 0 ||
                                    b->GetAngularVelocity() != 0));
+    if (writes && !r.listedWriter) writersDirty_ = true;
+    r.writes = writes;
 }
 
 void PhysicsSystem::writeBack() {
     ParentPose parentPose;
-    for (auto& r : bodies_) {
-        // A static body, or a kinematic one with no velocity, stays where it is (a kinematic
-        // body's velocity changes only through the settings pass and the turn below).
+    // A static body, or a kinematic one with no velocity, stays where it is (a kinematic body's
+    // velocity changes only through the settings pass and the turn below): the others are
+    // listed, in slot order, whenever one of them may have changed.
+    // (A body that stops writing stays listed until the list is made again: the ring's turn
+    // makes it write for one step at a time.)
+    if (writersDirty_) {
+        writersDirty_ = false;
+        writers_.clear();
+        for (size_t i = 0; i < bodies_.size(); ++i) {
+            BodyRec& r = bodies_[i];
+            r.listedWriter = r.live && r.body && r.writes;
+            if (r.listedWriter) writers_.push_back(int32_t(i));
+        }
+    }
+    for (const int32_t slot : writers_) {
+        BodyRec& r = bodies_[size_t(slot)];
         if (!r.live || !r.body || !r.writes) continue;
         b2Body* b = r.body;
         bool turned = false;

@@ -104,7 +104,7 @@ class PhysicsSystem final : public System {
     static bool quickable(ColliderRec& c, const BodyRec* br);
     static bool poseUnchanged(const BodyRec& r);
     static bool keepChain(BodyRec& r);
-    static void noteWrites(BodyRec& r);
+    void noteWrites(BodyRec& r);
     void destroyFixtures(ColliderRec& c, bool suppressEnds);
     void applyMass(BodyRec& r);
     void rebuildJoint(BodyRec& r);
@@ -173,6 +173,8 @@ class PhysicsSystem final : public System {
     // ride along with it when it moves), listed for the tree and fixtures' versions.
     std::vector<BodyRec*> movedNow_;
     std::vector<int32_t> riders_;
+    std::vector<int32_t> writers_;  // bodies the write-back looks at (writes), by slot
+    bool writersDirty_ = true;
     uint64_t ridersTree_ = ~uint64_t(0), ridersBodies_ = 0;
     uint64_t stepCount_ = 0;
     bool suppressEnds_ = false;
