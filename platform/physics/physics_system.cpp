@@ -543,6 +543,10 @@ GF_ALWAYS_INLINE bool PhysicsSystem::poseUnchanged(const BodyRec& r) {
     if (!r.seen) return false;
     const GameObject* g = r.go;
     if (!r.seenOwn.same(*g)) return false;
+    if (r.seenUp == 1) {  // the usual case: under a root (the wave balls under their spawner's)
+        const GameObject* p = r.seenObjs[0];
+        return g->parent().id() == r.seenIds[0] && r.seenChain[0].same(*p) && !p->parent().id();
+    }
     for (int i = 0; i < r.seenUp; ++i) {
         if (!(g->parent().id() == r.seenIds[i])) return false;
         g = r.seenObjs[i];  // that parent: a live object's parent is alive
@@ -841,12 +845,13 @@ void PhysicsSystem::applyMass(BodyRec& r) {
 
 void PhysicsSystem::syncColliders() {
     const uint64_t tree = world_->structureVersion();
-    for (size_t i = 0; i < colliders_.size(); ++i) {
-        ColliderRec& c = colliders_[i];
+    // No collider comes or goes while they are synced.
+    for (ColliderRec *it = colliders_.data(), *end = it + colliders_.size(); it != end; ++it) {
+        ColliderRec& c = *it;
         if (c.quick) {
-            const GameObject& g = *c.go;
             bool space;
             if (c.made == ColliderRec::Made::SceneRoot) {
+                const GameObject& g = *c.go;
                 space = c.placedTree == tree && c.placedBodies == bodiesVersion_ &&
                         !g.parent().id() && sameBits(g.localPosition, c.madePos) &&
                         sameBits(g.localEuler.z, c.madeAngle) &&
@@ -1158,7 +1163,7 @@ void PhysicsSystem::writeBack() {
     }
     for (const int32_t slot : writers_) {
         BodyRec& r = bodies_[size_t(slot)];
-        if (!r.live || !r.body || !r.writes) continue;
+        if (!r.writes) continue;  // listed, so live with a body (a removal lists them again)
         b2Body* b = r.body;
         bool turned = false;
         float turnedTo = 0;
@@ -1210,7 +1215,7 @@ void PhysicsSystem::writeBack() {
             // parent's world applied to the local position; the turn summed as worldRotation
             // sums it), the numbers are kept if they agree with the body as the sync would find.
             // The world's turn and scale part is made only where a collider needs it.
-            const Affine& pw = parentPose.of(*r.seenObjs[0]).world;
+            const Affine& pw = parentPose.world;  // of the parent writePose has just used
             const Vec3 lp = g.localPosition;
             const float wx = pw.a * lp.x + pw.c * lp.y + pw.tx;
             const float wy = pw.b * lp.x + pw.d * lp.y + pw.ty;
