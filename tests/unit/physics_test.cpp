@@ -294,6 +294,47 @@ TEST_F(PhysicsTest, BodiesUnderAPlainParentFollowItsMovesAndTurns) {
     EXPECT_EQ(errors(), 0u);
 }
 
+// A falling body under a parent keeps its collider while the scale above it stays; the collider
+// follows the parent's scale when it changes, and under a parent scaled unevenly it follows the
+// body's own turn too (the space is then no longer the scale alone).
+TEST_F(PhysicsTest, ColliderOfABodyUnderAParentFollowsTheParentsScale) {
+    Obj holder = world.create("holder");
+    Obj d = world.create("d", holder);
+    world.add<Rigidbody2D>(d).gravityScale = 0.1f;
+    world.add<BoxCollider2D>(d, Vec2{1, 0.25f});
+    auto extent = [&] {
+        auto shapes = physics(world).debugShapes();
+        EXPECT_EQ(shapes.size(), 1u);
+        Vec2 lo{1e9f, 1e9f}, hi{-1e9f, -1e9f};
+        for (Vec2 p : shapes.at(0).points) {
+            lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
+            hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
+        }
+        return hi - lo;
+    };
+    steps(3);
+    EXPECT_NEAR(extent().x, 1, 1e-4f);
+    EXPECT_NEAR(extent().y, 0.25f, 1e-4f);
+
+    holder.setLocalScale({2, 2, 1});
+    world.step();
+    EXPECT_NEAR(extent().x, 2, 1e-4f);
+    EXPECT_NEAR(extent().y, 0.5f, 1e-4f);
+
+    // Turned a quarter under a parent twice as wide as high: the box's length now lies along y,
+    // unstretched, and its height along x, doubled.
+    holder.setLocalScale({2, 1, 1});
+    d.setLocalEuler({0, 0, 90});
+    world.step();
+    EXPECT_NEAR(extent().x, 0.5f, 1e-3f);
+    EXPECT_NEAR(extent().y, 1, 1e-3f);
+    d.setLocalEuler({0, 0, 0});  // turned back, under the same scale
+    world.step();
+    EXPECT_NEAR(extent().x, 2, 1e-3f);
+    EXPECT_NEAR(extent().y, 0.25f, 1e-3f);
+    EXPECT_EQ(errors(), 0u);
+}
+
 // What a contact callback does to its own side takes effect safely; the other side still gets
 // its entry.
 struct CallbackCase {
