@@ -236,6 +236,12 @@ void Game_manager::putPlayBack() {
 
 void Game_manager::restart_game() {
     gf::World& w = world();
+    // A restart within 0.1 s of the loss: the last game's scores are written now, before they are
+    // put back to 0, and not later over the new game's.
+    if (isInvoking("restart_invoke")) {
+        cancelInvoke("restart_invoke");
+        restart_invoke();
+    }
     if (auto* paddle = live(stick_movement::instance, w, "restart_game"))
         paddle->timescalezero = false;
     setSpriteEnabled(ball, true);

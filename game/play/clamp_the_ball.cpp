@@ -20,6 +20,11 @@ void clampTheBall::start() {
     if (auto* s = currentglasssprite.get()) currentballclr = s->color;
 }
 
+void clampTheBall::onDisable() {
+    StopBlinkEffect();
+    if (auto* s = currentglasssprite.get()) s->color.a = 1;
+}
+
 void clampTheBall::onTriggerEnter2D(const gf::Contact2D& contact) {
     gf::Obj ball = contact.other;
     if (!ball.alive() || ball.tag() != "ball_spwn") return;

@@ -18,6 +18,12 @@ void scoreCount::start() {
     set_score_count(0);
 }
 
+void scoreCount::onDisable() {
+    cancelInvoke("SetText");
+    scoreText.setActive(false);
+    inerScore = 0;
+}
+
 void scoreCount::BallTriggred() {
     const int gain = doublescorr ? 2 : 1;
     set_score_count(score_count() + gain);
