@@ -72,11 +72,13 @@ gf::Routine Game_manager::startSequence() {
     if (!dontdest::splece) {
         // The first start of the process waits for the engine's splash screen.
         Main_menu_ui.setActive(false);
+        state_ = GameState::Splash;
         gf::World* wp = &w;
         co_await gf::Until{[wp] { return wp->splashFinished(); }};
         co_await gf::NextFrame{};
         dontdest::splece = true;
         Main_menu_ui.setActive(true);
+        state_ = GameState::MainMenu;
     }
     gamestarted = true;
     gameover = refOn<gf::AudioSource>(object());
@@ -137,6 +139,7 @@ void Game_manager::onCollisionEnter2D(const gf::Contact2D& contact) {
 
     auto* ads = world().service<gf::AdService>();
     if (ads && ads->isReady()) {
+        state_ = GameState::ContinueOffer;
         PopUp.setActive(true);
         if (auto* paddle = live(stick_movement::instance, world(), "ball lost"))
             paddle->timescalezero = true;
@@ -173,6 +176,7 @@ void Game_manager::Start_game() {
     if (!gamestarted) return;
     Main_menu_ui.setActive(false);
     Main_gameplay_ui.setActive(true);
+    state_ = GameState::Playing;
     invoke("Game_play", kGamePlayDelay);
 }
 
@@ -186,11 +190,14 @@ void Game_manager::ballthrowing() {
 }
 
 void Game_manager::pausegame() {
+    if (state_ != GameState::Paused) beforePause_ = state_;
+    state_ = GameState::Paused;
     world().setTimeScale(0);
     pausepop.setActive(true);
 }
 
 void Game_manager::Playgame() {
+    if (state_ == GameState::Paused) state_ = beforePause_;
     world().setTimeScale(1);
     pausepop.setActive(false);
 }
@@ -209,6 +216,7 @@ void Game_manager::restart_invoke() {
 }
 
 void Game_manager::GameOverpenalTransition() {
+    state_ = GameState::GameOver;
     Gameover.setActive(true);
     slide(Main_gameplay_ui, left);
     slide(Gameover, center);
@@ -282,6 +290,7 @@ void Game_manager::restart_game() {
     score = 0;
 
     invoke("Game_play", kGamePlayDelay);
+    state_ = GameState::Playing;
 
     Main_gameplay_ui.setActive(true);
     slide(Main_gameplay_ui, center);
@@ -325,6 +334,7 @@ void Game_manager::continugame() {
 
     putPlayBack();
     powerupretry();
+    state_ = GameState::Playing;
 }
 
 void Game_manager::setcolordefoult() {
@@ -583,6 +593,11 @@ void Game_manager::visitFields(gf::FieldVisitor& v) {
     v.field("bgsound", bgsound);
     visitRef(v, "bgs", bgs);
     v.field("pausepop", pausepop);
+    // Read only: the state follows from what the game does.
+    static constexpr const char* kStateNames[] = {"Splash", "MainMenu",      "Playing",
+                                                  "Paused", "ContinueOffer", "GameOver"};
+    std::string state = kStateNames[size_t(state_)];
+    v.field("gameState", state);
 }
 
 void Game_manager::visitStatics(gf::FieldVisitor& v) {
