@@ -98,7 +98,7 @@ bool ball_instatiate_upper::releaseNext(bool paintTrail, const char* use) {
                             "); the line falls short");
         return false;
     }
-    gf::Obj ball = clone_list[size_t(i)];
+    gf::Obj ball = clone_list.at(size_t(i));
     if (auto* rb = ball.find<gf::Rigidbody2D>()) rb->setBodyType(gf::BodyType::Dynamic);
     gf::Obj trail = ball.child(0);
     trail.setActive(true);
@@ -110,6 +110,8 @@ bool ball_instatiate_upper::releaseNext(bool paintTrail, const char* use) {
     if (!MovebalBall.alive()) MovebalBall = world().create("MovebalBall");
     ball.setParent(MovebalBall);
     ++i;
+    // Balls let go of earlier that are gone now are no longer held.
+    clone_list.dropGoneBefore(size_t(i));
     return true;
 }
 
@@ -262,7 +264,10 @@ void ball_instatiate_upper::visitFields(gf::FieldVisitor& v) {
     v.field("orignalBall", orignalBall);
     v.field("spwnPoint", spwnPoint);
     v.field("ballPosition", ballPosition);
-    v.field("clone_list", clone_list);
+    std::vector<gf::Obj> balls = clone_list.all();
+    const std::vector<gf::Obj> before = balls;
+    v.field("clone_list", balls);
+    if (balls != before) clone_list.assign(balls);
     v.field("x", x);
     v.field("y", y);
     v.field("perentofball", perentofball);

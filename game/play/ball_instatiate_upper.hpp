@@ -5,6 +5,7 @@
 // up when no line has fallen for a while.
 #include <vector>
 
+#include "game/play/wave_ball_list.hpp"
 #include "platform/core/component.hpp"
 #include "platform/core/routine.hpp"
 
@@ -19,7 +20,7 @@ class ball_instatiate_upper : public gf::Behaviour {
     gf::Obj ballPosition;  // slot marker, moved to each slot before the new ball is sent there
     static inline gf::Obj cloneball;
     static inline int ballSpwncount = 0;   // wave balls made since the wave began
-    std::vector<gf::Obj> clone_list;       // every wave ball of this wave, in the order made
+    WaveBallList clone_list;               // every wave ball of this wave, in the order made
     static inline int freeBall_count = 0;  // entered the counting zone minus reached our trigger
     float x = -2;                          // x of the next slot, in ballPosition's parent space
     float y = 5.7f;                        // y of the line being built
