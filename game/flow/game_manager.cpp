@@ -133,6 +133,7 @@ void Game_manager::onCollisionEnter2D(const gf::Contact2D& contact) {
     ball = lost;
 
     if (auto* glass = live(clampTheBall::instance, world(), "ball lost")) glass->StopBlinkEffect();
+    if (auto* counter = live(scoreCount::instance, world(), "ball lost")) counter->freezeScore();
     world().log().debug(std::to_string(Powerupcount));
 
     auto* ads = world().service<gf::AdService>();
@@ -288,7 +289,10 @@ void Game_manager::restart_game() {
     ball_instatiate_upper::i = 0;
     ball_instatiate_upper::ballSpwncount = 0;
 
-    if (auto* counter = live(scoreCount::instance, w, "restart_game")) counter->set_score_count(0);
+    if (auto* counter = live(scoreCount::instance, w, "restart_game")) {
+        counter->set_score_count(0);
+        counter->thawScore();
+    }
     setText(collect_balls_score, w, "0", "restart_game: collect_balls_score");
 
     putPlayBack();
@@ -316,6 +320,7 @@ void Game_manager::continugame() {
         if (auto* effects = live(PowerUp::instance, w, "continugame")) effects->dbball.destroy();
     }
     ballNumber = 1;
+    if (auto* counter = live(scoreCount::instance, w, "continugame")) counter->thawScore();
 
     putPlayBack();
     powerupretry();
