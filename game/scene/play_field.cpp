@@ -55,15 +55,27 @@ void buildWalls(gf::World& w, gf::Obj root) {
     const gf::Vec2 blocks[][2] = {
         {{-sideMidX, sideMidY}, {kWallThickness, sideHeight}},
         {{sideMidX, sideMidY}, {kWallThickness, sideHeight}},
-        {{0, kCeilingY + kWallThickness / 2}, {2 * kFieldHalfWidth, kWallThickness}},
+    };
+    auto solid = [](gf::BoxCollider2D& block) {
+        block.bounciness = kWallBounciness;
+        block.category = kLayerDefault | kLayerShared;
+        block.friction = 0;
     };
     for (const auto& [centre, size] : blocks) {
         auto& block = w.add<gf::BoxCollider2D>(walls, size);
         block.offset = centre;
-        block.bounciness = kWallBounciness;
-        block.category = kLayerDefault | kLayerShared;
-        block.friction = 0;
+        solid(block);
     }
+    // The leaning ceiling: its lower face runs from kCeilingY at the left wall down to the right
+    // wall, and its ends reach into both walls.
+    const float tilt = kCeilingTiltDegrees * gf::kDegToRad;
+    const float drop = 2 * kFieldHalfWidth * std::tan(tilt);
+    gf::Obj ceiling = at(w, "ceiling", walls, {0, kCeilingY - drop / 2, 0});
+    ceiling.setLocalEuler({0, 0, -kCeilingTiltDegrees});
+    auto& roof = w.add<gf::BoxCollider2D>(
+        ceiling, gf::Vec2{2 * (kFieldHalfWidth + kWallThickness) / std::cos(tilt), kWallThickness});
+    roof.offset = {0, kWallThickness / 2};
+    solid(roof);
 }
 
 // The ring: a kinematic body turned by physics moves, with a piece in every slot but the open

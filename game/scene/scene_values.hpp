@@ -57,7 +57,7 @@ inline constexpr float kSwitchHandleOffset = 8;  // keeps the knob inside the tr
 inline constexpr float kSwitchSpeed = 2.75f;
 inline constexpr gf::Color kSwitchOnColour = gf::Color::rgba8(72, 200, 120);
 inline constexpr gf::Color kSwitchOffColour = gf::Color::rgba8(120, 120, 135);
-inline constexpr gf::Vec2 kSwitchIcon{120, 120};  // reads at a glance on a phone
+inline constexpr gf::Vec2 kSwitchIcon{120, 120};      // reads at a glance on a phone
 inline constexpr gf::Vec3 kSwitchIconPos{0, 150, 0};  // above the track
 inline constexpr gf::Vec3 kBackPos{0, -640, 0};
 
@@ -119,7 +119,11 @@ inline constexpr gf::Vec2 kGameoverTile{290, 240};
 // local (0, -0.28)) are near the bottom edge, and everything else stands above them.
 inline constexpr gf::Vec3 kPlayFieldPos{0, -3.6f, 0};
 inline constexpr float kFieldHalfWidth = 2.8125f;
-inline constexpr float kCeilingY = 5.0f;    // world
+inline constexpr float kCeilingY = 5.0f;  // world: the ceiling at the left wall
+// The ceiling leans down to the right, behind the top bar: a ball sent straight up comes back
+// 2 x 6 degrees off the vertical, so a ball left alone drifts off the paddle and the game ends.
+// On a level ceiling a ball bounced from the paddle's centre went up and down for ever.
+inline constexpr float kCeilingTiltDegrees = 6.0f;
 inline constexpr float kWallFootY = -5.5f;  // world: the walls reach below the floor
 // Thick enough that no push of a frame can carry a ball across a wall or the ceiling.
 inline constexpr float kWallThickness = 1.0f;
