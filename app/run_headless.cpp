@@ -231,6 +231,10 @@ int runHeadless(const Options& o) {
                      "what the bot does: leave out --headless, or add --autoplay.\n");
         return 2;
     }
+    if (o.idle && !o.autoplay) {
+        std::fprintf(stderr, "glassfall: --idle is a kind of autoplay player: add --autoplay.\n");
+        return 2;
+    }
 #if !GF_HAVE_SDL
     if (!o.record.empty()) {
         std::fprintf(stderr, "glassfall: this build cannot record; build it with SDL2.\n");

@@ -103,8 +103,20 @@ gf::Routine Game_manager::startSequence() {
 }
 
 void Game_manager::update() {
-    // Escape is the phone's back key: it quits from any state, paused or not.
-    if (world().input().keyDown(gf::Key::Escape)) world().requestQuit();
+    // Escape is the phone's back key. In a game it pauses, and on the pause pop-up it resumes,
+    // so that a stray press never throws a game away; everywhere else it quits at once.
+    if (!world().input().keyDown(gf::Key::Escape)) return;
+    if (pausepop.activeInHierarchy())
+        Playgame();
+    else if (inGame())
+        pausegame();
+    else
+        world().requestQuit();
+}
+
+bool Game_manager::inGame() const {
+    return Main_gameplay_ui.activeInHierarchy() && !PopUp.activeInHierarchy() &&
+           !Gameover.activeInHierarchy();
 }
 
 void Game_manager::onCollisionEnter2D(const gf::Contact2D& contact) {
