@@ -9,6 +9,7 @@
 #include "game/scene/scene_values.hpp"
 #include "game/scene/shop_values.hpp"
 #include "game/scene/ui_parts.hpp"
+#include "game/shop/purchase_confirm.hpp"
 #include "game/shop/shop_manager.hpp"
 #include "game/shop/shop_rows.hpp"
 #include "platform/art/shop_art.hpp"
@@ -43,12 +44,14 @@ struct CardKind {
     const char* buy;        // OnButton or OnButtonStickes
     const char* select;     // setbuttonclick or setpeddalclick
     const char* showMarks;  // selectpenal or selectedpedalll
+    const char* ask;        // AskBall or AskSkin: the lock asks before it buys
 };
 
-constexpr CardKind kBallCards{"ball", kBallCard,  kCardBallSize,    kBallColumnPitch,
-                              3,      "OnButton", "setbuttonclick", "selectpenal"};
-constexpr CardKind kSkinCards{"skin", kSkinCard,         kCardPaddleSize,  kSkinColumnPitch,
-                              2,      "OnButtonStickes", "setpeddalclick", "selectedpedalll"};
+constexpr CardKind kBallCards{"ball",     kBallCard,        kCardBallSize, kBallColumnPitch, 3,
+                              "OnButton", "setbuttonclick", "selectpenal", "AskBall"};
+constexpr CardKind kSkinCards{"skin",   kSkinCard,         kCardPaddleSize,  kSkinColumnPitch,
+                              2,        "OnButtonStickes", "setpeddalclick", "selectedpedalll",
+                              "AskSkin"};
 
 struct Card {
     gf::Obj overlay, mark;
@@ -80,7 +83,7 @@ Card buildCard(gf::World& w, gf::Obj page, const CardKind& kind, const ShopRow& 
 
     Card c;
     gf::Button& lock = button(w, id + "_lock", o, {}, kind.size, "panel", kLockDim);
-    lock.bind(t.controller, "button_audio").bind(manager, kind.buy, row.buttonValue);
+    lock.bind(t.controller, "button_audio").bind(manager, kind.ask, row.buttonValue);
     c.overlay = lock.object();
     gf::Obj bar =
         picture(w, id + "_price", c.overlay, {0, kCardStateY, 0}, strip, "panel", kLockStrip);
@@ -127,7 +130,7 @@ void buildInvalidPopup(gf::World& w, gf::Obj shop, const ControlTargets& t, Scre
     gf::Obj message =
         label(w, "invaild_purchese", box, kInvalidMessagePos, "", kLabelFont, kTextColour);
     message.get<gf::TextLabel>()->bold = true;
-    w.add<MessageOnShow>(message).message = "Not enough points";
+    w.add<MessageOnShow>(message).message = "Not enough stars";
     label(w, "invldpop_hint", box, kInvalidHintPos, "Catch stars in play to earn more.",
           kSmallFont - 6, kTextColour, {800, 80});
     // "You have N *": the number follows the shop's balance.
@@ -144,6 +147,29 @@ void buildInvalidPopup(gf::World& w, gf::Obj shop, const ControlTargets& t, Scre
         .bind(pop, "Hide");
     m.invldpop = pop;
     m.invaild_purchese = refOn<gf::TextLabel>(message);
+    pop.setActive(false);
+}
+
+// "Buy Blush for 20 stars?" with Buy and Cancel, over the shop like the too-few-stars pop-up.
+void buildConfirmPopup(gf::World& w, gf::Obj shop, const ControlTargets& t, gf::Obj manager) {
+    auto& confirm = w.add<PurchaseConfirm>(manager);
+    confirm.shop = manager;
+    for (std::string_view n : kBallColourNames) confirm.ballNames.emplace_back(n);
+    for (std::string_view n : kPaddleSkinNames) confirm.skinNames.emplace_back(n);
+    gf::Obj pop = image(w, "buy_confirm", shop, {}, kCanvasSize, "panel", kPopupBackdrop);
+    gf::Obj box = image(w, "buy_confirm_box", pop, {}, kConfirmBox, "panel", kInvalidBoxColour);
+    picture(w, "buy_confirm_star", box, kConfirmStarPos, {120, 120}, "star", {});
+    gf::Obj question = label(w, "buy_confirm_question", box, kConfirmQuestionPos, "", kLabelFont,
+                             kTextColour, {kConfirmBox.x - 40, 100});
+    question.get<gf::TextLabel>()->bold = true;
+    captionButton(w, "buy_confirm_yes", box, kConfirmBuyPos, "Buy")
+        .bind(t.controller, "button_audio")
+        .bind(manager, "Buy");
+    captionButton(w, "buy_confirm_no", box, kConfirmCancelPos, "Cancel")
+        .bind(t.controller, "button_audio")
+        .bind(manager, "Cancel");
+    confirm.popup = pop;
+    confirm.question = refOn<gf::TextLabel>(question);
     pop.setActive(false);
 }
 
@@ -212,8 +238,10 @@ void buildShopPanel(gf::World& w, gf::Obj shop, const ControlTargets& t, ScreenP
     captionButton(w, "shop_back", shop, kShopBackPos, "Back")
         .bind(t.controller, "button_audio")
         .bind(manager, "backButton")
+        .bind(t.controller, "textshow")  // the menu's balance shows what the shop left
         .bind(t.controller, "shop_back");
     buildInvalidPopup(w, shop, t, s, m, manager);
+    buildConfirmPopup(w, shop, t, manager);
 }
 
 void bindShopControls(gf::Obj manager, gf::Obj shopButton, gf::Obj playButton) {

@@ -67,6 +67,13 @@ inline constexpr gf::Vec3 kInvalidHintPos{0, 10, 0};
 inline constexpr gf::Vec3 kInvalidBalancePos{0, -90, 0};
 inline constexpr gf::Vec3 kInvalidOkPos{0, -230, 0};
 
+// ---- the buy question: the too-few-stars pop-up's box, with two controls side by side
+inline constexpr gf::Vec2 kConfirmBox{900, 700};
+inline constexpr gf::Vec3 kConfirmStarPos{0, 220, 0};
+inline constexpr gf::Vec3 kConfirmQuestionPos{0, 90, 0};
+inline constexpr gf::Vec3 kConfirmBuyPos{0, -70, 0};
+inline constexpr gf::Vec3 kConfirmCancelPos{0, -250, 0};
+
 // ---- the main menu's picture of the player's ball over the paddle, under the menu's buttons
 inline constexpr gf::Vec3 kPreviewPos{0, -640, 0};
 inline constexpr gf::Vec3 kPreviewBallPos{0, 70, 0};
