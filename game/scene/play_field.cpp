@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "game/flow/behaviour_refs.hpp"
+#include "game/flow/play_hints.hpp"
 #include "game/play/ball_velocity.hpp"
 #include "game/play/rotation_circle.hpp"
 #include "game/play/stick_movement.hpp"
@@ -115,6 +116,28 @@ gf::Obj makeBullet(gf::World& w, gf::Obj templates) {
     return bullet;
 }
 
+// The new player's hints: world text that rides with the field, over everything on it.
+void buildHints(gf::World& w, const FieldParts& f) {
+    gf::Obj holder = at(w, "PlayHints", f.root, {});
+    auto& hints = w.add<PlayHints>(holder);
+    auto text = [&](const char* name, gf::Vec3 world, const char* words, float size) {
+        gf::Obj o = at(w, name, holder, world - kPlayFieldPos);
+        auto& t = w.add<gf::WorldText>(o);
+        t.text = words;
+        t.size = size;
+        t.color = kHintColour;
+        t.order = 9;
+        o.setActive(false);
+        return o;
+    };
+    hints.tapHint = text("tap_hint", kBallStart + kPlayFieldPos, "Tap to throw", kTapHintSize);
+    hints.dragHint =
+        text("drag_hint", kDragHintPos, "Drag to move and turn the ring", kDragHintSize);
+    hints.tapHintRise = kTapHintRise;
+    hints.ball = f.ball;
+    hints.stick = f.stick;
+}
+
 }  // namespace
 
 FieldParts buildPlayField(gf::World& w, gf::Obj templates) {
@@ -157,6 +180,7 @@ FieldParts buildPlayField(gf::World& w, gf::Obj templates) {
     f.ball = makeBall(w, "ball", f.root, kBallStart);
     f.ball.get<Ball_velocity>()->stickk = f.stick;
     f.newBall = makeBall(w, "NewBall", templates, {});
+    buildHints(w, f);
 
     f.root.setActive(false);
     return f;

@@ -194,6 +194,13 @@ inline constexpr gf::Vec2 kGlassPieceSize{0.6f, 1.4f};
 // The controller's floor lies just below the picture: a ball that gets past the paddle is lost.
 inline constexpr gf::Vec3 kFloorPos{0, -5.3f, 0};
 inline constexpr gf::Vec2 kFloorSize{5.625f, 0.4f};
+// The new player's hints: "Tap to throw" just above the waiting ball, and the drag hint in the
+// open band between the glass's gain popup and the paddle, where the finger will work.
+inline constexpr float kTapHintRise = 0.62f;
+inline constexpr float kTapHintSize = 0.3f;
+inline constexpr gf::Vec3 kDragHintPos{0, -2.5f, 0};  // world
+inline constexpr float kDragHintSize = 0.24f;
+inline constexpr gf::Color kHintColour = gf::Color::rgba8(240, 240, 255);
 // Power-up tuning that lives on the controller (the spawner's is in powerup_values.hpp).
 inline constexpr float kDicrisetime = 0.02f;  // 15 s of bar at one tick each 0.3 s
 
