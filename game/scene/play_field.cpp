@@ -77,6 +77,10 @@ void buildWalls(gf::World& w, gf::Obj root) {
         ceiling, gf::Vec2{2 * (kFieldHalfWidth + kWallThickness) / std::cos(tilt), kWallThickness});
     roof.offset = {0, kWallThickness / 2};
     solid(roof);
+    // Behind the top bar on a 9:16 screen; on a taller one the bar moves up and the line shows
+    // what the ball bounces off.
+    sprite(w, ceiling, "bar", {2 * kFieldHalfWidth / std::cos(tilt), 0.05f},
+           gf::Color::rgba8(150, 200, 255, 90), 1);
 }
 
 // The ring: a kinematic body turned by physics moves, with a piece in every slot but the open
