@@ -189,6 +189,18 @@ bool near(float a, float b, float tolerance) {
     return std::fabs(a - b) <= tolerance * (1.0f + std::fabs(a));
 }
 
+// Whether two fixtures' filters let them meet.
+bool filtersPair(const b2Fixture* a, const b2Fixture* b) {
+    const b2Filter& fa = a->GetFilterData();
+    const b2Filter& fb = b->GetFilterData();
+    return (fa.categoryBits & fb.maskBits) && (fb.categoryBits & fa.maskBits);
+}
+// Whether two boxes meet or lie within margin of each other.
+bool boxesMeet(const b2AABB& a, const b2AABB& b, float margin = b2_linearSlop) {
+    return !(b.lowerBound.x - a.upperBound.x > margin || b.lowerBound.y - a.upperBound.y > margin ||
+             a.lowerBound.x - b.upperBound.x > margin || a.lowerBound.y - b.upperBound.y > margin);
+}
+
 struct FixtureQuery final : b2QueryCallback {
     std::vector<b2Fixture*>* found;
     bool ReportFixture(b2Fixture* f) override {
@@ -280,8 +292,7 @@ struct PhysicsSystem::BodyRec {
 struct PhysicsSystem::Candidate {
     uint64_t key;
     uint32_t order;  // place in the step's list, for pairs found twice
-    ColliderRec* a;
-    ColliderRec* b;
+    int32_t a, b;    // the two colliders' slots
     b2Fixture* fa;
     b2Fixture* fb;
 };
@@ -443,7 +454,9 @@ void PhysicsSystem::removeBody(Rigidbody2D& rb) {
             c.body = -2;
             c.hasBuilt = false;
             c.quick = false;
+            relist(c);
         }
+    relistBody(slot);
     if (r.joint) b2_->DestroyJoint(r.joint);
     if (r.body) b2_->DestroyBody(r.body);
     // The object may be half torn down here; only its id is read.
@@ -488,6 +501,7 @@ void PhysicsSystem::removeCollider(Collider2D& c) {
     const int32_t slot = c.slot_.index;
     ColliderRec& r = colliders_[size_t(slot)];
     destroyFixtures(r, false);
+    relist(r);
     r = ColliderRec{};
     ++fixturesVersion_;
     freeColliders_.push_back(slot);
@@ -717,6 +731,8 @@ void PhysicsSystem::applyBodySettings(BodyRec& r, float dt) {
         b->SetType(want);
         suppressEnds_ = false;
         ++fixturesVersion_;
+        relistBody(int32_t(&r - bodies_.data()));
+        switchedBodies_.push_back(int32_t(&r - bodies_.data()));
         r.massDirty = r.jointDirty = true;
         bodyPassDue_ = true;
         if (want == b2_kinematicBody && rb.bodyType() == BodyType::Dynamic) {
@@ -956,6 +972,7 @@ void PhysicsSystem::syncColliders() {
                 c.trigger = trig;
                 for (b2Fixture* f : c.fixtures) f->SetSensor(trig);
                 ++fixturesVersion_;
+                relist(c);
                 body->SetAwake(true);
             }
             if (c.comp->bounciness != c.bounciness || c.comp->friction != c.friction) {
@@ -1117,6 +1134,8 @@ GF_ALWAYS_INLINE bool PhysicsSystem::chainKept(ColliderRec& c, uint64_t tree) co
 
 void PhysicsSystem::buildFixtures(ColliderRec& c, const float L[6]) {
     ++fixturesVersion_;
+    relist(c);
+    if (c.body >= 0) relistBody(c.body);
     b2Body* body = c.body >= 0 ? bodies_[size_t(c.body)].body : sceneBody_;
     c.trigger = c.comp->isTrigger();
     c.bounciness = c.comp->bounciness;
@@ -1175,6 +1194,8 @@ void PhysicsSystem::buildFixtures(ColliderRec& c, const float L[6]) {
 void PhysicsSystem::destroyFixtures(ColliderRec& c, bool suppressEnds) {
     if (c.fixtures.empty()) return;
     ++fixturesVersion_;
+    relist(c);
+    if (c.body >= 0) relistBody(c.body);
     b2Body* body = c.fixtures.front()->GetBody();
     suppressEnds_ = suppressEnds;
     for (b2Fixture* f : c.fixtures) body->DestroyFixture(f);
@@ -1329,11 +1350,17 @@ void PhysicsSystem::touch(BodyRec& r) {
 }
 
 void PhysicsSystem::rebuildOverlapLists() {
-    listsVersion_ = fixturesVersion_;
+    listsVersion_ = 1;
+    for (int32_t slot : relisted_) relistMark_[size_t(slot)] = 0;
+    relisted_.clear();
+    relistedBodies_.clear();
+    switchedBodies_.clear();
+    retestSoon_.clear();
     kinematic_.clear();
     kinematicTriggers_.clear();
     stillTriggers_.clear();
-    stillBodies_.clear();
+    stillTriggerOwners_.clear();
+    kinBodyOf_.assign(colliders_.size(), -1);
     for (int32_t slot : touched_) bodies_[size_t(slot)].touched = false;
     touched_.clear();
     for (int32_t slot : movedStill_) bodies_[size_t(slot)].movedSinceTest = false;
@@ -1350,25 +1377,162 @@ void PhysicsSystem::rebuildOverlapLists() {
         if (t == b2_kinematicBody) {
             kinematic_.push_back(int32_t(i));
             bodies_[size_t(c.body)].kin.push_back(int32_t(i));
+            kinBodyOf_[i] = c.body;
             if (c.trigger) kinematicTriggers_.push_back(int32_t(i));
         }
         if (c.trigger)
             for (b2Fixture* f : c.fixtures)
-                if (f->IsSensor()) stillTriggers_.push_back(f);
+                if (f->IsSensor()) {
+                    stillTriggers_.push_back(f);
+                    stillTriggerOwners_.push_back(int32_t(i));
+                }
     }
     // Every body that is not dynamic and holds fixtures, with the pose the tests last saw (the
     // scene body never moves).
-    for (size_t i = 0; i < bodies_.size(); ++i) {
-        BodyRec& r = bodies_[i];
-        if (!r.live || !r.body || r.body->GetType() == b2_dynamicBody || !r.body->GetFixtureList())
-            continue;
-        stillBodies_.push_back(int32_t(i));
-        r.still = true;
+    for (BodyRec& r : bodies_) keepStill(r);
+    ++stillEpoch_;
+}
+
+void PhysicsSystem::keepStill(BodyRec& r) {
+    const bool still =
+        r.live && r.body && r.body->GetType() != b2_dynamicBody && r.body->GetFixtureList();
+    if (still && !r.still) {
         static_assert(sizeof(b2Transform) == sizeof r.testedPose);
         std::memcpy(r.testedPose, &r.body->GetTransform(), sizeof r.testedPose);
         r.movedSinceTest = false;
     }
-    ++stillEpoch_;
+    r.still = still;
+}
+
+void PhysicsSystem::relist(const ColliderRec& c) {
+    const size_t slot = size_t(&c - colliders_.data());
+    if (relistMark_.size() <= slot) relistMark_.resize(slot + 1, 0);
+    if (relistMark_[slot]) return;
+    relistMark_[slot] = 1;
+    relisted_.push_back(int32_t(slot));
+}
+
+void PhysicsSystem::relistBody(int32_t slot) {
+    relistedBodies_.push_back(slot);
+}
+
+namespace {
+void insertSorted(std::vector<int32_t>& v, int32_t x) {
+    v.insert(std::lower_bound(v.begin(), v.end(), x), x);
+}
+bool eraseSorted(std::vector<int32_t>& v, int32_t x) {
+    auto it = std::lower_bound(v.begin(), v.end(), x);
+    if (it == v.end() || *it != x) return false;
+    v.erase(it);
+    return true;
+}
+}  // namespace
+
+// The lists as a rebuild would make them, by changing only the colliders noted since the last
+// test (fixtures made or removed, a trigger flag, their body's type switched, a collider gone):
+// each leaves the lists and comes back as it stands now, at its place in slot order. Answers
+// whether the still triggers changed (every kinematic solid asks again then); the colliders whose
+// answers may hold a changed one, or may now find it, are listed to ask again.
+bool PhysicsSystem::updateOverlapLists() {
+    if (!switchedBodies_.empty()) {
+        // A body that switched type takes its colliders with it.
+        std::sort(switchedBodies_.begin(), switchedBodies_.end());
+        for (ColliderRec& c : colliders_)
+            if (c.live && c.body >= 0 &&
+                std::binary_search(switchedBodies_.begin(), switchedBodies_.end(), c.body))
+                relist(c);
+        switchedBodies_.clear();
+    }
+    if (kinBodyOf_.size() < colliders_.size()) kinBodyOf_.resize(colliders_.size(), -1);
+    bool triggersChanged = false, solidStill = false;
+    std::vector<const b2Fixture*>& newTriggers = newTriggers_;
+    newTriggers.clear();
+    std::sort(relisted_.begin(), relisted_.end());
+    for (const int32_t slot : relisted_) {
+        relistMark_[size_t(slot)] = 0;
+        // Out of every list.
+        eraseSorted(kinematic_, slot);
+        eraseSorted(kinematicTriggers_, slot);
+        if (int32_t& b = kinBodyOf_[size_t(slot)]; b >= 0) {
+            std::erase(bodies_[size_t(b)].kin, slot);
+            b = -1;
+        }
+        const auto owned =
+            std::equal_range(stillTriggerOwners_.begin(), stillTriggerOwners_.end(), slot);
+        if (owned.first != owned.second) {
+            const auto from = owned.first - stillTriggerOwners_.begin();
+            const auto to = owned.second - stillTriggerOwners_.begin();
+            stillTriggers_.erase(stillTriggers_.begin() + from, stillTriggers_.begin() + to);
+            stillTriggerOwners_.erase(owned.first, owned.second);
+            triggersChanged = true;
+        }
+        // Back in, as it stands.
+        ColliderRec& c = colliders_[size_t(slot)];
+        const b2BodyType t = c.live && !c.fixtures.empty()
+                                 ? c.fixtures.front()->GetBody()->GetType()
+                                 : b2_dynamicBody;
+        if (t != b2_kinematicBody) c.found.clear();
+        if (t == b2_dynamicBody) continue;
+        if (t == b2_kinematicBody) {
+            insertSorted(kinematic_, slot);
+            insertSorted(bodies_[size_t(c.body)].kin, slot);
+            kinBodyOf_[size_t(slot)] = c.body;
+            if (c.trigger) insertSorted(kinematicTriggers_, slot);
+            c.foundVersion = 0;  // asks again
+            retestSoon_.push_back(slot);
+        } else if (!c.trigger) {
+            solidStill = true;  // a kinematic trigger may overlap it now
+        }
+        if (c.trigger) {
+            auto at =
+                std::upper_bound(stillTriggerOwners_.begin(), stillTriggerOwners_.end(), slot) -
+                stillTriggerOwners_.begin();
+            for (b2Fixture* f : c.fixtures)
+                if (f->IsSensor()) {
+                    stillTriggers_.insert(stillTriggers_.begin() + at, f);
+                    stillTriggerOwners_.insert(stillTriggerOwners_.begin() + at, slot);
+                    ++at;
+                    triggersChanged = true;
+                    newTriggers.push_back(f);
+                }
+        }
+    }
+    // Answers that hold a changed collider ask again.
+    for (const int32_t k : kinematic_) {
+        ColliderRec& kc = colliders_[size_t(k)];
+        for (const Candidate& f : kc.found)
+            if (std::binary_search(relisted_.begin(), relisted_.end(), f.a) ||
+                std::binary_search(relisted_.begin(), relisted_.end(), f.b)) {
+                kc.foundVersion = 0;
+                retestSoon_.push_back(k);
+                break;
+            }
+    }
+    // A kinematic trigger may find a new still solid or trigger; a kinematic solid only a new
+    // trigger that its boxes meet (its answer lists the triggers it meets, in their order).
+    if (solidStill || triggersChanged)
+        for (const int32_t k : kinematicTriggers_) {
+            colliders_[size_t(k)].foundVersion = 0;
+            retestSoon_.push_back(k);
+        }
+    if (!newTriggers.empty())
+        for (const int32_t k : kinematic_) {
+            ColliderRec& kc = colliders_[size_t(k)];
+            if (kc.trigger || kc.foundVersion == 0) continue;
+            bool meets = false;
+            for (const b2Fixture* fk : kc.fixtures)
+                for (const b2Fixture* t : newTriggers)
+                    // The test widens the solid's box by the slop; twice that leaves no doubt.
+                    meets = meets || boxesMeet(fk->GetAABB(0), t->GetAABB(0), 2 * b2_linearSlop);
+            if (meets) {
+                kc.foundVersion = 0;
+                retestSoon_.push_back(k);
+            }
+        }
+    relisted_.clear();
+    for (const int32_t b : relistedBodies_) keepStill(bodies_[size_t(b)]);
+    relistedBodies_.clear();
+    return triggersChanged;
 }
 
 void PhysicsSystem::stillTriggerBounds() {
@@ -1387,24 +1551,15 @@ void PhysicsSystem::stillTriggerBounds() {
     }
 }
 
-namespace {
-// Whether two fixtures' filters let them meet.
-bool filtersPair(const b2Fixture* a, const b2Fixture* b) {
-    const b2Filter& fa = a->GetFilterData();
-    const b2Filter& fb = b->GetFilterData();
-    return (fa.categoryBits & fb.maskBits) && (fb.categoryBits & fa.maskBits);
-}
-bool boxesMeet(const b2AABB& a, const b2AABB& b) {
-    return !(b.lowerBound.x - a.upperBound.x > b2_linearSlop ||
-             b.lowerBound.y - a.upperBound.y > b2_linearSlop ||
-             a.lowerBound.x - b.upperBound.x > b2_linearSlop ||
-             a.lowerBound.y - b.upperBound.y > b2_linearSlop);
-}
-}  // namespace
-
 void PhysicsSystem::findKinematicOverlaps() {
-    const bool rebuilt = listsVersion_ != fixturesVersion_;
-    if (rebuilt) rebuildOverlapLists();
+    const bool rebuilt = listsVersion_ == 0;
+    bool relisted = false, triggersChanged = false;
+    if (rebuilt) {
+        rebuildOverlapLists();
+    } else if (!relisted_.empty() || !relistedBodies_.empty() || !switchedBodies_.empty()) {
+        triggersChanged = updateOverlapLists();
+        relisted = true;
+    }
     // Which still bodies moved since the last test (only those we moved or that have a velocity
     // can have); still triggers that moved change every solid's answer.
     for (int32_t slot : movedStill_) bodies_[size_t(slot)].movedSinceTest = false;
@@ -1424,24 +1579,33 @@ void PhysicsSystem::findKinematicOverlaps() {
             triggersMoved = f->IsSensor();
     }
     touched_.clear();
-    if (triggersMoved) {
-        ++stillEpoch_;
-        stillTriggerBounds();
-    }
-    changedFound_ = rebuilt || overlapsReset_;
+    // Still triggers that moved change every answer; triggers that came or went only those
+    // listed to ask again.
+    if (triggersMoved) ++stillEpoch_;
+    if (triggersMoved || triggersChanged) stillTriggerBounds();
+    changedFound_ = rebuilt || relisted || overlapsReset_;
     overlapsReset_ = false;
     if (triggersMoved) {
         for (int32_t slot : kinematic_) retest(colliders_[size_t(slot)]);
-    } else if (!movedStill_.empty()) {
-        // Only colliders on the bodies that moved, and triggers beside what moved, can answer
-        // otherwise.
-        for (int32_t b : movedStill_)
-            for (int32_t slot : bodies_[size_t(b)].kin) retest(colliders_[size_t(slot)]);
-        for (int32_t slot : kinematicTriggers_) {
-            ColliderRec& k = colliders_[size_t(slot)];
-            if (!bodies_[size_t(k.body)].movedSinceTest) retest(k);
+    } else {
+        // Colliders changed since the last test, and those whose answers held one or may find
+        // one now.
+        for (const int32_t slot : retestSoon_)
+            if (colliders_[size_t(slot)].foundVersion == 0 &&
+                std::binary_search(kinematic_.begin(), kinematic_.end(), slot))
+                retest(colliders_[size_t(slot)]);
+        if (!movedStill_.empty()) {
+            // Only colliders on the bodies that moved, and triggers beside what moved, can
+            // answer otherwise.
+            for (int32_t b : movedStill_)
+                for (int32_t slot : bodies_[size_t(b)].kin) retest(colliders_[size_t(slot)]);
+            for (int32_t slot : kinematicTriggers_) {
+                ColliderRec& k = colliders_[size_t(slot)];
+                if (!bodies_[size_t(k.body)].movedSinceTest) retest(k);
+            }
         }
     }
+    retestSoon_.clear();
     // The same pairs as last step: none enters, and the overlapping set stays.
     if (!changedFound_) return;
     std::vector<Candidate>& found = candidates_;
@@ -1463,8 +1627,8 @@ void PhysicsSystem::findKinematicOverlaps() {
                             touching_.count(c.key) || inLimbo(c.key, false);
         if (before) continue;
         Entry e;
-        e.a = sideOf(*c.a, c.fa);
-        e.b = sideOf(*c.b, c.fb);
+        e.a = sideOf(colliders_[size_t(c.a)], c.fa);
+        e.b = sideOf(colliders_[size_t(c.b)], c.fb);
         e.trigger = true;
         e.point = (e.a.centre + e.b.centre) * 0.5f;
         e.normal = (e.b.centre - e.a.centre).normalized();
@@ -1480,8 +1644,9 @@ void PhysicsSystem::retest(ColliderRec& k) {
     if (valid && k.trigger && !movedStill_.empty()) {
         // A trigger's answer also holds the static bodies it overlaps: one of them that moved
         // near it, or away from it, makes it ask again.
+        const int32_t self = int32_t(&k - colliders_.data());
         for (const Candidate& f : k.found) {
-            const ColliderRec& o = f.a == &k ? *f.b : *f.a;
+            const ColliderRec& o = colliders_[size_t(f.a == self ? f.b : f.a)];
             if (o.body >= 0 && bodies_[size_t(o.body)].movedSinceTest) valid = false;
         }
         for (size_t m = 0; valid && m < movedStill_.size(); ++m) {
@@ -1512,6 +1677,7 @@ void PhysicsSystem::retest(ColliderRec& k) {
 // What one kinematic collider overlaps now, in the order the test meets it.
 void PhysicsSystem::findOverlapsOf(ColliderRec& k, std::vector<Candidate>& found) {
     std::vector<b2Fixture*>& hits = hits_;
+    const int32_t self = int32_t(&k - colliders_.data());
     FixtureQuery query;
     query.found = &hits;
     // One kinematic fixture against what may pair with it. A kinematic trigger leaves the
@@ -1532,10 +1698,11 @@ void PhysicsSystem::findOverlapsOf(ColliderRec& k, std::vector<Candidate>& found
         if (!b2TestOverlap(fk->GetShape(), 0, f->GetShape(), 0, kb->GetTransform(),
                            ob->GetTransform()))
             return;
-        if (!fk->IsSensor() && ob->GetType() == b2_kinematicBody && o < &k)
-            found.push_back({pairKey(k.id, o->id), 0, o, &k, f, fk});
+        const int32_t os = int32_t(o - colliders_.data());
+        if (!fk->IsSensor() && ob->GetType() == b2_kinematicBody && os < self)
+            found.push_back({pairKey(k.id, o->id), 0, os, self, f, fk});
         else
-            found.push_back({pairKey(k.id, o->id), 0, &k, o, fk, f});
+            found.push_back({pairKey(k.id, o->id), 0, self, os, fk, f});
     };
     // A solid is tested against the still triggers' boxes (measured: cheaper than asking the
     // broad phase around each trigger, whose boxes are large, even for a full wave).

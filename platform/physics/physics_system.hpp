@@ -114,6 +114,10 @@ class PhysicsSystem final : public System {
     bool belowAMovedBody(const BodyRec& r) const;
     void findKinematicOverlaps();
     void rebuildOverlapLists();
+    bool updateOverlapLists();
+    void relist(const ColliderRec& c);
+    void relistBody(int32_t slot);
+    static void keepStill(BodyRec& r);
     void touch(BodyRec& r);
     void retest(ColliderRec& k);
     void stillTriggerBounds();
@@ -155,20 +159,30 @@ class PhysicsSystem final : public System {
     std::vector<Candidate> candidates_;
     std::vector<b2Fixture*> hits_;
     // Goes up whenever a fixture is made or removed, a trigger flag or a body type switches, or
-    // a collider comes or goes; the overlap test's lists below are of listsVersion_.
+    // a collider comes or goes (the riders' list below is of it).
     uint64_t fixturesVersion_ = 1;
+    // The overlap test's lists below are made once (listsVersion_ 1) and then changed as the
+    // colliders noted in relisted_ (by slot, marked in relistMark_) and the bodies in
+    // relistedBodies_ change (fixtures made or removed on them, or a type switch).
     uint64_t listsVersion_ = 0;
+    std::vector<int32_t> relisted_;
+    std::vector<uint8_t> relistMark_;
+    std::vector<int32_t> relistedBodies_;
+    std::vector<int32_t> switchedBodies_;  // bodies whose type switched: their colliders relist
+    std::vector<int32_t> retestSoon_;      // kinematic colliders to ask again at the next test
+    std::vector<const b2Fixture*> newTriggers_;  // still triggers made since the last test
     uint64_t stillEpoch_ = 0;  // goes up as the still triggers move or the lists are made
     bool overlapsReset_ = false;
-    std::vector<int32_t> kinematic_;          // slots of colliders on kinematic bodies
-    std::vector<int32_t> kinematicTriggers_;  // those of them that are triggers
-    std::vector<b2Fixture*> stillTriggers_;   // trigger fixtures on bodies that are not dynamic
-    std::vector<float> triggerBounds_;        // their boxes
-    std::vector<int32_t> stillBodies_;        // slots of bodies not dynamic, with fixtures
-    std::vector<int32_t> touched_;            // bodies moved since the last test, maybe still
-    std::vector<int32_t> movedStill_;         // still bodies that did move since the last test
-    bool changedFound_ = false;               // some collider's answer changed this step
-    bool bodyPassDue_ = false;                // some body's mass or freeze joint is to be made
+    std::vector<int32_t> kinematic_;           // slots of colliders on kinematic bodies
+    std::vector<int32_t> kinematicTriggers_;   // those of them that are triggers
+    std::vector<b2Fixture*> stillTriggers_;    // trigger fixtures on bodies that are not dynamic
+    std::vector<int32_t> stillTriggerOwners_;  // their colliders' slots (in slot order)
+    std::vector<float> triggerBounds_;         // their boxes
+    std::vector<int32_t> kinBodyOf_;           // by collider slot: the body whose kin holds it
+    std::vector<int32_t> touched_;             // bodies moved since the last test, maybe still
+    std::vector<int32_t> movedStill_;          // still bodies that did move since the last test
+    bool changedFound_ = false;                // some collider's answer changed this step
+    bool bodyPassDue_ = false;                 // some body's mass or freeze joint is to be made
     std::vector<Candidate> scratchFound_;
     // Bodies written back by this step; bodies that are not dynamic with a body above them (they
     // ride along with it when it moves), listed for the tree and fixtures' versions.

@@ -179,6 +179,139 @@ INSTANTIATE_TEST_SUITE_P(
                                  Kind::Kinematic, true, false, Expect::Trigger}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// ------------------------------------------------------------------ overlap lists kept up to date
+
+// Our overlap test keeps its lists of kinematic colliders and still triggers between steps and
+// changes them only for the collider that changed. Each case sets a still scene up, lets it
+// settle, makes one change, and counts the trigger entries the probe then gets: a pair that
+// starts to overlap through the change enters once, pairs that go on overlapping never again.
+struct RelistCase {
+    const char* name;
+    std::function<Obj(PhysicsTest&)> setUp;  // answers the probe
+    std::function<void(PhysicsTest&, Obj probe)> change;
+    size_t entries;  // the probe's trigger entries after the change
+};
+
+class OverlapLists : public PhysicsTest, public ::testing::WithParamInterface<RelistCase> {};
+
+TEST_P(OverlapLists, FollowTheColliderThatChanged) {
+    const RelistCase& c = GetParam();
+    physics(world).setGravity({0, 0});
+    Obj probe = c.setUp(*this);
+    steps(3);
+    rec(probe).triggers.clear();
+    c.change(*this, probe);
+    steps(3);
+    EXPECT_EQ(rec(probe).triggers.size(), c.entries);
+    EXPECT_EQ(errors(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, OverlapLists,
+    ::testing::Values(
+        RelistCase{"ATriggerMadeOverAStillKinematicBall",
+                   [](PhysicsTest& t) {
+                       return t.make("ball", Kind::Kinematic, {0, 0}, false);
+                   },
+                   [](PhysicsTest& t, Obj) {
+                       t.make("zone", Kind::Static, {0.1f, 0}, true);
+                   },
+                   1},
+        RelistCase{"ASecondTriggerBesideTheOneItSitsIn",
+                   [](PhysicsTest& t) {
+                       t.make("zone", Kind::None, {0, 0}, true);
+                       return t.make("ball", Kind::Kinematic, {0, 0}, false);
+                   },
+                   [](PhysicsTest& t, Obj) {
+                       t.make("zone2", Kind::None, {0.2f, 0}, true);
+                   },
+                   1},
+        RelistCase{"ATriggerMadeFarAwayIsNoEntry",
+                   [](PhysicsTest& t) {
+                       t.make("zone", Kind::None, {0, 0}, true);
+                       return t.make("ball", Kind::Kinematic, {0, 0}, false);
+                   },
+                   [](PhysicsTest& t, Obj) {
+                       t.make("far", Kind::None, {6, 0}, true);
+                   },
+                   0},
+        RelistCase{"TheTriggerItSitsInMadeAgainInItsPlace",
+                   [](PhysicsTest& t) {
+                       t.make("zone", Kind::None, {0, 0}, true);
+                       return t.make("ball", Kind::Kinematic, {0, 0}, false);
+                   },
+                   [](PhysicsTest& t, Obj) {
+                       t.world.find("zone").destroy();
+                       t.world.step();
+                       t.make("zone", Kind::None, {0, 0}, true);
+                   },
+                   1},
+        RelistCase{"ItsOwnColliderGrownIntoATrigger",
+                   [](PhysicsTest& t) {
+                       t.make("zone", Kind::None, {1, 0}, true);
+                       return t.make("ball", Kind::Kinematic, {0, 0}, false);
+                   },
+                   [](PhysicsTest&, Obj ball) { ball.get<CircleCollider2D>()->radius = 0.8f; }, 1},
+        RelistCase{"ItsOwnColliderMadeATrigger",
+                   [](PhysicsTest& t) {
+                       t.make("block", Kind::Static, {0, 0}, false, false, true);
+                       return t.make("ball", Kind::Kinematic, {0, 0}, false);
+                   },
+                   [](PhysicsTest&, Obj ball) { ball.get<Collider2D>()->setTrigger(true); }, 1},
+        RelistCase{"ASolidMadeUnderAStillKinematicTrigger",
+                   [](PhysicsTest& t) {
+                       return t.make("sensor", Kind::Kinematic, {0, 0}, true);
+                   },
+                   [](PhysicsTest& t, Obj) {
+                       t.make("block", Kind::None, {0.2f, 0}, false);
+                   },
+                   1},
+        RelistCase{"AStaticTriggerBodySwitchedToKinematicOverABlock",
+                   [](PhysicsTest& t) {
+                       t.make("block", Kind::None, {0, 0}, false, false, true);
+                       return t.make("sensor", Kind::Static, {0, 0}, true);
+                   },
+                   [](PhysicsTest&, Obj sensor) {
+                       PhysicsTest::body(sensor).setBodyType(BodyType::Kinematic);
+                   },
+                   1},
+        RelistCase{"ABallSwitchedToStaticAndBackInATrigger",
+                   [](PhysicsTest& t) {
+                       t.make("zone", Kind::None, {0, 0}, true);
+                       return t.make("ball", Kind::Kinematic, {0, 0}, false);
+                   },
+                   [](PhysicsTest& t, Obj ball) {
+                       PhysicsTest::body(ball).setBodyType(BodyType::Static);
+                       t.steps(2);
+                       PhysicsTest::body(ball).setBodyType(BodyType::Kinematic);
+                   },
+                   1},
+        RelistCase{"ABallWhoseBodyIsTurnedOffInATrigger",
+                   [](PhysicsTest& t) {
+                       t.make("zone", Kind::Kinematic, {0, 0}, true);
+                       return t.make("ball", Kind::Kinematic, {0, 0}, false);
+                   },
+                   [](PhysicsTest&, Obj ball) {
+                       // Its collider goes to the scene body, a static solid in the kinematic
+                       // trigger: the same two colliders go on overlapping, no new entry.
+                       ball.get<Rigidbody2D>()->setEnabled(false);
+                   },
+                   0},
+        RelistCase{"OtherCollidersComingAndGoingLeaveItAlone",
+                   [](PhysicsTest& t) {
+                       t.make("zone", Kind::None, {0, 0}, true);
+                       return t.make("ball", Kind::Kinematic, {0, 0}, false);
+                   },
+                   [](PhysicsTest& t, Obj) {
+                       for (int i = 0; i < 40; ++i)
+                           t.make("other", Kind::Kinematic, {3 + 0.1f * float(i), 3}, i % 2 == 0);
+                       t.world.step();
+                       for (Obj o : t.world.findAllWithTag("Untagged"))
+                           if (o.name() == "other") o.destroy();
+                   },
+                   0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // ------------------------------------------------------------------ single behaviours
 
 TEST_F(PhysicsTest, BallBouncesOffFloorWithOneEntryOnEachSide) {
