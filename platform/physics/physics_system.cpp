@@ -310,7 +310,16 @@ struct PhysicsSystem::ColliderRec {
     // (on the scene body) from a root object's local transform, which is kept to see it unchanged,
     // or from the world transform of an object under parents (walls, the glass, doors), whose
     // own and parents' transform numbers are kept for the same.
-    enum class Made : uint8_t { Other, OwnScale, SceneRoot, SceneChain } made = Made::Other;
+    // On an object under its body's object (the ring's pieces), its space is its own and its
+    // parents' transform numbers up to the body's object under the body's scale alone, kept the
+    // same way.
+    enum class Made : uint8_t {
+        Other,
+        OwnScale,
+        SceneRoot,
+        SceneChain,
+        BodyChain
+    } made = Made::Other;
     Vec3 madePos, madeScale;
     float madeAngle = 0;
     struct Link {
@@ -318,7 +327,9 @@ struct PhysicsSystem::ColliderRec {
         const GameObject* obj = nullptr;  // the same object while the id above it matches
         Local local;
     };
-    std::vector<Link> chain;  // SceneChain: the collider's object, then each one above it
+    // SceneChain: the collider's object, then each one above it; BodyChain: the same up to the
+    // body's object, which is not among them.
+    std::vector<Link> chain;
     // The collider as its own class (one of them), and the scene values its outline was made
     // from: the same bits make the same outline.
     const CircleCollider2D* circle = nullptr;
@@ -561,14 +572,17 @@ void PhysicsSystem::fixedStep(World&, float dt) {
     dispatch();
 }
 
+// Whether a body seen under one root is under it still, and the root's numbers are as seen.
+GF_ALWAYS_INLINE bool PhysicsSystem::underKeptRoot(const BodyRec& r) {
+    const GameObject* p = r.seenObjs[0];
+    return r.go->parent().id() == r.seenIds[0] && r.seenChain[0].same(*p) && !p->parent().id();
+}
+
 GF_ALWAYS_INLINE bool PhysicsSystem::poseUnchanged(const BodyRec& r) {
     if (!r.seen) return false;
     const GameObject* g = r.go;
     if (!r.seenOwn.same(*g)) return false;
-    if (r.seenUp == 1) {  // the usual case: under a root (the wave balls under their spawner's)
-        const GameObject* p = r.seenObjs[0];
-        return g->parent().id() == r.seenIds[0] && r.seenChain[0].same(*p) && !p->parent().id();
-    }
+    if (r.seenUp == 1) return underKeptRoot(r);  // the usual case: under a root (the wave balls)
     for (int i = 0; i < r.seenUp; ++i) {
         if (!(g->parent().id() == r.seenIds[i])) return false;
         g = r.seenObjs[i];  // that parent: a live object's parent is alive
@@ -578,6 +592,10 @@ GF_ALWAYS_INLINE bool PhysicsSystem::poseUnchanged(const BodyRec& r) {
 }
 
 void PhysicsSystem::syncBodies(float dt) {
+    // The world transform of the root that the bodies last looked at sit under (the tweened and
+    // waiting wave balls share theirs).
+    const GameObject* root = nullptr;
+    Affine rootWorld;
     for (auto& r : bodies_) {
         if (!r.live) continue;
         // Most bodies are left alone between steps: the same transform numbers (its own and those
@@ -585,7 +603,19 @@ void PhysicsSystem::syncBodies(float dt) {
         const GameObject& g = *r.go;
         const bool same =
             r.seen && r.seenUp == 0 ? !g.parent().id() && r.seenOwn.same(g) : poseUnchanged(r);
-        if (!same) syncBodyPose(r);
+        if (!same) {
+            if (r.seen && r.seenUp == 1 && underKeptRoot(r)) {
+                // Moved under the same root as before (a tween moving a ball under its parent):
+                // only its own numbers changed.
+                if (root != r.seenObjs[0]) {
+                    root = r.seenObjs[0];
+                    rootWorld = root->localMatrix();  // a root's world transform
+                }
+                syncBodyPose(r, &rootWorld);
+            } else {
+                syncBodyPose(r);
+            }
+        }
         if (!r.body) continue;
         const Rigidbody2D& rb = *r.comp;
         const uint32_t apart = (uint32_t(uint8_t(r.appliedType)) ^ uint32_t(rb.type_)) |
@@ -618,14 +648,19 @@ bool PhysicsSystem::keepChain(BodyRec& r) {
     return true;
 }
 
-void PhysicsSystem::syncBodyPose(BodyRec& r) {
+void PhysicsSystem::syncBodyPose(BodyRec& r, const Affine* rootWorld) {
     GameObject& g = *r.go;
     Affine w;
     float a;
     // A live object's parent is alive (children go with their parent), so its id tells.
     r.isRoot = !g.parent().id();
+    const bool keptRoot = rootWorld;  // seen under that root, which keeps its numbers
     r.seen = false;
-    if (r.isRoot) {
+    if (keptRoot) {
+        // As localToWorld and worldRotation make them, from the root's world transform.
+        w = *rootWorld * g.localMatrix();
+        a = g.localEuler.z + r.seenObjs[0]->localEuler.z;
+    } else if (r.isRoot) {
         // A root's world transform is its local one; its turn and scale part is made again only
         // when its angle or scale changed (most bodies keep both for many steps).
         a = g.localEuler.z;
@@ -664,9 +699,19 @@ void PhysicsSystem::syncBodyPose(BodyRec& r) {
     r.badPose = false;
     r.world = w;
     r.worldKnown = true;
-    r.seen = keepChain(r);
-    ++r.poseStamp;
-    noteOwnScale(r);
+    if (keptRoot) {
+        // The same root: only its own numbers to keep, and its scale down the chain is the same
+        // while its own scale is.
+        const Vec2 scale = r.seenOwn.scale;
+        r.seenOwn.keep(g);
+        r.seen = true;
+        ++r.poseStamp;
+        if (!sameBits(scale, r.seenOwn.scale)) noteOwnScale(r);
+    } else {
+        r.seen = keepChain(r);
+        ++r.poseStamp;
+        noteOwnScale(r);
+    }
     if (!r.body) {
         b2BodyDef def;
         def.type = effectiveType(*r.comp);
@@ -881,7 +926,10 @@ void PhysicsSystem::syncColliders() {
                         sameBits(g.localEuler.z, c.madeAngle) &&
                         sameBits(g.localScale, c.madeScale);
             } else if (c.made == ColliderRec::Made::SceneChain) {
-                space = chainKept(c, tree);
+                space = chainKept(c, tree, ObjId{});
+            } else if (c.made == ColliderRec::Made::BodyChain) {
+                const BodyRec& b = bodies_[size_t(c.body)];
+                space = b.scaleStamp == c.quickStamp && chainKept(c, tree, b.objId);
             } else {
                 // On its body's own object: made from the body's scale alone, the same scale;
                 // otherwise the body's pose as it was.
@@ -1066,16 +1114,19 @@ bool PhysicsSystem::quickable(ColliderRec& c, const BodyRec* br) {
         if (br || c.body != -1) return false;
         // The numbers the long way has just found agreeing with the fixtures: the same numbers
         // make the same world transform, and the same answer.
-        c.chain.clear();
-        for (const GameObject* g = c.go; g; g = g->parent().get()) {
-            ColliderRec::Link& l = c.chain.emplace_back();
-            l.id = g->handle().id();
-            l.obj = g;
-            l.local.keep(*g);
-        }
+        keepChainUpTo(c, nullptr);
         return true;
     }
-    if (!br || br->go != c.go || !br->body || br->badPose) return false;
+    if (!br || !br->body || br->badPose) return false;
+    if (br->go != c.go) {
+        // Under its body's object: while every object above the body's is scaled alike, the
+        // space is the scale and the numbers between the two (composed from the body's pose it
+        // differs by rounding alone).
+        if (!br->ownDiagonal || !keepChainUpTo(c, br->go)) return false;
+        c.made = ColliderRec::Made::BodyChain;
+        c.quickStamp = br->scaleStamp;
+        return true;
+    }
     // Its space is the body's scale alone while the objects above stay scaled alike (the long
     // way has just found the space built agreeing with it); otherwise it follows the body's pose.
     const bool scaleOnly = br->ownDiagonal;
@@ -1105,13 +1156,30 @@ void PhysicsSystem::noteMade(ColliderRec& c, const BodyRec* br) {
         c.madeScale = g.localScale;
     } else if (!br) {
         c.made = ColliderRec::Made::SceneChain;
+    } else if (br->go != c.go) {
+        c.made = ColliderRec::Made::BodyChain;
     }
 }
 
-// Whether a collider on the scene body under parents sits as the long way last found it: its
-// object and every one above it keep their transform numbers, and (when the tree or the bodies
-// have changed since) the same parents, none of them with a body.
-GF_ALWAYS_INLINE bool PhysicsSystem::chainKept(ColliderRec& c, uint64_t tree) const {
+// Keeps the collider's object and each one above it up to top (all of them for none); false
+// when top is not above it.
+bool PhysicsSystem::keepChainUpTo(ColliderRec& c, const GameObject* top) {
+    c.chain.clear();
+    for (const GameObject* g = c.go; g != top; g = g->parent().get()) {
+        if (!g) return false;
+        ColliderRec::Link& l = c.chain.emplace_back();
+        l.id = g->handle().id();
+        l.obj = g;
+        l.local.keep(*g);
+    }
+    return true;
+}
+
+// Whether a collider sits in its body's space as the long way last found it: its object and
+// every one above it that was kept keep their transform numbers, and (when the tree or the
+// bodies have changed since) the same parents up to top (the body's object, or none for the
+// scene body), none of them with a body.
+GF_ALWAYS_INLINE bool PhysicsSystem::chainKept(ColliderRec& c, uint64_t tree, ObjId top) const {
     const bool placed = c.placedTree == tree && c.placedBodies == bodiesVersion_;
     const ColliderRec::Link* const links = c.chain.data();
     const size_t n = c.chain.size();
@@ -1121,7 +1189,7 @@ GF_ALWAYS_INLINE bool PhysicsSystem::chainKept(ColliderRec& c, uint64_t tree) co
         if (!links[i].local.same(g)) return false;
         if (placed) continue;
         const ObjId up = g.parent().id();
-        if (i + 1 < n ? !(up == links[i + 1].id) : bool(up)) return false;
+        if (!(up == (i + 1 < n ? links[i + 1].id : top))) return false;
         const ObjId id = links[i].id;
         if (id.index < bodyByObject_.size() && bodyByObject_[id.index].gen == id.gen &&
             bodyByObject_[id.index].body >= 0)
@@ -1312,8 +1380,7 @@ void PhysicsSystem::writeBack() {
             riders_.clear();
             for (size_t i = 0; i < bodies_.size(); ++i) {
                 const BodyRec& r = bodies_[i];
-                if (r.live && r.body && r.body->GetType() != b2_dynamicBody && r.go->parent() &&
-                    findBody(r.go->parent().get()) >= 0)
+                if (r.live && r.body && r.body->GetType() != b2_dynamicBody && bodyAbove(r))
                     riders_.push_back(int32_t(i));
             }
         }
@@ -1324,6 +1391,19 @@ void PhysicsSystem::writeBack() {
     }
     for (BodyRec* r : movedNow_) r->movedNow = false;
     movedNow_.clear();
+}
+
+// Whether an object above the body's own holds a body. While seen, the objects above it are the
+// ones kept (the tree does not change within a step), and their ids are all it takes.
+bool PhysicsSystem::bodyAbove(const BodyRec& r) const {
+    if (!r.seen) return r.go->parent() && findBody(r.go->parent().get()) >= 0;
+    for (int i = 0; i < r.seenUp; ++i) {
+        const ObjId id = r.seenIds[i];
+        if (id.index < bodyByObject_.size() && bodyByObject_[id.index].gen == id.gen &&
+            bodyByObject_[id.index].body >= 0)
+            return true;
+    }
+    return false;
 }
 
 bool PhysicsSystem::belowAMovedBody(const BodyRec& r) const {

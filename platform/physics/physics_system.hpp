@@ -91,7 +91,9 @@ class PhysicsSystem final : public System {
 
     // sync before the step
     void syncBodies(float dt);
-    void syncBodyPose(BodyRec& r);
+    void syncBodyPose(BodyRec& r, const Affine* rootWorld = nullptr);
+    static bool underKeptRoot(const BodyRec& r);
+    bool bodyAbove(const BodyRec& r) const;
     static void noteOwnScale(BodyRec& r);
     static void bodyTrig(BodyRec& r);  // cosA and sinA of the body's angle, made when it changed
     void applyBodySettings(BodyRec& r, float dt);
@@ -102,7 +104,8 @@ class PhysicsSystem final : public System {
     static void noteMade(ColliderRec& c, const BodyRec* br);
     static void noteInputs(ColliderRec& c);
     static bool quickable(ColliderRec& c, const BodyRec* br);
-    bool chainKept(ColliderRec& c, uint64_t tree) const;
+    bool chainKept(ColliderRec& c, uint64_t tree, ObjId top) const;
+    static bool keepChainUpTo(ColliderRec& c, const GameObject* top);
     static bool poseUnchanged(const BodyRec& r);
     static bool keepChain(BodyRec& r);
     void noteWrites(BodyRec& r);

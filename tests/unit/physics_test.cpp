@@ -540,6 +540,74 @@ TEST_F(PhysicsTest, ABodylessColliderUnderParentsFollowsEveryChangeAboveIt) {
     EXPECT_EQ(errors(), 0u);
 }
 
+// A collider on an object under its body's object (a ring's piece) keeps its shape while the
+// body turns; each change between the two, or to the scale above, moves it where the transforms
+// put it.
+TEST_F(PhysicsTest, AColliderUnderItsBodysObjectFollowsEveryChangeBetweenThem) {
+    Obj holder = world.create("holder");
+    Obj ring = world.create("ring", holder);
+    auto& rb = world.add<Rigidbody2D>(ring, BodyType::Kinematic);
+    Obj arm = world.create("arm", ring);
+    Obj piece = world.create("piece", arm);
+    piece.setLocalPosition({1, 0, 0});
+    world.add<BoxCollider2D>(piece, Vec2{1, 0.5f});
+    struct Change {
+        const char* what;
+        std::function<void()> act;
+    };
+    const Change changes[] = {
+        {"as built", [] {}},
+        {"the arm moved",
+         [&] {
+             arm.setLocalPosition({0.5f, 0.5f, 0});
+         }},
+        {"the arm turned",
+         [&] {
+             arm.setLocalEuler({0, 0, 45});
+         }},
+        {"the piece scaled",
+         [&] {
+             piece.setLocalScale({2, 1, 1});
+         }},
+        {"the holder scaled",
+         [&] {
+             holder.setLocalScale({1.5f, 1.5f, 1});
+         }},
+        {"the piece straight under the ring", [&] { world.setParent(piece, ring, false); }},
+        {"the arm gone", [&] { arm.destroy(); }},
+        {"the ring moved",
+         [&] {
+             ring.setLocalPosition({0, -2, 0});
+         }},
+    };
+    float angle = 0;
+    for (const Change& c : changes) {
+        c.act();
+        for (int i = 0; i < 3; ++i) {
+            angle += 10;
+            rb.moveRotation(angle);
+            world.step();
+        }
+        const auto shapes = physics(world).debugShapes();
+        ASSERT_EQ(shapes.size(), 1u) << c.what;
+        const auto& pts = shapes[0].points;
+        Vec2 sum, edge;
+        for (size_t i = 0; i < pts.size(); ++i) {
+            sum = sum + pts[i];
+            const Vec2 e = pts[(i + 1) % pts.size()] - pts[i];
+            if (e.length() > edge.length()) edge = e;
+        }
+        const Vec2 centre = sum * (1.0f / float(pts.size()));
+        const Vec3 want = piece.get()->worldPosition();
+        EXPECT_NEAR(centre.x, want.x, 1e-4f) << c.what;
+        EXPECT_NEAR(centre.y, want.y, 1e-4f) << c.what;
+        const Affine w = piece.get()->localToWorld();
+        EXPECT_NEAR(edge.length(), std::hypot(w.a, w.b), 1e-4f) << c.what;
+        EXPECT_NEAR(edge.x * w.b - edge.y * w.a, 0, 1e-4f) << c.what;
+    }
+    EXPECT_EQ(errors(), 0u);
+}
+
 // What a contact callback does to its own side takes effect safely; the other side still gets
 // its entry.
 struct CallbackCase {
