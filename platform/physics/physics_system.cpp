@@ -1704,7 +1704,7 @@ void PhysicsSystem::findKinematicOverlaps() {
         if (!overlapScratch_.empty() && overlapScratch_.back() == c.key) continue;
         overlapScratch_.push_back(c.key);
         const bool before = std::binary_search(overlaps_.begin(), overlaps_.end(), c.key) ||
-                            touching_.count(c.key) || inLimbo(c.key, false);
+                            touching_.contains(c.key) || inLimbo(c.key, false);
         if (before) continue;
         Entry e;
         e.a = sideOf(colliders_[size_t(c.a)], c.fa);
@@ -1844,8 +1844,8 @@ void PhysicsSystem::beginContact(b2Contact* contact) {
     ColliderRec* rb = recOf(fb);
     if (!ra || !rb) return;
     const uint64_t key = pairKey(ra->id, rb->id);
-    if (touching_[key]++ > 0) return;  // another fixture of the same pair touches already
-    if (inLimbo(key, true)) return;    // touching on through a rebuild or a type switch
+    if (touching_.add(key) > 0) return;  // another fixture of the same pair touches already
+    if (inLimbo(key, true)) return;      // touching on through a rebuild or a type switch
     if (std::binary_search(overlaps_.begin(), overlaps_.end(), key)) return;
     Entry e;
     e.a = sideOf(*ra, fa);
@@ -1869,10 +1869,7 @@ void PhysicsSystem::endContact(b2Contact* contact) {
     ColliderRec* rb = recOf(contact->GetFixtureB());
     if (!ra || !rb) return;
     const uint64_t key = pairKey(ra->id, rb->id);
-    auto it = touching_.find(key);
-    if (it == touching_.end()) return;
-    if (--it->second > 0) return;
-    touching_.erase(it);
+    if (touching_.remove(key) != 0) return;  // not there, or another fixture pair touches on
     if (suppressEnds_) limbo_.push_back({key, stepCount_});
 }
 

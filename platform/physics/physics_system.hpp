@@ -11,11 +11,11 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/core/world.hpp"
 #include "platform/physics/collider2d.hpp"
+#include "platform/physics/pair_counts.hpp"
 #include "platform/physics/rigidbody2d.hpp"
 
 struct b2AABB;
@@ -155,7 +155,7 @@ class PhysicsSystem final : public System {
     // Pairs Box2D reports touching (count of touching fixture pairs), pairs whose contacts
     // ended only because we rebuilt a fixture or switched a body type (they do not enter again),
     // and the pairs our own test found overlapping at the end of the last step (sorted).
-    std::unordered_map<uint64_t, int> touching_;
+    PairCounts touching_;
     std::vector<std::pair<uint64_t, uint64_t>> limbo_;  // pair, step it ended in
     std::vector<uint64_t> overlaps_;
     std::vector<uint64_t> overlapScratch_;
