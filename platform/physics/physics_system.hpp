@@ -89,52 +89,56 @@ class PhysicsSystem final : public System {
     struct Candidate;
     class Listener;
 
-    // sync before the step
+    // Body sync and write-back (body_sync.cpp).
     void syncBodies(float dt);
-    void syncBodyPose(BodyRec& r, const Affine* rootWorld = nullptr);
+    static bool poseUnchanged(const BodyRec& r);
     static bool underKeptRoot(const BodyRec& r);
-    bool bodyAbove(const BodyRec& r) const;
+    void syncBodyPose(BodyRec& r, const Affine* rootWorld = nullptr);
+    static bool keepChain(BodyRec& r);
     static void noteOwnScale(BodyRec& r);
     static void bodyTrig(BodyRec& r);  // cosA and sinA of the body's angle, made when it changed
     void applyBodySettings(BodyRec& r, float dt);
+    void applyBodyPass();  // freeze joints and masses due
+    void rebuildJoint(BodyRec& r);
+    void applyMass(BodyRec& r);
+    void noteWrites(BodyRec& r);
+    void writeBack();
+    bool bodyAbove(const BodyRec& r) const;
+    bool belowAMovedBody(const BodyRec& r) const;
+    // Collider sync (collider_sync.cpp).
     void syncColliders();
-    void buildFixtures(ColliderRec& c, const float L[6]);
     bool sameShapeAndMaterial(const ColliderRec& c) const;
     static void composeInBody(BodyRec& br, const ColliderRec& c, float L[6]);
-    static void noteMade(ColliderRec& c, const BodyRec* br);
-    static void noteInputs(ColliderRec& c);
     static bool quickable(ColliderRec& c, const BodyRec* br);
-    bool chainKept(ColliderRec& c, uint64_t tree, ObjId top) const;
+    static void noteInputs(ColliderRec& c);
+    static void noteMade(ColliderRec& c, const BodyRec* br);
     static bool keepChainUpTo(ColliderRec& c, const GameObject* top);
-    static bool poseUnchanged(const BodyRec& r);
-    static bool keepChain(BodyRec& r);
-    void noteWrites(BodyRec& r);
+    bool chainKept(ColliderRec& c, uint64_t tree, ObjId top) const;
+    void buildFixtures(ColliderRec& c, const float L[6]);
     void destroyFixtures(ColliderRec& c, bool suppressEnds);
-    void applyMass(BodyRec& r);
-    void rebuildJoint(BodyRec& r);
-    // after the step
-    void writeBack();
-    bool belowAMovedBody(const BodyRec& r) const;
-    void findKinematicOverlaps();
-    void rebuildOverlapLists();
-    bool updateOverlapLists();
+    // The overlap test for trigger pairs Box2D does not pair (trigger_overlaps.cpp).
+    void touch(BodyRec& r);
     void relist(const ColliderRec& c);
     void relistBody(int32_t slot);
+    void rebuildOverlapLists();
     static void keepStill(BodyRec& r);
-    void touch(BodyRec& r);
-    void retest(ColliderRec& k);
+    bool updateOverlapLists();
     void stillTriggerBounds();
+    void findKinematicOverlaps();
+    void retest(ColliderRec& k);
     void findOverlapsOf(ColliderRec& k, std::vector<Candidate>& found);
-    void dispatch();
-    void deliver(const Entry& e);
-
+    // Contact entries and their delivery (contact_events.cpp).
     void beginContact(b2Contact* contact);
     void endContact(b2Contact* contact);
     Side sideOf(const ColliderRec& c, const b2Fixture* f) const;
+    bool inLimbo(uint64_t key, bool take);
+    void endLimbo();  // pairs excused long enough
+    void dispatch();
+    void deliver(const Entry& e);
+    // Registration's look-ups (physics_system.cpp).
     int32_t findBody(GameObject* g) const;
     ColliderRec* recOf(const b2Fixture* f);
     static uint64_t pairKey(uint32_t a, uint32_t b);
-    bool inLimbo(uint64_t key, bool take);
 
     World* world_;
     std::unique_ptr<b2World> b2_;
