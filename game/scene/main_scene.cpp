@@ -6,6 +6,8 @@
 #include "game/flow/game_manager.hpp"
 #include "game/flow/new_best_mark.hpp"
 #include "game/flow/pause_when_away.hpp"
+#include "game/flow/screen_shake.hpp"
+#include "game/play/collect_tick.hpp"
 #include "game/play/score_count.hpp"
 #include "game/powerups/power_up.hpp"
 #include "game/powerups/spown_manager.hpp"
@@ -47,6 +49,7 @@ gf::Ref<gf::AudioSource> audio(gf::World& w, gf::Obj o, const char* clip, bool l
 void buildMainScene(gf::World& w) {
     gf::Obj camera = w.create("Main Camera");
     w.add<gf::Camera>(camera).orthographicSize = kCameraSize;
+    w.add<ScreenShake>(camera);
     gf::Obj backdrop = w.create("Background");
     auto& bg = w.add<gf::SpriteRenderer>(backdrop);
     bg.sprite = "bg_main";
@@ -66,6 +69,7 @@ void buildMainScene(gf::World& w) {
     audio(w, floor, "gameover");
 
     single<Audiomanager>(w, "Audiomanager");
+    single<CollectTick>(w, "CollectTick");
     gf::Obj leaderboard = single<LeaderboardHandler>(w, "LeaderboardHandler");
     single<FacebookHandler>(w, "FacebookHandler");
     single<CustomScriptOfGameAnalytics>(w, "CustomScriptOfGameAnalytics");

@@ -57,9 +57,20 @@ inline constexpr float kSwitchHandleOffset = 8;  // keeps the knob inside the tr
 inline constexpr float kSwitchSpeed = 2.75f;
 inline constexpr gf::Color kSwitchOnColour = gf::Color::rgba8(72, 200, 120);
 inline constexpr gf::Color kSwitchOffColour = gf::Color::rgba8(120, 120, 135);
-inline constexpr gf::Vec2 kSwitchIcon{120, 120};  // reads at a glance on a phone
+inline constexpr gf::Vec2 kSwitchIcon{120, 120};      // reads at a glance on a phone
 inline constexpr gf::Vec3 kSwitchIconPos{0, 150, 0};  // above the track
 inline constexpr gf::Vec3 kBackPos{0, -640, 0};
+// The settings panel's rows under the sound switch: the music's and the effects' volume with a
+// minus and a plus control each side of the value, and the screen shake's switch.
+inline constexpr float kMusicRowY = -90;
+inline constexpr float kEffectsRowY = -250;
+inline constexpr float kMotionRowY = -410;
+inline constexpr float kLevelRowHeight = 130;
+inline constexpr float kLevelCaptionX = -210;  // the caption's centre, its text left-aligned
+inline constexpr float kLevelValueX = 250;
+inline constexpr float kLevelButtonGap = 170;  // from the value to each control's centre
+inline constexpr gf::Vec2 kLevelButton{120, 120};
+inline constexpr gf::Vec2 kMotionButton{240, 120};
 
 // ---- in-game interface
 // The top bar: an opaque band behind the score, the stars and the pause button; the ball and

@@ -48,14 +48,12 @@ Image drawAppIcon(int n) {
     for (int slot = 0; slot < 10; ++slot) {
         if (slot == 0 || slot == 5) continue;
         const float centre = 90.0f + slot * 36.0f;
-        over(icon,
-             drawRingSegment(ring, ring * 0.40f, ring * 0.49f, centre - 15.0f, 30.0f),
+        over(icon, drawRingSegment(ring, ring * 0.40f, ring * 0.49f, centre - 15.0f, 30.0f),
              (n - ring) / 2, px(28), ringBlue);
     }
     // Two lines of wave balls in the glass's gold, the player's ball, and the paddle.
     const Image gold = drawCircle(std::max(2, px(20)));
-    for (int i = 0; i < 4; ++i)
-        over(icon, gold, px(88 + i * 22), px(104), rgb8(255, 214, 90));
+    for (int i = 0; i < 4; ++i) over(icon, gold, px(88 + i * 22), px(104), rgb8(255, 214, 90));
     const Image ball = drawCircle(std::max(3, px(34)));
     over(icon, ball, (n - ball.w) / 2, px(150));
     const Image paddle = drawBar(px(112), std::max(2, px(22)));

@@ -31,11 +31,11 @@ class Limiter {
 
   private:
     LimiterSettings s_;
-    float releaseStep_;           // per frame
-    std::vector<float> delay_;    // lookahead frames of samples, a ring
-    std::vector<float> needed_;   // lookahead + 1 gains each frame needs, a ring
-    std::vector<float> held_;     // lookahead minima, for the running average, a ring
-    size_t at_ = 0;               // the ring position of the oldest frame
+    float releaseStep_;          // per frame
+    std::vector<float> delay_;   // lookahead frames of samples, a ring
+    std::vector<float> needed_;  // lookahead + 1 gains each frame needs, a ring
+    std::vector<float> held_;    // lookahead minima, for the running average, a ring
+    size_t at_ = 0;              // the ring position of the oldest frame
     double heldSum_ = 0;
     float gain_ = 1;
     std::vector<float> scratch_;  // the 16-bit path's float copy

@@ -34,9 +34,9 @@ bool initVideo() {
 // The task bar's and the window switcher's picture: the desktop icon, drawn at 64 pixels.
 void setIcon(SDL_Window* window) {
     const art::Image icon = art::drawAppIcon(64);
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(
-        const_cast<uint32_t*>(icon.rgba.data()), icon.w, icon.h, 32, icon.w * 4,
-        SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* s =
+        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(icon.rgba.data()), icon.w, icon.h,
+                                           32, icon.w * 4, SDL_PIXELFORMAT_RGBA32);
     if (!s) return;
     SDL_SetWindowIcon(window, s);  // SDL keeps its own copy
     SDL_FreeSurface(s);

@@ -13,8 +13,8 @@ namespace {
 using gf::audio::Limiter;
 using gf::audio::LimiterSettings;
 
-constexpr LimiterSettings kMono{.channels = 1, .rate = 1000, .ceiling = 0.8f, .lookahead = 8,
-                                .release = 0.05f};
+constexpr LimiterSettings kMono{
+    .channels = 1, .rate = 1000, .ceiling = 0.8f, .lookahead = 8, .release = 0.05f};
 
 std::vector<float> sine(size_t n, float amplitude, float cyclesPerFrame) {
     std::vector<float> v(n);
@@ -34,7 +34,7 @@ TEST(Limiter, QuietSoundComesOutUnchangedOneLookaheadLater) {
 
 TEST(Limiter, LoudSoundNeverPassesTheCeilingAndKeepsItsShape) {
     Limiter limiter(kMono);
-    std::vector<float> in = sine(400, 3.0f, 0.05f);  // 3 times full scale
+    std::vector<float> in = sine(400, 3.0f, 0.05f);    // 3 times full scale
     for (size_t i = 100; i < 200; ++i) in[i] *= 0.1f;  // a quieter stretch in the middle
     std::vector<float> out = in;
     limiter.process(out.data(), out.size());
