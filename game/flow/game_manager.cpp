@@ -4,6 +4,7 @@
 
 #include "game/flow/behaviour_refs.hpp"
 #include "game/flow/dontdest.hpp"
+#include "game/flow/loss_flash.hpp"
 #include "game/flow/panel_slide.hpp"
 #include "game/flow/saved_keys.hpp"
 #include "game/flow/screen_shake.hpp"
@@ -56,6 +57,7 @@ void showLoss(gf::Obj lost) {
     setSpriteEnabled(lost, false);
     if (auto* burst = lost.child(0).get<gf::ParticleSystem>()) burst->play();
     if (auto* shake = ScreenShake::instance.get()) shake->Shake();
+    if (auto* flash = LossFlash::instance.get()) flash->Flash(lost.position().x);
 }
 
 }  // namespace

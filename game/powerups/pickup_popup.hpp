@@ -25,7 +25,7 @@ class PickupPopup : public gf::Behaviour {
     gf::Ref<gf::SpriteRenderer> badge;
     gf::Ref<gf::WorldText> caption;
     gf::Ref<gf::ParticleSystem> burst;
-    gf::Vec2 keepInside{2.2f, 4.6f};  // the pop-up's centre stays within +-x, +-y (world)
+    gf::Vec2 keepInside{1.5f, 4.2f};  // the pop-up's centre stays within +-x, +-y (world)
     float lifetime = 1.2f;            // s on screen
     float rise = 0.45f;               // world units over the lifetime
 

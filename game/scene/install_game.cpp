@@ -5,6 +5,7 @@
 #include "game/flow/audiomanager.hpp"
 #include "game/flow/dontdest.hpp"
 #include "game/flow/game_manager.hpp"
+#include "game/flow/loss_flash.hpp"
 #include "game/flow/screen_shake.hpp"
 #include "game/flow/toggle_controller.hpp"
 #include "game/play/ball_instatiate_upper.hpp"
@@ -62,6 +63,7 @@ void installGame(gf::World& w, const GameSetup& setup) {
     list<CustomScriptOfGameAnalytics>(*statics);
     list<ADmanager>(*statics);
     list<ScreenShake>(*statics);
+    list<LossFlash>(*statics);
     list<CollectTick>(*statics);
     list<PickupPopup>(*statics);
     // A new World is a new run of the game: statics start afresh.

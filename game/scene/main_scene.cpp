@@ -4,6 +4,7 @@
 #include "game/flow/behaviour_refs.hpp"
 #include "game/flow/dontdest.hpp"
 #include "game/flow/game_manager.hpp"
+#include "game/flow/loss_flash.hpp"
 #include "game/flow/new_best_mark.hpp"
 #include "game/flow/pause_when_away.hpp"
 #include "game/flow/screen_shake.hpp"
@@ -67,6 +68,17 @@ void buildMainScene(gf::World& w) {
     w.add<PauseWhenAway>(floor);
     auto& newBest = w.add<NewBestMark>(floor);
     audio(w, floor, "gameover");
+    // The glow a lost ball leaves along the bottom of the picture.
+    gf::Obj flashObj = w.create("loss_flash");
+    flashObj.setPosition(kLossFlashPos);
+    auto& glow = w.add<gf::SpriteRenderer>(flashObj);
+    glow.sprite = "particle";
+    glow.size = kLossFlashSize;
+    glow.order = 30;
+    glow.setEnabled(false);
+    auto& flash = w.add<LossFlash>(flashObj);
+    flash.glow = glow.ref<gf::SpriteRenderer>();
+    flash.colour = kLossFlashColour;
 
     single<Audiomanager>(w, "Audiomanager");
     single<CollectTick>(w, "CollectTick");

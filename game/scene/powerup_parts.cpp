@@ -89,10 +89,10 @@ void buildPickupPopup(gf::World& w, gf::Obj root) {
     popup.caption = text.ref<gf::WorldText>();
     gf::Obj burst = w.create("pickup_burst", holder);
     auto& particles = w.add<gf::ParticleSystem>(burst);
-    particles.count = 28;
-    particles.speed = 3.2f;
+    particles.count = 36;
+    particles.speed = 3.6f;
     particles.lifetime = 0.55f;
-    particles.size = 0.11f;
+    particles.size = 0.2f;
     particles.order = kPickupPopupOrder - 1;
     popup.burst = particles.ref<gf::ParticleSystem>();
     popup.view.setActive(false);

@@ -201,6 +201,10 @@ inline constexpr gf::Vec2 kGlassPieceSize{0.6f, 1.4f};
 // The controller's floor lies just below the picture: a ball that gets past the paddle is lost.
 inline constexpr gf::Vec3 kFloorPos{0, -5.3f, 0};
 inline constexpr gf::Vec2 kFloorSize{5.625f, 0.4f};
+// The loss's glow: a wide soft red patch centred on the picture's bottom edge.
+inline constexpr gf::Vec3 kLossFlashPos{0, -5.0f, 0};
+inline constexpr gf::Vec2 kLossFlashSize{3.6f, 1.6f};
+inline constexpr gf::Color kLossFlashColour = gf::Color::rgba8(255, 70, 60, 230);
 // Power-up tuning that lives on the controller (the spawner's is in powerup_values.hpp).
 inline constexpr float kDicrisetime = 0.02f;  // 15 s of bar at one tick each 0.3 s
 
