@@ -80,16 +80,31 @@ inline constexpr gf::Vec3 kTopBarPos{0, 875, 0};
 inline constexpr gf::Vec2 kTopBarSize{1080, 170};
 inline constexpr gf::Color kTopBarColour = gf::Color::rgba8(16, 19, 42);
 inline constexpr gf::Vec3 kPausePos{440, 860, 0};
-inline constexpr gf::Vec3 kStarIconPos{-440, 860, 0};
+inline constexpr gf::Vec3 kStarIconPos{-472, 860, 0};
 inline constexpr gf::Vec3 kStarsLabelPos{-330, 860, 0};
-inline constexpr gf::Vec3 kScoreLabelPos{0, 860, 0};
+// The score is laid out for six digits (999999) and the stars for four, at DejaVu Sans's digit
+// width, so that neither runs into the other or into the timer bar.
+inline constexpr gf::Vec3 kScoreLabelPos{-50, 860, 0};
+inline constexpr float kScoreFont = 96;
+inline constexpr gf::Vec2 kScoreLabelSize{400, 140};
+inline constexpr float kDigitWidth = 0.64f;  // of the font size
 // The throw area covers the field under the top bar.
 inline constexpr gf::Vec3 kThrowAreaPos{0, -100, 0};
 inline constexpr gf::Vec2 kThrowAreaSize{1080, 1720};
 // The power-up timer bar sits in the top bar between the score and the pause control, clear of
-// the wave stack just below the top bar and of a four-digit score (x 148 .. 368).
-inline constexpr gf::Vec3 kTimerPanelPos{258, 860, 0};
-inline constexpr gf::Vec2 kTimerPanelSize{220, 48};
+// the wave stack just below the top bar and of a six-digit score (x 157 .. 367).
+inline constexpr gf::Vec3 kTimerPanelPos{262, 860, 0};
+inline constexpr gf::Vec2 kTimerPanelSize{210, 48};
+static_assert(kScoreLabelPos.x + 3 * kDigitWidth * kScoreFont + 16 <
+                  kTimerPanelPos.x - kTimerPanelSize.x / 2,
+              "a six-digit score touches the timer bar");
+static_assert(kStarsLabelPos.x + 2 * kDigitWidth * kLabelFont + 8 <
+                  kScoreLabelPos.x - 3 * kDigitWidth * kScoreFont,
+              "four digits of stars touch a six-digit score");
+static_assert(kStarIconPos.x + 40 + 12 < kStarsLabelPos.x - 2 * kDigitWidth * kLabelFont,
+              "four digits of stars touch the star");
+static_assert(kTimerPanelPos.x + kTimerPanelSize.x / 2 < kPausePos.x - kSmallRoundButton.x / 2,
+              "the timer bar runs under the pause control");
 
 // ---- pop-ups and game over
 inline constexpr gf::Vec2 kPopupSize{860, 900};

@@ -207,8 +207,8 @@ gf::Obj buildGameplayUi(gf::World& w, gf::Obj canvas, const ControlTargets& t, S
         ->raycastTarget = false;
     s.gameinstart =
         label(w, "GameinstartText", ui, kStarsLabelPos, "0", kLabelFont, kAccentText, {160, 100});
-    s.collectBallsScore = label(w, "collect_balls_score", ui, kScoreLabelPos, "0", kTitleFont,
-                                kTextColour, {400, 140});
+    s.collectBallsScore = label(w, "collect_balls_score", ui, kScoreLabelPos, "0", kScoreFont,
+                                kTextColour, kScoreLabelSize);
     s.timerpenal = image(w, "Timerpenal", ui, kTimerPanelPos, kTimerPanelSize, "bar",
                          gf::Color::rgba8(40, 44, 70));
     s.progressbar = image(w, "progressbar", s.timerpenal, {}, kTimerPanelSize - gf::Vec2{12, 12},
