@@ -26,7 +26,7 @@ std::string helpFooter() {
     return "In the window:\n"
            "  mouse   press Play, click the field to throw the ball, drag sideways to move the\n"
            "          paddle and turn the ring (a touch screen works too)\n"
-           "  Escape  quits\n"
+           "  Escape  pauses a game and resumes it; quits from the menus\n"
            "  F11     full screen on and off\n"
            "  F3      frame times, counts and the physics shapes\n"
            "  C       held, saves a screenshot every frame (screenshots/ in the data folder)\n"
@@ -81,6 +81,8 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o) {
                                          std::to_string(int(kMaxMinutes)) + " (a day)";
             },
             "MINUTES"));
+    app.add_flag("--idle", o.idle,
+                 "Headless autoplay: a player who only throws the ball, then leaves it alone");
     app.add_option("--games", o.games,
                    "Headless autoplay: stop after this many finished games, or at --minutes")
         ->check(CLI::Range(1, 100000));

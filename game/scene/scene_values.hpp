@@ -145,7 +145,11 @@ inline constexpr gf::Vec2 kGameoverTile{290, 240};
 // local (0, -0.28)) are near the bottom edge, and everything else stands above them.
 inline constexpr gf::Vec3 kPlayFieldPos{0, -3.6f, 0};
 inline constexpr float kFieldHalfWidth = 2.8125f;
-inline constexpr float kCeilingY = 5.0f;    // world
+inline constexpr float kCeilingY = 5.0f;  // world: the ceiling at the left wall
+// The ceiling leans down to the right, behind the top bar: a ball sent straight up comes back
+// 2 x 6 degrees off the vertical, so a ball left alone drifts off the paddle and the game ends.
+// On a level ceiling a ball bounced from the paddle's centre went up and down for ever.
+inline constexpr float kCeilingTiltDegrees = 6.0f;
 inline constexpr float kWallFootY = -5.5f;  // world: the walls reach below the floor
 // Thick enough that no push of a frame can carry a ball across a wall or the ceiling.
 inline constexpr float kWallThickness = 1.0f;
@@ -220,6 +224,13 @@ inline constexpr gf::Vec2 kFloorSize{5.625f, 0.4f};
 inline constexpr gf::Vec3 kLossFlashPos{0, -5.0f, 0};
 inline constexpr gf::Vec2 kLossFlashSize{3.6f, 1.6f};
 inline constexpr gf::Color kLossFlashColour = gf::Color::rgba8(255, 70, 60, 230);
+// The new player's hints: "Tap to throw" just above the waiting ball, and the drag hint in the
+// open band between the glass's gain popup and the paddle, where the finger will work.
+inline constexpr float kTapHintRise = 0.62f;
+inline constexpr float kTapHintSize = 0.3f;
+inline constexpr gf::Vec3 kDragHintPos{0, -2.5f, 0};  // world
+inline constexpr float kDragHintSize = 0.24f;
+inline constexpr gf::Color kHintColour = gf::Color::rgba8(240, 240, 255);
 // Power-up tuning that lives on the controller (the spawner's is in powerup_values.hpp).
 inline constexpr float kDicrisetime = 0.02f;  // 15 s of bar at one tick each 0.3 s
 
