@@ -50,8 +50,7 @@ void ServiceScreens::drawVideo(ScreenDrawer& drawer) {
     // countdown and the close control: nothing passes over those.
     const float grow = easeOut(t / 0.45f);
     const float swell = t < 1.2f ? std::sin(t * 12) * 0.06f * std::max(0.0f, 1.2f - t) : 0;
-    p.text("GLASSFALL", kTitleAt, kTitleSize * (0.6f + 0.4f * grow + swell), {1, 1, 1, grow},
-           true);
+    p.text("GLASSFALL", kTitleAt, kTitleSize * (0.6f + 0.4f * grow + swell), {1, 1, 1, grow}, true);
 
     // Stars turn and pulse around the glass.
     for (int i = 0; i < 6; ++i) {
