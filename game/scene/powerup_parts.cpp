@@ -92,7 +92,7 @@ void buildPickupPopup(gf::World& w, gf::Obj root) {
     particles.count = 36;
     particles.speed = 3.6f;
     particles.lifetime = 0.55f;
-    particles.size = 0.2f;
+    particles.size = 0.26f;
     particles.order = kPickupPopupOrder - 1;
     popup.burst = particles.ref<gf::ParticleSystem>();
     popup.view.setActive(false);

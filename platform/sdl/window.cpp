@@ -44,7 +44,7 @@ void setIcon(SDL_Window* window) {
 
 // What to run where there is no display.
 constexpr const char* kWithoutDisplay =
-    "; the game needs a desktop session to open its window. With no display, "
+    "; the game needs a desktop to open its window on. With no display, "
     "'glassfall --headless --autoplay' lets the bot play and sums its game up, and "
     "'glassfall --headless --scenario FILE' checks a scenario (see --help).\n";
 
