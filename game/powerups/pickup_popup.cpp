@@ -41,6 +41,7 @@ void PickupPopup::Show(const std::string& tag, gf::Vec3 where) {
     view.setActive(true);
     if (auto* b = badge.get()) b->sprite = "icon_" + tag;
     if (auto* c = caption.get()) c->text = look->name;
+    if (auto* c = shadow.get()) c->text = look->name;
     // The burst stands where the power-up was, not where the pop-up rises to.
     if (auto* p = burst.get()) {
         p->object().setPosition(where);
@@ -74,6 +75,7 @@ void PickupPopup::pose() {
     }
     if (auto* b = badge.get()) b->color = {1, 1, 1, alpha};
     if (auto* c = caption.get()) c->color = {colour_.r, colour_.g, colour_.b, alpha};
+    if (auto* c = shadow.get()) c->color = {0.04f, 0.04f, 0.12f, 0.8f * alpha};
 }
 
 void PickupPopup::visitFields(gf::FieldVisitor& v) {

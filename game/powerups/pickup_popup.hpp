@@ -24,6 +24,7 @@ class PickupPopup : public gf::Behaviour {
     gf::Obj view;             // shown while the pop-up is up: the badge and the caption
     gf::Ref<gf::SpriteRenderer> badge;
     gf::Ref<gf::WorldText> caption;
+    gf::Ref<gf::WorldText> shadow;  // the caption again, dark, a little lower: it reads on any ball
     gf::Ref<gf::ParticleSystem> burst;
     gf::Vec2 keepInside{1.5f, 4.2f};  // the pop-up's centre stays within +-x, +-y (world)
     float lifetime = 1.2f;            // s on screen

@@ -81,6 +81,12 @@ void buildPickupPopup(gf::World& w, gf::Obj root) {
     sprite.size = kPickupBadgeSize;
     sprite.order = kPickupPopupOrder;
     popup.badge = sprite.ref<gf::SpriteRenderer>();
+    gf::Obj shadow = w.create("pickup_caption_shadow", popup.view);
+    shadow.setLocalPosition(kPickupCaptionOffset + kPickupShadowOffset);
+    auto& shade = w.add<gf::WorldText>(shadow);
+    shade.size = kPickupCaptionSize;
+    shade.order = kPickupPopupOrder - 1;
+    popup.shadow = shade.ref<gf::WorldText>();
     gf::Obj caption = w.create("pickup_caption", popup.view);
     caption.setLocalPosition(kPickupCaptionOffset);
     auto& text = w.add<gf::WorldText>(caption);

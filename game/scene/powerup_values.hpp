@@ -51,6 +51,7 @@ inline constexpr float kPowerupSpawnSeconds = 8;
 inline constexpr gf::Vec2 kPickupBadgeSize{0.6f, 0.6f};
 inline constexpr gf::Vec3 kPickupCaptionOffset{0, -0.5f, 0};
 inline constexpr float kPickupCaptionSize = 0.32f;
+inline constexpr gf::Vec3 kPickupShadowOffset{0.025f, -0.03f, 0};
 inline constexpr int kPickupPopupOrder = 20;
 
 // The timer bar, pixels of the reference canvas: the icon of the power-up taken last sits on
