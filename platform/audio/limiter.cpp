@@ -14,6 +14,8 @@ Limiter::Limiter(const LimiterSettings& settings) : s_(settings) {
     needed_.assign(l + 1, 1.0f);
     held_.assign(l, 1.0f);
     heldSum_ = double(l);
+    // Room for a large device buffer up front: the sound thread should not allocate.
+    scratch_.reserve(8192 * size_t(s_.channels));
 }
 
 // Per frame: the gain this frame needs; the least of those over the look-ahead (every frame
