@@ -4,8 +4,10 @@
 
 #include "game/flow/behaviour_refs.hpp"
 #include "game/flow/dontdest.hpp"
+#include "game/flow/loss_flash.hpp"
 #include "game/flow/panel_slide.hpp"
 #include "game/flow/saved_keys.hpp"
+#include "game/flow/screen_shake.hpp"
 #include "game/play/ball_instatiate_upper.hpp"
 #include "game/play/ball_velocity.hpp"
 #include "game/play/body_control.hpp"
@@ -49,11 +51,13 @@ void setSpriteEnabled(gf::Obj o, bool on) {
     if (auto* s = o.get<gf::SpriteRenderer>()) s->setEnabled(on);
 }
 
-// A lost ball stops where it is, vanishes and bursts.
+// A lost ball stops where it is, vanishes and bursts, and the picture shakes.
 void showLoss(gf::Obj lost) {
     freezeBody(lost);
     setSpriteEnabled(lost, false);
     if (auto* burst = lost.child(0).get<gf::ParticleSystem>()) burst->play();
+    if (auto* shake = ScreenShake::instance.get()) shake->Shake();
+    if (auto* flash = LossFlash::instance.get()) flash->Flash(lost.position().x);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "game/play/score_count.hpp"
 
+#include "game/play/collect_tick.hpp"
+
 #include "game/flow/behaviour_refs.hpp"
 
 namespace glassfall {
@@ -31,6 +33,7 @@ void scoreCount::BallTriggred() {
     inerScore += gain;
     invoke("SetText", kPopupDelay);
     startRoutine(Deactive());
+    if (auto* tick = CollectTick::instance.get()) tick->Collected();
 }
 
 void scoreCount::SetText() {
