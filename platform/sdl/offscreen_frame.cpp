@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "platform/core/world.hpp"
@@ -66,8 +67,9 @@ std::unique_ptr<OffscreenFrame> OffscreenFrame::create(int w, int h) {
 OffscreenFrame::OffscreenFrame(SDL_Surface* surface, SDL_Renderer* renderer)
     : surface_(surface), renderer_(renderer) {
     // Offscreen frames are often one-offs: every size is drawn exactly at once.
-    drawer_ = std::make_unique<FrameDrawer>(renderer_, RendererKind::Software,
-                                            SpriteTextures::Options{0, 1L << 40, true, false});
+    drawer_ = std::make_unique<FrameDrawer>(
+        renderer_, RendererKind::Software,
+        SpriteTextures::Options{0, std::numeric_limits<int>::max(), true, false});
     drawer_->setDirectTarget([surface] { return surface; });
 }
 
