@@ -97,6 +97,18 @@ EMSCRIPTEN_KEEPALIVE const char* gf_page_read(const char* path) {
     return p.answer.c_str();
 }
 
+// Writes a scenario path (a test sets up a store this way, as a scenario's `set` does); false,
+// with nothing changed, for a path or value the game does not take.
+EMSCRIPTEN_KEEPALIVE int gf_page_write(const char* path, const char* json) {
+    auto& p = glassfall::page();
+    if (!p.session) return 0;
+    auto value = nlohmann::json::parse(json, nullptr, false);
+    if (value.is_discarded()) return 0;
+    std::string why;
+    gf::PathContext ctx{p.session->world()};
+    return gf::writePath(ctx, path, value, why) ? 1 : 0;
+}
+
 // Commits the stored settings now (the page is going away).
 EMSCRIPTEN_KEEPALIVE void gf_page_commit() {
     auto& p = glassfall::page();

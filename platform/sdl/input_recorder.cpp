@@ -10,13 +10,17 @@
 namespace gf::sdl {
 
 namespace {
-std::string tenths(long v) {
+// Positions and moves are kept in eighths of a pixel, the grid the front ends put the finger on
+// (SdlInput): an eighth is exact in binary, so the replay adds up the very same numbers.
+std::string eighths(long v) {
     char buf[32];
-    std::snprintf(buf, sizeof buf, "%.1f", v / 10.0);
-    return buf;
+    std::snprintf(buf, sizeof buf, "%.3f", v / 8.0);
+    std::string s = buf;
+    while (s.size() > 2 && s.back() == '0' && s[s.size() - 2] != '.') s.pop_back();
+    return s;
 }
-long toTenths(float v) {
-    return std::lround(v * 10.0f);
+long toEighths(float v) {
+    return std::lround(v * 8.0f);
 }
 std::string scenarioKey(Key k) {
     std::string s = keyName(k);
@@ -62,7 +66,7 @@ void InputRecorder::flushIdle() {
 
 void InputRecorder::flushDrag() {
     if (dragFrames_ > 0)
-        line("drag " + tenths(dragStep_ * dragFrames_) + " " + std::to_string(dragFrames_));
+        line("drag " + eighths(dragStep_ * dragFrames_) + " " + std::to_string(dragFrames_));
     dragFrames_ = 0;
 }
 
@@ -87,13 +91,13 @@ void InputRecorder::frame(const InputState& input) {
     long step = 0;
     if (t && t->phase == TouchPhase::Began) {
         Vec2 p = t->position;
-        frameLine("touch down " + tenths(toTenths(p.x)) + " " + tenths(toTenths(p.y)), used);
+        frameLine("touch down " + eighths(toEighths(p.x)) + " " + eighths(toEighths(p.y)), used);
         down_ = true;
     } else if (t && (t->phase == TouchPhase::Ended || t->phase == TouchPhase::Canceled)) {
         if (down_) frameLine("touch up", used);
         down_ = false;
     } else if (t && down_) {
-        step = toTenths(t->deltaPosition.x);
+        step = toEighths(t->deltaPosition.x);
     } else if (!t && down_) {  // the touch went away without an end (a scene change)
         frameLine("touch up", used);
         down_ = false;

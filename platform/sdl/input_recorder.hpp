@@ -44,7 +44,7 @@ class InputRecorder {
     std::ostream& out_;
     int idle_ = 0;
     int owed_ = 0;       // frames the replay ran ahead (two lines in one recorded frame)
-    long dragStep_ = 0;  // tenths of a replay pixel per frame
+    long dragStep_ = 0;  // eighths of a replay pixel per frame
     int dragFrames_ = 0;
     bool down_ = false;
     bool finished_ = false;

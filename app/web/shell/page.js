@@ -23,6 +23,9 @@ var Module = {
       return JSON.parse(Module.ccall('gf_page_read', 'string', ['string'], [path]));
     };
     Module.gfCommit = Module.cwrap('gf_page_commit', null, []);
+    Module.gfWrite = function (path, value) {
+      return Module.ccall('gf_page_write', 'number', ['string', 'string'], [path, JSON.stringify(value)]) === 1;
+    };
   },
   postRun: [function () {
     document.getElementById('loading').remove();
