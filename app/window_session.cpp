@@ -196,6 +196,7 @@ std::unique_ptr<WindowSession> WindowSession::open(const Options& options,
             world, s->drawer, [&win] { return win.drawableSize(); }, dataDir / "screenshots"));
     gf::TrailRecorder::install(world);
 
+    world.setScreenSize(s->drawable());
     if (!options.record.empty()) {
         s->recorder = sdl::InputRecorder::open(options.record, recordingSetup(world, options));
         if (!s->recorder) return nullptr;
@@ -213,7 +214,6 @@ std::unique_ptr<WindowSession> WindowSession::open(const Options& options,
         }
     }
 
-    world.setScreenSize(s->drawable());
     if (!world.loadSceneNow(installScene(world))) return nullptr;
     s->rendererName = sdl::rendererName(win.renderer());
     s->last = s->lastDraw = SDL_GetPerformanceCounter();
