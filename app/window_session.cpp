@@ -14,10 +14,9 @@
 #include "platform/core/world.hpp"
 #include "platform/render/trail_recorder.hpp"
 #include "platform/sdl/debug_overlay.hpp"
-#include "platform/sdl/demo_scene.hpp"
-#include "platform/sdl/frame_drawer.hpp"
 #include "platform/sdl/input_feed.hpp"
 #include "platform/sdl/input_recorder.hpp"
+#include "platform/sdl/screen_drawer.hpp"
 #include "platform/sdl/screenshots.hpp"
 #include "platform/sdl/sdl_audio.hpp"
 #include "platform/sdl/sdl_input.hpp"
@@ -40,11 +39,9 @@ double seconds(Uint64 ticks) {
     return double(ticks) / double(SDL_GetPerformanceFrequency());
 }
 
-// The game's scene "main", and beside it the drawing demo (scene "demo") for looking at the
-// front end on its own.
+// The game's scene "main".
 std::string installScene(gf::World& world) {
     installGame(world, GameSetup{});
-    sdl::registerDemoScene(world);
     return "main";
 }
 
@@ -54,7 +51,7 @@ struct WindowSession::State {
     WindowFrontEnd frontEnd;
     std::unique_ptr<sdl::Window> window;
     gf::World world;
-    std::shared_ptr<sdl::FrameDrawer> drawer;
+    std::shared_ptr<sdl::ScreenDrawer> drawer;
     std::shared_ptr<sdl::SdlInput> input;
     std::shared_ptr<sdl::SdlAudio> audio;
     sdl::WindowServices services;
@@ -100,8 +97,9 @@ struct WindowSession::State {
         if (drawer && px.x == canvasPixels.x && px.y == canvasPixels.y) return;
         drawer.reset();  // its textures belong to the renderer about to go
         canvasPixels = px;
-        drawer = std::make_shared<sdl::FrameDrawer>(
-            frontEnd.renderer(px), sdl::RendererKind::Software, sdl::SpriteTextures::Options{});
+        drawer =
+            std::make_shared<sdl::ScreenDrawer>(frontEnd.renderer(px), sdl::RendererKind::Software,
+                                                gf::raster::SpriteImages::Options{});
         drawer->setDirectTarget([this] { return frontEnd.target(); });
     }
 
@@ -153,8 +151,8 @@ std::unique_ptr<WindowSession> WindowSession::open(const Options& options,
     if (s->frontEnd.renderer) {
         s->followCanvas();
     } else {
-        s->drawer = std::make_shared<sdl::FrameDrawer>(win.renderer(), win.kind(),
-                                                       sdl::SpriteTextures::Options{});
+        s->drawer = std::make_shared<sdl::ScreenDrawer>(win.renderer(), win.kind(),
+                                                        gf::raster::SpriteImages::Options{});
         s->drawer->setDirectTarget([&win] { return win.surface(); });
     }
     s->input = std::make_shared<sdl::SdlInput>();
@@ -314,6 +312,7 @@ bool WindowSession::pass() {
         s.drawer->draw(world, s.drawable());
         screens.draw(*s.drawer);
         s.overlay.draw(world, *s.drawer, s.shown, s.rendererName);
+        s.drawer->finish();
         double drawMs = seconds(SDL_GetPerformanceCounter() - drawStart) * 1000;
         if (s.frontEnd.present)
             s.frontEnd.present();
