@@ -49,6 +49,20 @@ TEST_F(InputRecorderTest, ADragBecomesTouchDragAndUpWithTheFramesBetween) {
               "frames 2\n");
 }
 
+// Moves are kept in eighths of a pixel, the grid the front ends put the finger on: exact.
+TEST_F(InputRecorderTest, EighthsOfAPixelAreKeptExactly) {
+    touch(TouchPhase::Began, {540.125f, 960.5f});
+    touch(TouchPhase::Moved, {571.75f, 960.5f}, {31.625f, 0});
+    touch(TouchPhase::Moved, {571.5f, 960.5f}, {-0.25f, 0});
+    touch(TouchPhase::Ended, {571.5f, 960.5f});
+    rec.finish();
+    EXPECT_EQ(out.str(),
+              "touch down 540.125 960.5\n"
+              "drag 31.625 1\n"
+              "drag -0.25 1\n"
+              "touch up\n");
+}
+
 TEST_F(InputRecorderTest, GameKeysGoDownAndUpAndWindowKeysAreLeftOut) {
     InputState s;
     s.pressed[size_t(Key::C)] = true;

@@ -260,23 +260,29 @@ const cases = {
     await page.close();
   },
 
-  // A game played in the page replays natively to the same end (its expect lines).
+  // Games played in the page replay natively to the same end (their expect lines): three of
+  // them, of different seeds, lengths and drags.
   async replay(browser, url) {
-    const page = await openPhone(browser, url + '?seed=5');
-    await startGame(page);
-    await sleep(400);
-    await tap(page, 0.5, 0.6);
-    for (let i = 0; i < 3; i++) {
-      await drag(page, 0.5, 0.8, 0.8, 10);
-      await drag(page, 0.8, 0.3, 0.8, 10);
+    for (const [seed, seconds] of [[5, 4], [6, 10], [7, 20]]) {
+      const page = await openPhone(browser, url + '?seed=' + seed);
+      await startGame(page);
+      await sleep(400);
+      await tap(page, 0.5, 0.6);
+      let s = seed;
+      const rnd = () => (s = (s * 1103515245 + 12345) % 2147483648) / 2147483648;
+      const end = Date.now() + seconds * 1000;
+      while (Date.now() < end) {
+        await drag(page, 0.15 + 0.7 * rnd(), 0.15 + 0.7 * rnd(), 0.7 + 0.2 * rnd(), 6 + Math.floor(10 * rnd()));
+        await sleep(300 * rnd());
+      }
+      const text = await page.evaluate(() => Module.gfRecording());
+      await page.close();
+      const file = path.join(scratch, 'page-game-' + seed + '.scn');
+      fs.writeFileSync(file, text);
+      if (!/^expect world\.frame/m.test(text)) throw new Error('the recording has no expectations');
+      const run = spawnSync(glassfall, ['--headless', '--scenario', file], { encoding: 'utf8', timeout: 60000 });
+      if (run.status !== 0) throw new Error(file + ' replays natively with status ' + run.status + ':\n' + run.stdout + run.stderr);
     }
-    const text = await page.evaluate(() => Module.gfRecording());
-    await page.close();
-    const file = path.join(scratch, 'page-game.scn');
-    fs.writeFileSync(file, text);
-    if (!/^expect world\.frame/m.test(text)) throw new Error('the recording has no expectations');
-    const run = spawnSync(glassfall, ['--headless', '--scenario', file], { encoding: 'utf8', timeout: 60000 });
-    if (run.status !== 0) throw new Error('the native replay ended with ' + run.status + ':\n' + run.stdout + run.stderr);
   },
 };
 
@@ -297,7 +303,7 @@ async function main() {
       });
       const start = Date.now();
       try {
-        await withTimeout(cases[name](browser, url), 60000, name);
+        await withTimeout(cases[name](browser, url), 90000, name);
         console.log('ok   ' + name + ' (' + (Date.now() - start) + ' ms)');
       } catch (e) {
         failed++;
