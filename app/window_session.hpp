@@ -11,6 +11,7 @@
 #include "app/options.hpp"
 #include "platform/core/math.hpp"
 #include "platform/core/settings.hpp"
+#include "platform/frontend.hpp"
 #include "platform/services/device.hpp"
 #include "platform/services/screenshot.hpp"
 

@@ -5,10 +5,12 @@
 // ?seed=N, ?ads=none, ?offline.
 #include <emscripten.h>
 
+#include <algorithm>
 #include <charconv>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "app/options.hpp"
 #include "app/recording_lines.hpp"
@@ -29,6 +31,9 @@ struct Page {
     std::string recordingText;  // once finished
     std::string answer;         // the last value handed to the page's script
     gf::web::PageCanvas canvas;
+    // The milliseconds of the last passes (simulation and drawing), for the measuring script.
+    std::vector<float> passMs = std::vector<float>(600, 0.0f);
+    size_t passes = 0;
     std::unique_ptr<WindowSession> session;
 };
 
@@ -57,7 +62,10 @@ Options pageOptions() {
 
 void frame() {
     Page& p = page();
-    if (!p.session->pass()) {
+    const double start = emscripten_get_now();
+    const bool going = p.session->pass();
+    p.passMs[p.passes++ % p.passMs.size()] = float(emscripten_get_now() - start);
+    if (!going) {
         p.session->finish();
         emscripten_cancel_main_loop();
     }
@@ -107,6 +115,16 @@ EMSCRIPTEN_KEEPALIVE int gf_page_write(const char* path, const char* json) {
     std::string why;
     gf::PathContext ctx{p.session->world()};
     return gf::writePath(ctx, path, value, why) ? 1 : 0;
+}
+
+// The time the last passes took (up to 600 of them, oldest first), for tools/web/measure_page.js.
+EMSCRIPTEN_KEEPALIVE const char* gf_page_pass_times() {
+    auto& p = glassfall::page();
+    const size_t n = std::min(p.passes, p.passMs.size());
+    nlohmann::json times = nlohmann::json::array();
+    for (size_t i = p.passes - n; i < p.passes; ++i) times.push_back(p.passMs[i % p.passMs.size()]);
+    p.answer = times.dump();
+    return p.answer.c_str();
 }
 
 // Commits the stored settings now (the page is going away).

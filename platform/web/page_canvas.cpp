@@ -18,6 +18,7 @@ EM_JS(void, gf_canvas_present, (const void* pixels, int w, int h), {
     if (!Module.gfCanvasContext) Module.gfCanvasContext = canvas.getContext('2d', {alpha: false});
     const bytes = new Uint8ClampedArray(HEAPU8.buffer, pixels, w * h * 4);
     Module.gfCanvasContext.putImageData(new ImageData(bytes, w, h), 0, 0);
+    if (!Module.gfFirstPresentAt) Module.gfFirstPresentAt = performance.now();
 });
 // clang-format on
 

@@ -217,6 +217,19 @@ const cases = {
     await page.close();
   },
 
+  // A browser that refuses storage: one line says progress is not kept, and the game plays.
+  async refused(browser, url) {
+    const page = await browser.newPage();
+    await page.emulate(PHONE);
+    await page.evaluateOnNewDocument(() => Object.defineProperty(window, 'indexedDB', { get: () => undefined }));
+    await page.goto(url, { waitUntil: 'load', timeout: 20000 });
+    await waitReady(page);
+    const note = await page.evaluate(() => ({ hidden: document.getElementById('note').hidden, text: document.getElementById('note').textContent }));
+    if (note.hidden || !/not keeping your progress/.test(note.text)) throw new Error('no line about storage: ' + JSON.stringify(note));
+    await startGame(page);
+    await page.close();
+  },
+
   // A second visit works with the network off: the service worker has the page and the game.
   async offline(browser, url) {
     const page = await openPhone(browser, url);
