@@ -199,16 +199,25 @@ const cases = {
     await page.close();
   },
 
-  // The best score, the stars and a bought colour survive a reload (IndexedDB).
+  // A best score and a colour bought in the shop survive a reload (IndexedDB): the stars and
+  // the best are put in the store, the purchase is made with taps as a player makes it.
   async progress(browser, url) {
     const page = await openPhone(browser, url);
     await waitValue(page, 'Game_manager.gamestarted', true, 10000);
-    for (const [k, v] of [['setting.HighScore', 37], ['setting.Point', 12], ['setting.Bool40', 1], ['setting.30', 2]])
+    for (const [k, v] of [['setting.HighScore', 37], ['setting.Point', 50]])
       if (!(await page.evaluate((k, v) => Module.gfWrite(k, v), k, v))) throw new Error('cannot set ' + k);
+    await sleep(300);
+    await tap(page, 0.5, 0.66);    // Shop
+    await sleep(700);
+    await tap(page, 0.378, 0.30);  // Ruby, 20 stars
+    await sleep(700);
+    await tap(page, 0.5, 0.529);   // Buy
+    await waitValue(page, 'setting.Bool30', 1, 4000);
+    await waitValue(page, 'setting.Point', 30, 2000);
     await sleep(1500);  // a frame commits, the store is written
     await page.reload({ waitUntil: 'load' });
     await waitReady(page);
-    for (const [k, v] of [['setting.HighScore', 37], ['setting.Point', 12], ['setting.Bool40', 1], ['setting.30', 2]]) {
+    for (const [k, v] of [['setting.HighScore', 37], ['setting.Point', 30], ['setting.Bool30', 1]]) {
       const got = await read(page, k);
       if (got !== v) throw new Error(k + ' is ' + got + ' after a reload, not ' + v);
     }
