@@ -149,6 +149,27 @@ const cases = {
     await page.close();
   },
 
+  // Turned on its side and back, the page follows: the canvas takes the new shape at the
+  // screen's density, the picture is drawn again and the game goes on.
+  async rotate(browser, url) {
+    const page = await openPhone(browser, url);
+    await startGame(page);
+    const turn = async (w, h) => {
+      await page.setViewport({ ...PHONE.viewport, width: w, height: h });
+      await page.waitForFunction((w, h) => Math.abs(Module.canvas.width - w * 2.625) <= 2 && Math.abs(Module.canvas.height - h * 2.625) <= 2,
+        { timeout: 5000 }, w, h);
+      const frame = await read(page, 'world.frame');
+      await sleep(300);
+      if (!((await read(page, 'world.frame')) > frame)) throw new Error('the game stopped after turning to ' + w + ' x ' + h);
+    };
+    await turn(915, 412);
+    const wide = await canvasFigures(page, [0, 0, 1, 1], BUTTON_BLUE);
+    if (wide.light < 5) throw new Error('nothing drawn on its side');
+    await turn(412, 915);
+    if (!(await read(page, 'Game_manager.gameplay'))) throw new Error('the game ended on turning');
+    await page.close();
+  },
+
   // Tap Play, tap to throw, drag: the ball flies and the paddle follows the finger. A second
   // finger put down while the first drags changes nothing.
   async play(browser, url) {
