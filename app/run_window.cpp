@@ -6,9 +6,11 @@
 
 #if GF_HAVE_SDL
 #include <SDL.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
+#include <string>
 
 #include "app/window_session.hpp"
 #include "platform/storage/data_dir.hpp"
@@ -21,9 +23,25 @@ int play(const Options& options) {
     const std::filesystem::path dataDir =
         options.dataDir.empty() ? gf::defaultDataDir() : std::filesystem::path(options.dataDir);
     std::optional<gf::DataDirLock> lock;
-    if (!lockDataDir(dataDir.string(), lock)) return 1;
+    if (!lockDataDir(dataDir.string(), lock)) {
+        // Started from the desktop's menu there is no terminal to read the line in: it is said
+        // in a box too, in short lines (SDL's box does not wrap them).
+        if (!isatty(STDERR_FILENO)) {
+            const std::string text = "Glassfall is already running with the data folder\n" +
+                                     dataDir.string() +
+                                     ".\n\nClose the other copy, or start this one with\n"
+                                     "--data-dir set to another folder.";
+            SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, "Glassfall is already running",
+                                     text.c_str(), nullptr);
+        }
+        return 1;
+    }
+    WindowFrontEnd frontEnd;
+    // A folder that cannot be used at all (a read-only home) is told once, by the settings:
+    // the leaderboard and the events, which cannot be kept there either, say nothing more.
+    frontEnd.dataDirTold = !lock.has_value();
     int status = 0;
-    auto session = WindowSession::open(options, dataDir, WindowFrontEnd{}, status);
+    auto session = WindowSession::open(options, dataDir, std::move(frontEnd), status);
     if (!session) return status;
     while (session->pass()) {
         // Nothing moves between frames of the game: wait for the next one rather than draw the

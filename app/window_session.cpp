@@ -172,6 +172,7 @@ std::unique_ptr<WindowSession> WindowSession::open(const Options& options,
     s->services = sdl::WindowServices::install(
         world,
         {.dataDir = dataDir,
+         .dataDirTold = s->frontEnd.dataDirTold,
          .video = {.available = options.ads == "ready",
                    .readyAgainSeconds = options.videoReadyAfter},
          .offline = options.offline},
