@@ -67,7 +67,9 @@ class FrameDrawer {
     // An image centred at `center` (target pixels, y down), turned by `degrees` clockwise,
     // tinted by `tint`.
     void quad(const DrawImage& tex, Vec2 center, Vec2 size, float degrees, bool flip, Color tint);
-    DrawImage spriteFor(World& world, const std::string& name, int w, int h);
+    // The named sprite for a w x h box: an unknown name is one error line, a size larger than
+    // is kept one debug line.
+    DrawImage sprite(const std::string& name, int w, int h);
     Vec2 toTarget(Vec2 bottomLeftPixel) const {
         return {bottomLeftPixel.x, screen_.y - bottomLeftPixel.y};
     }
@@ -79,7 +81,9 @@ class FrameDrawer {
     ViewMapping mapping_;
     Vec2 screen_;
     DrawStats stats_;
+    World* world_ = nullptr;  // the world of the frame being drawn
     std::set<std::string, std::less<>> reportedSprites_;
+    std::set<std::string, std::less<>> oversized_;
     IntRect clip_;
     static constexpr int kSettleDraws = 10;
     float pendingScale_ = 0;

@@ -98,7 +98,7 @@ void PixelPainter::copy(const DrawImage& t, IntRect src, FRect dst) {
     const IntRect part{sx0, sy0, sx1 - sx0, sy1 - sy0};
     const TurnPlace place{dst.x + float(sx0 - src.x) / kx, dst.y + float(sy0 - src.y) / ky,
                           float(part.w) / kx, float(part.h) / ky};
-    turns_.draw(target_, clip_, t, part, place);
+    scaled_.draw(target_, clip_, t, part, place);
 }
 
 void PixelPainter::image(const DrawImage& img, Vec2 center, Vec2 size, float degrees, bool flip,
@@ -177,6 +177,7 @@ void PixelPainter::triangles(const ColorVertex* vertices, int vertexCount, const
 void PixelPainter::endFrame() {
     tints_.endFrame();
     turns_.endFrame();
+    scaled_.endFrame();
 }
 
 }  // namespace gf::raster

@@ -5,8 +5,6 @@
 namespace gf::raster {
 
 namespace {
-constexpr uint64_t kKeepFrames = 2;    // a copy not drawn for this many frames is let go
-constexpr long kMaxPixels = 4L << 20;  // 16 MB of kept copies at most; more are drawn unkept
 constexpr long kMaxPartPixels = 4096L * 4096;
 }  // namespace
 
@@ -29,8 +27,9 @@ bool TurnedCopies::draw(const PixelTarget& target, IntRect clip, const DrawImage
         within.y = key.fy;
         made = turnPart(*tex.pixels, src, within, kMaxPartPixels);
         if (made.pixels.w == 0) return false;
+        ++made_;
         const long n = long(made.pixels.w) * made.pixels.h;
-        if (pixels_ + n <= kMaxPixels) {
+        if (pixels_ + n <= maxPixels_) {
             pixels_ += n;
             it = copies_.emplace(key, Copy{tex.pixels, std::move(made), frame_}).first;
             part = &it->second.part;
@@ -45,7 +44,7 @@ bool TurnedCopies::draw(const PixelTarget& target, IntRect clip, const DrawImage
 
 void TurnedCopies::endFrame() {
     for (auto it = copies_.begin(); it != copies_.end();) {
-        if (it->second.lastUsed + kKeepFrames <= frame_) {
+        if (it->second.lastUsed + keepFrames_ <= frame_) {
             pixels_ -= long(it->second.part.pixels.w) * it->second.part.pixels.h;
             it = copies_.erase(it);
         } else {
