@@ -93,21 +93,32 @@ void fillOne(const PixelTarget& t, IntRect clip, Corner p0, Corner p1, Corner p2
     rowE[0] += tieBias(p1, p2);
     rowE[1] += tieBias(p2, p0);
     rowE[2] += tieBias(p0, p1);
+    const int n = x1 - x0;
     for (int y = y0; y < y1; ++y) {
-        int64_t e0 = rowE[0], e1 = rowE[1], e2 = rowE[2];
-        uint32_t* line = t.pixels + size_t(y) * t.pitch;
-        for (int x = x0; x < x1; ++x) {
-            if ((e0 | e1 | e2) >= 0) {
-                const float k = float(x - x0);
-                const uint32_t a = byte(colourAt[3] + k * colourX[3]);
-                if (a > 0)
-                    line[x] = over(line[x], byte(colourAt[0] + k * colourX[0]),
-                                   byte(colourAt[1] + k * colourX[1]),
-                                   byte(colourAt[2] + k * colourX[2]), a);
+        // The run of pixels inside all three edges, found from each edge's row start and step
+        // (exactly the pixels whose edge values are all at least 0).
+        int64_t from = 0, to = n;  // [from, to)
+        for (int i = 0; i < 3 && from < to; ++i) {
+            const int64_t e = rowE[i], st = stepX[i];
+            if (st > 0) {
+                if (e < 0) from = std::max(from, (-e + st - 1) / st);
+            } else if (st < 0) {
+                if (e < 0)
+                    to = from;
+                else
+                    to = std::min(to, e / -st + 1);
+            } else if (e < 0) {
+                to = from;
             }
-            e0 += stepX[0];
-            e1 += stepX[1];
-            e2 += stepX[2];
+        }
+        uint32_t* line = t.pixels + size_t(y) * t.pitch + x0;
+        for (int64_t k = from; k < to; ++k) {
+            const float fk = float(k);
+            const uint32_t a = byte(colourAt[3] + fk * colourX[3]);
+            if (a > 0)
+                line[k] = over(line[k], byte(colourAt[0] + fk * colourX[0]),
+                               byte(colourAt[1] + fk * colourX[1]),
+                               byte(colourAt[2] + fk * colourX[2]), a);
         }
         for (int i = 0; i < 3; ++i) rowE[i] += stepY[i];
         for (int k = 0; k < 4; ++k) colourAt[k] += colourY[k];
