@@ -40,12 +40,24 @@ class TurnedCopies {
         TurnedPart part;
         uint64_t lastUsed = 0;
     };
+    struct SourceKey {
+        const Pixels* pixels;
+        int sx, sy, sw, sh;
+        auto operator<=>(const SourceKey&) const = default;
+    };
+    struct Source {
+        std::shared_ptr<const Pixels> pixels;
+        PreparedPart part;
+        uint64_t lastUsed = 0;
+    };
+    const PreparedPart& prepared(const DrawImage& tex, IntRect src);
     long maxPixels_;
     uint64_t keepFrames_;
     uint64_t frame_ = 1;
     long pixels_ = 0;
     long made_ = 0;
     std::map<Key, Copy> copies_;
+    std::map<SourceKey, Source> sources_;  // parts prepared for turning, kept as the copies are
 };
 
 }  // namespace gf::raster
