@@ -7,6 +7,8 @@
 #if GF_HAVE_SDL
 #include <SDL.h>
 
+#include <unistd.h>
+
 #include <cmath>
 #include <filesystem>
 
@@ -53,7 +55,22 @@ int play(const Options& options) {
     const std::filesystem::path dataDir =
         options.dataDir.empty() ? gf::defaultDataDir() : std::filesystem::path(options.dataDir);
     std::optional<gf::DataDirLock> lock;
-    if (!lockDataDir(dataDir.string(), lock)) return 1;
+    if (!lockDataDir(dataDir.string(), lock)) {
+        // Started from the desktop's menu there is no terminal to read the line in: it is said
+        // in a box too, in short lines (SDL's box does not wrap them).
+        if (!isatty(STDERR_FILENO)) {
+            const std::string text = "Glassfall is already running with the data folder\n" +
+                                     dataDir.string() +
+                                     ".\n\nClose the other copy, or start this one with\n"
+                                     "--data-dir set to another folder.";
+            SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, "Glassfall is already running",
+                                     text.c_str(), nullptr);
+        }
+        return 1;
+    }
+    // A folder that cannot be used at all (a read-only home) is told once, by the settings:
+    // the leaderboard and the events, which cannot be kept there either, say nothing more.
+    const bool folderUsable = lock.has_value();
     const auto kind =
         options.renderer == "opengl" ? sdl::RendererKind::OpenGL : sdl::RendererKind::Software;
     sdl::WindowOptions windowOptions{options.width, options.height, kind};
@@ -85,6 +102,7 @@ int play(const Options& options) {
     sdl::WindowServices services = sdl::WindowServices::install(
         world,
         {.dataDir = dataDir,
+         .dataDirTold = !folderUsable,
          .video = {.available = options.ads == "ready",
                    .readyAgainSeconds = options.videoReadyAfter},
          .offline = options.offline},
