@@ -65,10 +65,17 @@ void bringUp(gf::HeadlessRuntime& rt, Screen screen) {
     rt.frames(90);  // panels slide in, fades end
 }
 
+void drawOnce(gf::sdl::OffscreenFrame& frame, gf::World& world, gf::sdl::ServiceScreens& screens) {
+    // As the window does: nothing of the game is drawn under a video.
+    frame.drawer().draw(world, frame.size(), screens.hidesGame());
+    screens.draw(frame.drawer());
+    frame.drawer().finish();
+    frame.drawer().endFrame();
+}
+
 [[gnu::noinline]] void timedDraw(gf::sdl::OffscreenFrame& frame, gf::World& world,
                                  gf::sdl::ServiceScreens& screens) {
-    frame.draw(world);
-    screens.draw(frame.drawer());
+    drawOnce(frame, world, screens);
 }
 
 void drawScreen(benchmark::State& state) {
@@ -89,8 +96,7 @@ void drawScreen(benchmark::State& state) {
     // Two seconds of frames first: the window draws each sprite's exact size a few a frame.
     for (int i = 0; i < 120; ++i) {
         if (screen == Play) playFrame(rt);
-        frame->draw(rt.world());
-        screens.draw(frame->drawer());
+        drawOnce(*frame, rt.world(), screens);
     }
     for (auto _ : state) {
         state.PauseTiming();

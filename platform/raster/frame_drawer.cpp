@@ -88,7 +88,7 @@ DrawImage FrameDrawer::sprite(const std::string& name, int w, int h) {
     return t;
 }
 
-void FrameDrawer::draw(World& world, Vec2 screen) {
+void FrameDrawer::draw(World& world, Vec2 screen, bool worldHidden) {
     stats_ = {};
     world_ = &world;
     screen_ = screen;
@@ -107,6 +107,11 @@ void FrameDrawer::draw(World& world, Vec2 screen) {
     Painter& p = *painter_;
     const int sw = int(screen.x), sh = int(screen.y);
     p.beginFrame(sw, sh);
+    if (worldHidden) {
+        setClip({0, 0, sw, sh});
+        world_ = nullptr;
+        return;
+    }
     const PixelRect& pic = mapping_.picture();
     const IntRect clip = roundedRect(pic.x, screen.y - pic.y - pic.h, pic.w, pic.h);
     // Black bars around the picture, the camera's background inside it: every pixel once.

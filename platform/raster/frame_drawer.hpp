@@ -36,8 +36,10 @@ class FrameDrawer {
     FrameDrawer(const FrameDrawer&) = delete;
     FrameDrawer& operator=(const FrameDrawer&) = delete;
 
-    // Draws the world over the whole target (`screen` pixels), bars included.
-    void draw(World& world, Vec2 screen);
+    // Draws the world over the whole target (`screen` pixels), bars included. With
+    // `worldHidden` (a screen over the game covers every pixel) only the frame is begun: the
+    // mapping is made and the painter starts, and nothing of the world is drawn.
+    void draw(World& world, Vec2 screen, bool worldHidden = false);
     // After the frame is shown: caches let go of what was not used for a while.
     void endFrame();
 
