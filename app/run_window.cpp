@@ -67,9 +67,14 @@ int play(const Options& options) {
     gf::World world;
     world.log().setPrinting(options.debugLog);
     world.random().seed(options.seed);
-    world.setSettings(gf::SqliteSettings::open(dataDir, [](std::string_view line) {
-        std::fprintf(stderr, "glassfall: %.*s\n", int(line.size()), line.data());
-    }));
+    // Settings, leaderboard and analytics share the data folder's last free bytes, in that order.
+    auto space = std::make_shared<gf::StoreSpace>(dataDir);
+    world.setSettings(gf::SqliteSettings::open(
+        dataDir,
+        [](std::string_view line) {
+            std::fprintf(stderr, "glassfall: %.*s\n", int(line.size()), line.data());
+        },
+        space));
 
     auto drawer = std::make_shared<sdl::FrameDrawer>(window->renderer(), window->kind(),
                                                      sdl::SpriteTextures::Options{});
@@ -90,7 +95,8 @@ int play(const Options& options) {
         {.dataDir = dataDir,
          .video = {.available = options.ads == "ready",
                    .readyAgainSeconds = options.videoReadyAfter},
-         .offline = options.offline},
+         .offline = options.offline,
+         .space = space},
         audio, [&world] { return world.settings().get(gf::kSoundKey) == 1; },
         [audio](bool hold) {
             if (audio) audio->pauseAll(hold, sdl::ServiceScreens::kVideoSound);

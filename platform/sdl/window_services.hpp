@@ -18,6 +18,8 @@ struct WindowServiceOptions {
     std::filesystem::path dataDir;
     VideoSettings video;
     bool offline = false;  // the device reports no internet
+    // The small-disk policy the settings store shares (none: each store keeps to itself).
+    std::shared_ptr<StoreSpace> space;
 };
 
 struct WindowServices {
