@@ -91,11 +91,13 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o) {
     return std::nullopt;
 }
 
-bool lockDataDir(const std::string& dataDir, std::optional<gf::DataDirLock>& lock) {
+DataDirAccess lockDataDir(const std::string& dataDir, std::optional<gf::DataDirLock>& lock) {
     std::string why;
-    if (gf::DataDirLock::acquire(dataDir, lock, why) != gf::DataDirLock::Result::taken) return true;
+    const gf::DataDirLock::Result got = gf::DataDirLock::acquire(dataDir, lock, why);
+    if (got == gf::DataDirLock::Result::held) return DataDirAccess::locked;
     std::fprintf(stderr, "glassfall: %s\n", why.c_str());
-    return false;
+    return got == gf::DataDirLock::Result::taken ? DataDirAccess::refused
+                                                 : DataDirAccess::memoryOnly;
 }
 
 }  // namespace glassfall

@@ -40,9 +40,11 @@ std::optional<int> parseOptions(int argc, char** argv, Options& out);
 // "1080x2340" as 1080 and 2340; false unless both are whole numbers from 1 to 16384.
 bool screenSize(const std::string& text, int& w, int& h);
 
-// Takes the data folder for this process; false, after one line, when another copy of the game
-// has it.
-bool lockDataDir(const std::string& dataDir, std::optional<gf::DataDirLock>& lock);
+// Takes the data folder for this process. `refused` after one line when another copy of the game
+// has it; `memoryOnly` after one line when no lock can be made there (another copy may have it
+// open unseen): the run plays from memory and saves nothing.
+enum class DataDirAccess { locked, memoryOnly, refused };
+DataDirAccess lockDataDir(const std::string& dataDir, std::optional<gf::DataDirLock>& lock);
 
 int runHeadless(const Options& options);
 int runWindow(const Options& options);

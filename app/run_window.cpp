@@ -56,7 +56,8 @@ int play(const Options& options) {
     const std::filesystem::path dataDir =
         options.dataDir.empty() ? gf::defaultDataDir() : std::filesystem::path(options.dataDir);
     std::optional<gf::DataDirLock> lock;
-    if (!lockDataDir(dataDir.string(), lock)) return 1;
+    const DataDirAccess access = lockDataDir(dataDir.string(), lock);
+    if (access == DataDirAccess::refused) return 1;
     const auto kind =
         options.renderer == "opengl" ? sdl::RendererKind::OpenGL : sdl::RendererKind::Software;
     sdl::WindowOptions windowOptions{options.width, options.height, kind};
@@ -68,13 +69,19 @@ int play(const Options& options) {
     world.log().setPrinting(options.debugLog);
     world.random().seed(options.seed);
     // Settings, leaderboard and analytics share the data folder's last free bytes, in that order.
+    // A folder that cannot be locked is only read: another copy may have its stores open.
     auto space = std::make_shared<gf::StoreSpace>(dataDir);
-    world.setSettings(gf::SqliteSettings::open(
-        dataDir,
-        [](std::string_view line) {
-            std::fprintf(stderr, "glassfall: %.*s\n", int(line.size()), line.data());
-        },
-        space));
+    if (access == DataDirAccess::memoryOnly) {
+        space->stopSaving();
+        world.setSettings(gf::SqliteSettings::snapshot(dataDir));
+    } else {
+        world.setSettings(gf::SqliteSettings::open(
+            dataDir,
+            [](std::string_view line) {
+                std::fprintf(stderr, "glassfall: %.*s\n", int(line.size()), line.data());
+            },
+            space));
+    }
 
     auto drawer = std::make_shared<sdl::FrameDrawer>(window->renderer(), window->kind(),
                                                      sdl::SpriteTextures::Options{});

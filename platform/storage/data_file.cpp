@@ -39,13 +39,8 @@ int openDataFile(const fs::path& file, bool create, bool append, std::string& wh
     const int fd = ::open(file.c_str(), flags, 0644);
     if (fd < 0) {
         const int err = errno;
-        if (err == ELOOP) {
-            why = unusableEntry(file).value_or(file.string() + " is a link");
-        } else if (err == ENXIO) {
-            why = file.string() + " is a FIFO, not a file";  // one with no reader
-        } else {
-            why = std::strerror(err);
-        }
+        // A link, a folder or a FIFO says what it is; anything else gives the system's reason.
+        why = unusableEntry(file).value_or(std::strerror(err));
         return -1;
     }
     struct stat st {};

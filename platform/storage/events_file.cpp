@@ -139,7 +139,7 @@ bool EventsFile::giveBack() {
 }
 
 void EventsFile::write(const std::string& text) {
-    if (failed_) return;
+    if (failed_ || (space_ && !space_->saving())) return;
     if (space_ && !space_->mayWrite(StoreSpace::Writer::events, text.size() + 1)) {
         if (!reportedGivingWay_) {
             reportedGivingWay_ = true;

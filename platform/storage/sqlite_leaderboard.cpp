@@ -229,6 +229,7 @@ bool SqliteLeaderboard::moveAside() {
 }
 
 SqliteLeaderboard::Db SqliteLeaderboard::connect(bool forWriting) {
+    if (space_ && !space_->saving()) return forWriting ? nullptr : openReadOnly();
     // The board and its companions are plain files of the game's own, never links.
     for (const char* part : {"", "-wal", "-shm", "-journal"}) {
         if (std::optional<std::string> odd = unusableEntry(file_.string() + part)) {
@@ -342,7 +343,8 @@ int SqliteLeaderboard::store(sqlite3* db, const Pending& post) {
 void SqliteLeaderboard::flush() {
     if (pending_.empty()) return;
     if (space_ && !space_->mayWrite(StoreSpace::Writer::leaderboard)) {
-        why_ = "the disk is full, and the saved progress goes first";
+        why_ = space_->saving() ? "the disk is full, and the saved progress goes first"
+                                : "this run saves nothing in the data folder";
         return;
     }
     Db db = connect(true);

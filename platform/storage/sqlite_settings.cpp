@@ -225,6 +225,16 @@ std::unique_ptr<Settings> SqliteSettings::open(const std::filesystem::path& data
     }
 }
 
+std::unique_ptr<Settings> SqliteSettings::snapshot(const std::filesystem::path& dataDir) {
+    auto values = std::make_unique<MemorySettings>();
+    try {
+        const fs::path file = dataDir / "settings.db";
+        if (!oddEntry(file)) readOnly(file, *values);
+    } catch (const std::exception&) {
+    }
+    return values;
+}
+
 // Opens without writing anything (no log, no schema): first as a plain read-only reader, which
 // also reads a log left by a crash; then as an immutable file, for a folder where SQLite cannot
 // even keep its shared-memory index.

@@ -37,6 +37,11 @@ class SqliteSettings final : public Settings {
     static std::unique_ptr<Settings> open(const std::filesystem::path& dataDir, Report report,
                                           std::shared_ptr<StoreSpace> space = {});
 
+    // The saved progress read without writing a byte, into settings kept in memory: for a run
+    // that must not open the store (its data folder cannot be locked). Empty settings when it
+    // cannot be read; nothing is reported.
+    static std::unique_ptr<Settings> snapshot(const std::filesystem::path& dataDir);
+
     ~SqliteSettings() override;
 
     int32_t get(std::string_view key) const override { return values_.get(key); }

@@ -15,6 +15,7 @@ uint64_t StoreSpace::freeBytes() const {
 }
 
 bool StoreSpace::mayWrite(Writer who, uint64_t bytes) const {
+    if (!saving_) return false;
     switch (who) {
         case Writer::settings:
             return true;

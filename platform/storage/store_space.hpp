@@ -29,6 +29,11 @@ class StoreSpace {
     // told (no such folder yet).
     uint64_t freeBytes() const;
 
+    // A run that must not write in the data folder at all (it could not be locked): every store
+    // plays from memory and the leaderboard only reads.
+    void stopSaving() { saving_ = false; }
+    bool saving() const { return saving_; }
+
     // Whether `who` may write `bytes` more now.
     bool mayWrite(Writer who, uint64_t bytes = 0) const;
 
@@ -48,6 +53,7 @@ class StoreSpace {
   private:
     static int index(Writer w) { return static_cast<int>(w); }
     std::filesystem::path dir_;
+    bool saving_ = true;
     bool short_[3] = {false, false, false};
     std::function<bool()> giveBack_[3];
 };
