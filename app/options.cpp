@@ -40,6 +40,7 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o) {
             "UINT64"));
     app.add_option("--scenario", o.scenario, "Run a scenario file headless and check it");
     app.add_option("--record", o.record, "Write the player's input as a scenario file");
+    app.add_flag("--force", o.force, "Let --record replace a file that is not a recording");
     app.add_option("--feed", o.feed, "Window: play the mouse events of a file (tests)")->group("");
     app.add_option("--ads", o.ads, "Local video service: ready or none")
         ->check(CLI::IsMember({"ready", "none"}));

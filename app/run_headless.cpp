@@ -150,7 +150,8 @@ int autoplayRun(gf::HeadlessRuntime& rt, const Options& o) {
     // --record writes the bot's game as a scenario that replays it.
     std::unique_ptr<gf::sdl::InputRecorder> recorder;
     if (!o.record.empty()) {
-        recorder = gf::sdl::InputRecorder::open(o.record, recordingSetup(w, o));
+        recorder = gf::sdl::InputRecorder::open(o.record, recordingSetup(w, o),
+                                                {.force = o.force, .notThis = {}});
         if (!recorder) return 1;
     }
 #endif

@@ -53,8 +53,11 @@ std::string installScene(gf::World& world, const Options&) {
 
 int play(const Options& options) {
     namespace sdl = gf::sdl;
-    const std::filesystem::path dataDir =
-        options.dataDir.empty() ? gf::defaultDataDir() : std::filesystem::path(options.dataDir);
+    std::string ignored;
+    const std::filesystem::path dataDir = options.dataDir.empty()
+                                              ? gf::defaultDataDir(&ignored)
+                                              : std::filesystem::path(options.dataDir);
+    if (!ignored.empty()) std::fprintf(stderr, "glassfall: %s\n", ignored.c_str());
     std::optional<gf::DataDirLock> lock;
     const DataDirAccess access = lockDataDir(dataDir.string(), lock);
     if (access == DataDirAccess::refused) return 1;
@@ -122,17 +125,18 @@ int play(const Options& options) {
         world, drawer, [&win] { return win.drawableSize(); }, dataDir / "screenshots"));
     gf::TrailRecorder::install(world);
 
-    std::unique_ptr<sdl::InputRecorder> recorder;
-    if (!options.record.empty()) {
-        recorder = sdl::InputRecorder::open(options.record, recordingSetup(world, options));
-        if (!recorder) return 1;
-    }
     std::unique_ptr<sdl::InputFeed> feed;
     if (!options.feed.empty()) {
         feed = sdl::InputFeed::open(options.feed);
         if (!feed) return 2;
     }
 
+    std::unique_ptr<sdl::InputRecorder> recorder;
+    if (!options.record.empty()) {
+        recorder = sdl::InputRecorder::open(options.record, recordingSetup(world, options),
+                                            {.force = options.force, .notThis = options.feed});
+        if (!recorder) return 1;
+    }
     world.setScreenSize(window->drawableSize());
     if (!world.loadSceneNow(installScene(world, options))) return 1;
 

@@ -102,8 +102,7 @@ SqliteLeaderboard::~SqliteLeaderboard() {
     const size_t lost = pending_.size() + dropped_;
     if (lost == 0) return;
     tell(std::to_string(lost) + " score(s) could not be saved to the leaderboard " +
-         file_.string() + " (" + why_ +
-         ") and are lost; free some disk space before the next game.");
+         file_.string() + " (" + why_ + ") and are lost; " + advice() + " before the next game.");
 }
 
 void SqliteLeaderboard::CloseDb::operator()(sqlite3* db) const {
@@ -127,6 +126,15 @@ std::string SqliteLeaderboard::loginName() {
         if (const char* v = std::getenv(var); v && *v) return v;
     if (const char* v = getlogin(); v && *v) return v;
     return "Player";
+}
+
+std::string SqliteLeaderboard::advice() const {
+    if (why_.find("disk is full") != std::string::npos) return "free some disk space";
+    if (why_.find("read-only") != std::string::npos) return "make the data folder writable";
+    if (why_.find("locked") != std::string::npos) return "close the other program that has it open";
+    if (why_.find("saves nothing") != std::string::npos)
+        return "start the game with --data-dir set to a folder you can write to";
+    return "check the data folder";
 }
 
 void SqliteLeaderboard::tell(const std::string& line) {
@@ -388,10 +396,8 @@ void SqliteLeaderboard::reportScore(int64_t score, const std::string& id,
     const bool stored = pending_.empty();
     if (!stored && !reportedKept_) {
         reportedKept_ = true;
-        const bool full = why_.find("disk is full") != std::string::npos;
         tell("A score could not be saved to the leaderboard " + file_.string() + " (" + why_ +
-             "); the game keeps it and saves it as soon as it can, so " +
-             (full ? "free some disk space" : "make the data folder writable") + ".");
+             "); the game keeps it and saves it as soon as it can, so " + advice() + ".");
     }
     if (done) done(stored);
 }

@@ -105,6 +105,7 @@ class SqliteLeaderboard final : public LeaderboardService {
     // Writes every kept post, in order, as far as they go.
     void flush();
     void tell(const std::string& line);
+    std::string advice() const;  // what the player can do about why_
     void cannotOpen();
 
     Log& log_;
