@@ -64,6 +64,8 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o) {
                                          std::to_string(int(kMaxMinutes)) + " (a day)";
             },
             "MINUTES"));
+    app.add_flag("--idle", o.idle,
+                 "Headless autoplay: a player who only throws the ball, then leaves it alone");
     app.add_option("--games", o.games,
                    "Headless autoplay: stop after this many finished games, or at --minutes")
         ->check(CLI::Range(1, 100000));

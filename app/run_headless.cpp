@@ -99,10 +99,11 @@ std::string describeGames(const AutoplayStats& st, double simulatedSeconds) {
                       simulatedSeconds);
     } else {
         std::snprintf(buf, sizeof buf,
-                      "%d %s (%d lost%s), ball kept up %.1f s on average (longest %.1f s)",
+                      "%d %s (%d lost%s), ball kept up %.1f s on average (median %.1f s, "
+                      "longest %.1f s)",
                       st.gamesStarted, games, st.ballsLost,
                       st.gamesStarted > st.ballsLost ? ", the last still playing" : "",
-                      st.meanAlive(), st.longestAlive);
+                      st.meanAlive(), st.medianAlive(), st.longestAlive);
     }
     return buf;
 }
@@ -137,6 +138,7 @@ class ProgressLine {
 int autoplayRun(gf::HeadlessRuntime& rt, const Options& o) {
     gf::World& w = rt.world();
     auto bot = std::make_shared<AutoplayBot>(w, rt.inputSource(), o.seed);
+    bot->setIdle(o.idle);
     int powerups = 0;
     WaveCensus census;
     bot->setOnLoss([&powerups, &census] {
@@ -228,6 +230,10 @@ int runHeadless(const Options& o) {
         std::fprintf(stderr,
                      "glassfall: --record writes what the player does in the window, or headless "
                      "what the bot does: leave out --headless, or add --autoplay.\n");
+        return 2;
+    }
+    if (o.idle && !o.autoplay) {
+        std::fprintf(stderr, "glassfall: --idle is a kind of autoplay player: add --autoplay.\n");
         return 2;
     }
 #if !GF_HAVE_SDL

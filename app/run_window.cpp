@@ -18,10 +18,9 @@
 #include "platform/core/world.hpp"
 #include "platform/render/trail_recorder.hpp"
 #include "platform/sdl/debug_overlay.hpp"
-#include "platform/sdl/demo_scene.hpp"
-#include "platform/sdl/frame_drawer.hpp"
 #include "platform/sdl/input_feed.hpp"
 #include "platform/sdl/input_recorder.hpp"
+#include "platform/sdl/screen_drawer.hpp"
 #include "platform/sdl/screenshots.hpp"
 #include "platform/sdl/sdl_audio.hpp"
 #include "platform/sdl/sdl_input.hpp"
@@ -43,11 +42,9 @@ double seconds(Uint64 ticks) {
     return double(ticks) / double(SDL_GetPerformanceFrequency());
 }
 
-// The game's scene "main", and beside it the drawing demo (scene "demo") for looking at the
-// front end on its own.
+// The game's scene "main".
 std::string installScene(gf::World& world, const Options&) {
     installGame(world, GameSetup{});
-    gf::sdl::registerDemoScene(world);
     return "main";
 }
 
@@ -86,8 +83,8 @@ int play(const Options& options) {
             space));
     }
 
-    auto drawer = std::make_shared<sdl::FrameDrawer>(window->renderer(), window->kind(),
-                                                     sdl::SpriteTextures::Options{});
+    auto drawer = std::make_shared<sdl::ScreenDrawer>(window->renderer(), window->kind(),
+                                                      gf::raster::SpriteImages::Options{});
     sdl::Window& win = *window;
     drawer->setDirectTarget([&win] { return win.surface(); });
     auto input = std::make_shared<sdl::SdlInput>();
@@ -246,6 +243,7 @@ int play(const Options& options) {
             drawer->draw(world, window->drawableSize());
             screens.draw(*drawer);
             overlay.draw(world, *drawer, shown, rendererName);
+            drawer->finish();
             double drawMs = seconds(SDL_GetPerformanceCounter() - drawStart) * 1000;
             window->present();
             if (!shownOnce) {

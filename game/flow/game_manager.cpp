@@ -103,8 +103,20 @@ gf::Routine Game_manager::startSequence() {
 }
 
 void Game_manager::update() {
-    // Escape is the phone's back key: it quits from any state, paused or not.
-    if (world().input().keyDown(gf::Key::Escape)) world().requestQuit();
+    // Escape is the phone's back key. In a game it pauses, and on the pause pop-up it resumes,
+    // so that a stray press never throws a game away; everywhere else it quits at once.
+    if (!world().input().keyDown(gf::Key::Escape)) return;
+    if (pausepop.activeInHierarchy())
+        Playgame();
+    else if (inGame())
+        pausegame();
+    else
+        world().requestQuit();
+}
+
+bool Game_manager::inGame() const {
+    return Main_gameplay_ui.activeInHierarchy() && !PopUp.activeInHierarchy() &&
+           !Gameover.activeInHierarchy();
 }
 
 void Game_manager::onCollisionEnter2D(const gf::Contact2D& contact) {
@@ -133,6 +145,7 @@ void Game_manager::onCollisionEnter2D(const gf::Contact2D& contact) {
     ball = lost;
 
     if (auto* glass = live(clampTheBall::instance, world(), "ball lost")) glass->StopBlinkEffect();
+    if (auto* counter = live(scoreCount::instance, world(), "ball lost")) counter->freezeScore();
     world().log().debug(std::to_string(Powerupcount));
 
     auto* ads = world().service<gf::AdService>();
@@ -288,7 +301,10 @@ void Game_manager::restart_game() {
     ball_instatiate_upper::i = 0;
     ball_instatiate_upper::ballSpwncount = 0;
 
-    if (auto* counter = live(scoreCount::instance, w, "restart_game")) counter->set_score_count(0);
+    if (auto* counter = live(scoreCount::instance, w, "restart_game")) {
+        counter->set_score_count(0);
+        counter->thawScore();
+    }
     setText(collect_balls_score, w, "0", "restart_game: collect_balls_score");
 
     putPlayBack();
@@ -316,6 +332,7 @@ void Game_manager::continugame() {
         if (auto* effects = live(PowerUp::instance, w, "continugame")) effects->dbball.destroy();
     }
     ballNumber = 1;
+    if (auto* counter = live(scoreCount::instance, w, "continugame")) counter->thawScore();
 
     putPlayBack();
     powerupretry();

@@ -122,6 +122,9 @@ class Game_manager : public gf::Behaviour {
     void setSoundSprite(int index);
     void muteAll(bool on);
     void putPlayBack();
+    // A game is being played: the in-game interface is up with no continue offer or game-over
+    // panel in front of it.
+    bool inGame() const;
     // A ball of the field other than `lost` that is still in play, or an empty handle.
     gf::Obj ballInPlayBesides(gf::Obj lost) const;
 };

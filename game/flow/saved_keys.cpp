@@ -29,6 +29,8 @@ const std::vector<SavedKey>& savedKeys() {
             {std::string(kSoundKey), "sound switch: 0 on, 1 off"},
             {std::string(kSelectedBallColourKey), "selected ball colour 1..15, else none"},
             {std::string(kSelectedPaddleSkinKey), "selected paddle skin 1..10, else none"},
+            {std::string(kDragHintKey),
+             "drag hint: 1..3 the new player's game it shows in next, else never"},
         };
         for (int k = 1; k <= kBallColourCount; ++k) {
             list.push_back(

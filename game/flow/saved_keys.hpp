@@ -15,6 +15,9 @@ inline constexpr std::string_view kSoundKey = "sound";          // 0 = sound on,
 // Item numbers, not prices: 1..15 picks a ball colour, 1..10 a paddle skin; else none.
 inline constexpr std::string_view kSelectedBallColourKey = "30";
 inline constexpr std::string_view kSelectedPaddleSkinKey = "S30";
+// The "Drag to move and turn the ring" hint: 0 not decided, 1..3 the new player's game it shows
+// in next, beyond that or -1 (a player who had played before) never.
+inline constexpr std::string_view kDragHintKey = "DragHint";
 
 inline constexpr int kBallColourCount = 15;
 inline constexpr int kPaddleSkinCount = 10;

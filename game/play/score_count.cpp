@@ -19,6 +19,7 @@ void scoreCount::start() {
 }
 
 void scoreCount::BallTriggred() {
+    if (scoreFrozen) return;
     const int gain = doublescorr ? 2 : 1;
     set_score_count(score_count() + gain);
     inerScore += gain;
@@ -35,6 +36,16 @@ void scoreCount::SetText() {
     scoreText.setActive(true);
 }
 
+void scoreCount::freezeScore() {
+    scoreFrozen = true;
+    inerScore = 0;
+    scoreText.setActive(false);
+}
+
+void scoreCount::thawScore() {
+    scoreFrozen = false;
+}
+
 gf::Routine scoreCount::Deactive() {
     co_await gf::Wait{kPopupSeconds};
     scoreText.setActive(false);
@@ -43,7 +54,9 @@ gf::Routine scoreCount::Deactive() {
 
 const gf::MethodTable& scoreCount::methods() const {
     static const gf::MethodTable table{{"BallTriggred", &scoreCount::BallTriggred},
-                                       {"SetText", &scoreCount::SetText}};
+                                       {"SetText", &scoreCount::SetText},
+                                       {"freezeScore", &scoreCount::freezeScore},
+                                       {"thawScore", &scoreCount::thawScore}};
     return table;
 }
 
@@ -60,6 +73,7 @@ void scoreCount::visitFields(gf::FieldVisitor& v) {
     v.field("anim", anim);
     v.field("scoreText", scoreText);
     visitRef(v, "sc_Text", sc_Text);
+    v.field("scoreFrozen", scoreFrozen);
 }
 
 void scoreCount::visitStatics(gf::FieldVisitor& v) {

@@ -57,7 +57,7 @@ inline constexpr float kSwitchHandleOffset = 8;  // keeps the knob inside the tr
 inline constexpr float kSwitchSpeed = 2.75f;
 inline constexpr gf::Color kSwitchOnColour = gf::Color::rgba8(72, 200, 120);
 inline constexpr gf::Color kSwitchOffColour = gf::Color::rgba8(120, 120, 135);
-inline constexpr gf::Vec2 kSwitchIcon{120, 120};  // reads at a glance on a phone
+inline constexpr gf::Vec2 kSwitchIcon{120, 120};      // reads at a glance on a phone
 inline constexpr gf::Vec3 kSwitchIconPos{0, 150, 0};  // above the track
 inline constexpr gf::Vec3 kBackPos{0, -640, 0};
 
@@ -119,7 +119,11 @@ inline constexpr gf::Vec2 kGameoverTile{290, 240};
 // local (0, -0.28)) are near the bottom edge, and everything else stands above them.
 inline constexpr gf::Vec3 kPlayFieldPos{0, -3.6f, 0};
 inline constexpr float kFieldHalfWidth = 2.8125f;
-inline constexpr float kCeilingY = 5.0f;    // world
+inline constexpr float kCeilingY = 5.0f;  // world: the ceiling at the left wall
+// The ceiling leans down to the right, behind the top bar: a ball sent straight up comes back
+// 2 x 6 degrees off the vertical, so a ball left alone drifts off the paddle and the game ends.
+// On a level ceiling a ball bounced from the paddle's centre went up and down for ever.
+inline constexpr float kCeilingTiltDegrees = 6.0f;
 inline constexpr float kWallFootY = -5.5f;  // world: the walls reach below the floor
 // Thick enough that no push of a frame can carry a ball across a wall or the ceiling.
 inline constexpr float kWallThickness = 1.0f;
@@ -190,6 +194,13 @@ inline constexpr gf::Vec2 kGlassPieceSize{0.6f, 1.4f};
 // The controller's floor lies just below the picture: a ball that gets past the paddle is lost.
 inline constexpr gf::Vec3 kFloorPos{0, -5.3f, 0};
 inline constexpr gf::Vec2 kFloorSize{5.625f, 0.4f};
+// The new player's hints: "Tap to throw" just above the waiting ball, and the drag hint in the
+// open band between the glass's gain popup and the paddle, where the finger will work.
+inline constexpr float kTapHintRise = 0.62f;
+inline constexpr float kTapHintSize = 0.3f;
+inline constexpr gf::Vec3 kDragHintPos{0, -2.5f, 0};  // world
+inline constexpr float kDragHintSize = 0.24f;
+inline constexpr gf::Color kHintColour = gf::Color::rgba8(240, 240, 255);
 // Power-up tuning that lives on the controller (the spawner's is in powerup_values.hpp).
 inline constexpr float kDicrisetime = 0.02f;  // 15 s of bar at one tick each 0.3 s
 

@@ -296,10 +296,18 @@ struct PhysicsSystem::ColliderRec {
     float L[6]{};     // collider object's local space to its body's space
     bool hasBuilt = false;
     // How L was made when built: on its body's own object from the body's ownScale alone, or
-    // (on the scene body) from a root object's local transform, which is kept to see it unchanged.
-    enum class Made : uint8_t { Other, OwnScale, SceneRoot } made = Made::Other;
+    // (on the scene body) from a root object's local transform, which is kept to see it unchanged,
+    // or from the world transform of an object under parents (walls, the glass, doors), whose
+    // own and parents' transform numbers are kept for the same.
+    enum class Made : uint8_t { Other, OwnScale, SceneRoot, SceneChain } made = Made::Other;
     Vec3 madePos, madeScale;
     float madeAngle = 0;
+    struct Link {
+        ObjId id;
+        const GameObject* obj = nullptr;  // the same object while the id above it matches
+        Local local;
+    };
+    std::vector<Link> chain;  // SceneChain: the collider's object, then each one above it
     // The collider as its own class (one of them), and the scene values its outline was made
     // from: the same bits make the same outline.
     const CircleCollider2D* circle = nullptr;
@@ -856,6 +864,8 @@ void PhysicsSystem::syncColliders() {
                         !g.parent().id() && sameBits(g.localPosition, c.madePos) &&
                         sameBits(g.localEuler.z, c.madeAngle) &&
                         sameBits(g.localScale, c.madeScale);
+            } else if (c.made == ColliderRec::Made::SceneChain) {
+                space = chainKept(c, tree);
             } else {
                 // On its body's own object: made from the body's scale alone, the same scale;
                 // otherwise the body's pose as it was.
@@ -1035,6 +1045,19 @@ void PhysicsSystem::composeInBody(BodyRec& br, const ColliderRec& c, float L[6])
 bool PhysicsSystem::quickable(ColliderRec& c, const BodyRec* br) {
     if (!c.inputsKnown) return false;
     if (c.made == ColliderRec::Made::SceneRoot) return !br && c.body == -1;
+    if (c.made == ColliderRec::Made::SceneChain) {
+        if (br || c.body != -1) return false;
+        // The numbers the long way has just found agreeing with the fixtures: the same numbers
+        // make the same world transform, and the same answer.
+        c.chain.clear();
+        for (const GameObject* g = c.go; g; g = g->parent().get()) {
+            ColliderRec::Link& l = c.chain.emplace_back();
+            l.id = g->handle().id();
+            l.obj = g;
+            l.local.keep(*g);
+        }
+        return true;
+    }
     if (!br || br->go != c.go || !br->body || br->badPose) return false;
     // Its space is the body's scale alone while the objects above stay scaled alike (the long
     // way has just found the space built agreeing with it); otherwise it follows the body's pose.
@@ -1063,7 +1086,33 @@ void PhysicsSystem::noteMade(ColliderRec& c, const BodyRec* br) {
         c.madePos = g.localPosition;
         c.madeAngle = g.localEuler.z;
         c.madeScale = g.localScale;
+    } else if (!br) {
+        c.made = ColliderRec::Made::SceneChain;
     }
+}
+
+// Whether a collider on the scene body under parents sits as the long way last found it: its
+// object and every one above it keep their transform numbers, and (when the tree or the bodies
+// have changed since) the same parents, none of them with a body.
+GF_ALWAYS_INLINE bool PhysicsSystem::chainKept(ColliderRec& c, uint64_t tree) const {
+    const bool placed = c.placedTree == tree && c.placedBodies == bodiesVersion_;
+    const ColliderRec::Link* const links = c.chain.data();
+    const size_t n = c.chain.size();
+    for (size_t i = 0; i < n; ++i) {
+        // The collider's own object is alive; each one above it was checked by its id below.
+        const GameObject& g = *links[i].obj;
+        if (!links[i].local.same(g)) return false;
+        if (placed) continue;
+        const ObjId up = g.parent().id();
+        if (i + 1 < n ? !(up == links[i + 1].id) : bool(up)) return false;
+        const ObjId id = links[i].id;
+        if (id.index < bodyByObject_.size() && bodyByObject_[id.index].gen == id.gen &&
+            bodyByObject_[id.index].body >= 0)
+            return false;
+    }
+    c.placedTree = tree;
+    c.placedBodies = bodiesVersion_;
+    return true;
 }
 
 void PhysicsSystem::buildFixtures(ColliderRec& c, const float L[6]) {

@@ -102,6 +102,7 @@ class PhysicsSystem final : public System {
     static void noteMade(ColliderRec& c, const BodyRec* br);
     static void noteInputs(ColliderRec& c);
     static bool quickable(ColliderRec& c, const BodyRec* br);
+    bool chainKept(ColliderRec& c, uint64_t tree) const;
     static bool poseUnchanged(const BodyRec& r);
     static bool keepChain(BodyRec& r);
     void noteWrites(BodyRec& r);

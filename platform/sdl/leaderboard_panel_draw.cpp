@@ -2,7 +2,7 @@
 // an empty state, and the back control.
 #include <string>
 
-#include "platform/sdl/frame_drawer.hpp"
+#include "platform/sdl/screen_drawer.hpp"
 #include "platform/sdl/service_painter.hpp"
 #include "platform/sdl/service_screens.hpp"
 
@@ -28,7 +28,7 @@ void row(ServicePainter& p, const BoardRow& r, float y) {
 
 }  // namespace
 
-void ServiceScreens::drawBoard(FrameDrawer& drawer) {
+void ServiceScreens::drawBoard(ScreenDrawer& drawer) {
     ServicePainter p(drawer);
     const BoardView& view = board_->screen();
     p.fillScreen(look::kDim);

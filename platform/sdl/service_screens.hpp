@@ -17,7 +17,7 @@ union SDL_Event;
 
 namespace gf::sdl {
 
-class FrameDrawer;
+class ScreenDrawer;
 
 class ServiceScreens {
   public:
@@ -44,7 +44,7 @@ class ServiceScreens {
     // gives the video's answer once the overlay is gone.
     void update(double realSeconds);
     // Over the drawn frame, before it is shown.
-    void draw(FrameDrawer& drawer);
+    void draw(ScreenDrawer& drawer);
 
     // The video's own sound source, apart from every object's (those pack an object id).
     static constexpr SourceKey kVideoSound{~uint64_t(0)};
@@ -58,8 +58,8 @@ class ServiceScreens {
     static constexpr Vec2 kBackSize{520, 150};
 
   private:
-    void drawVideo(FrameDrawer& drawer);
-    void drawBoard(FrameDrawer& drawer);
+    void drawVideo(ScreenDrawer& drawer);
+    void drawBoard(ScreenDrawer& drawer);
 
     std::shared_ptr<OverlayVideo> video_;
     std::shared_ptr<SqliteLeaderboard> board_;

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <string>
 
-#include "platform/sdl/frame_drawer.hpp"
+#include "platform/sdl/screen_drawer.hpp"
 #include "platform/sdl/service_painter.hpp"
 #include "platform/sdl/service_screens.hpp"
 
@@ -31,7 +31,7 @@ float easeOut(float f) {
 
 }  // namespace
 
-void ServiceScreens::drawVideo(FrameDrawer& drawer) {
+void ServiceScreens::drawVideo(ScreenDrawer& drawer) {
     ServicePainter p(drawer);
     const float t = float(video_->elapsed());
     const float length = float(video_->length());

@@ -6,8 +6,22 @@
 namespace gf {
 
 Button* ControlCache::find(std::string_view method, std::optional<int> arg) {
-    // Only what the world's list of controls holds is looked at, so nothing needs remembering.
-    return findControl(world_, method, arg);
+    if (structure_ != world_.structureVersion()) {
+        structure_ = world_.structureVersion();
+        bound_.clear();
+    }
+    const Bound* list = nullptr;
+    for (const Bound& b : bound_)
+        if (b.method == method && b.arg == arg) {
+            list = &b;
+            break;
+        }
+    if (!list)
+        list = &bound_.emplace_back(
+            Bound{std::string(method), arg, controlsBoundTo(world_, method, arg)});
+    for (Button* b : list->controls)
+        if (b->pressable() && isShown(b->object())) return b;
+    return nullptr;
 }
 
 }  // namespace gf

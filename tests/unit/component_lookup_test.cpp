@@ -2,6 +2,10 @@
 // the whole world, across copies, late additions, destroys and scene reloads.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
+#include <string>
+
 #include "platform/core/world.hpp"
 #include "platform/ui/canvas.hpp"
 #include "platform/ui/control_cache.hpp"
@@ -171,4 +175,52 @@ TEST(ComponentLookup, FindingAControlFollowsTheDrawingOrder) {
     EXPECT_EQ(found("Start_game"), late);
     EXPECT_EQ(found("restart_game").name(), "other");
     EXPECT_EQ(found("missing"), Obj());
+}
+
+// The cache keeps the controls bound to an operation between questions: each change below comes
+// after it has answered, and its next answer is findControl's, whether the change reshapes the
+// tree (a new parent, a new control) or only shows, hides or disables one.
+TEST(ComponentLookup, TheControlCacheFollowsChangesMadeAfterItAnswered) {
+    gf::World w;
+    auto canvas = [&](const char* name, int order) {
+        Obj c = w.create(name);
+        w.add<gf::Canvas>(c).sortingOrder = order;
+        return c;
+    };
+    auto control = [&](const char* name, Obj parent, std::optional<int> arg = std::nullopt) {
+        Obj c = w.create(name, parent);
+        w.add<gf::RectTransform>(c);
+        w.add<gf::Button>(c).bind(c, "Buy", arg);
+        return c;
+    };
+    Obj front = canvas("front", 5);
+    Obj back = canvas("back", 0);
+    Obj a = control("a", back, 1);
+    Obj b = control("b", front, 2);
+    gf::ControlCache cache(w);
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        const char* any;  // the answer for "Buy" with any argument, then for argument 1
+        const char* one;
+    };
+    const Step steps[] = {
+        {"as built", [] {}, "b", "a"},
+        {"b hidden", [&] { b.setActive(false); }, "a", "a"},
+        {"b shown again", [&] { b.setActive(true); }, "b", "a"},
+        {"a moved over b", [&] { w.setParent(a, front); }, "a", "a"},
+        {"a disabled", [&] { a.get()->get<gf::Button>()->interactable = false; }, "b", ""},
+        {"a new control for 1 on top", [&] { control("c", front, 1); }, "c", "c"},
+        {"front faded out", [&] { w.add<gf::CanvasGroup>(front).alpha = 0; }, "", ""},
+        {"front back in view", [&] { front.get()->get<gf::CanvasGroup>()->alpha = 1; }, "c", "c"},
+    };
+    auto name = [](gf::Button* x) { return x ? x->object().name() : std::string(); };
+    for (const Step& s : steps) {
+        s.change();
+        EXPECT_EQ(name(cache.find("Buy")), s.any) << s.what;
+        EXPECT_EQ(name(cache.find("Buy", 1)), s.one) << s.what;
+        EXPECT_EQ(cache.find("Buy"), gf::findControl(w, "Buy")) << s.what;
+        EXPECT_EQ(cache.find("Buy", 1), gf::findControl(w, "Buy", 1)) << s.what;
+        EXPECT_EQ(cache.find("Sell"), nullptr) << s.what;
+    }
 }

@@ -64,9 +64,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadFlag{{"--screen", " 1080x1920"}, "--screen"}));
 
 TEST(Options, GoodFlagsFillTheOptionsAndHelpStopsWithZero) {
-    Parsed p =
-        parse({"--headless", "--seed", "42", "--ads", "none", "--offline", "--data-dir", "/tmp/x",
-               "--autoplay", "--minutes", "2.5", "--games", "20", "--video-ready-after", "0"});
+    Parsed p = parse({"--headless", "--seed", "42", "--ads", "none", "--offline", "--data-dir",
+                      "/tmp/x", "--autoplay", "--idle", "--minutes", "2.5", "--games", "20",
+                      "--video-ready-after", "0"});
     EXPECT_FALSE(p.status.has_value()) << p.err;
     EXPECT_TRUE(p.options.headless);
     EXPECT_EQ(p.options.seed, 42u);
@@ -74,6 +74,7 @@ TEST(Options, GoodFlagsFillTheOptionsAndHelpStopsWithZero) {
     EXPECT_TRUE(p.options.offline);
     EXPECT_EQ(p.options.dataDir, "/tmp/x");
     EXPECT_TRUE(p.options.autoplay);
+    EXPECT_TRUE(p.options.idle);
     EXPECT_DOUBLE_EQ(p.options.minutes, 2.5);
     EXPECT_EQ(p.options.games, 20);
     EXPECT_DOUBLE_EQ(p.options.videoReadyAfter, 0);

@@ -335,6 +335,78 @@ TEST_F(PhysicsTest, ColliderOfABodyUnderAParentFollowsTheParentsScale) {
     EXPECT_EQ(errors(), 0u);
 }
 
+// A collider with no body of its own under parents (a wall in its frame) is passed over while
+// nothing above it changes; each change below comes after it has sat still for some steps, and
+// its shape then lies where the transforms put it: moved, turned or scaled anywhere up the chain,
+// given a new parent (the old one destroyed after), or carried by a body added above it.
+TEST_F(PhysicsTest, ABodylessColliderUnderParentsFollowsEveryChangeAboveIt) {
+    Obj root = world.create("root");
+    Obj frame = world.create("frame", root);
+    Obj wall = world.create("wall", frame);
+    wall.setLocalPosition({1, 0, 0});
+    world.add<BoxCollider2D>(wall, Vec2{1, 0.5f});
+    Obj other = world.create("other");
+    other.setPosition({-3, 2, 0});
+    struct Change {
+        const char* what;
+        std::function<void()> act;
+    };
+    const Change changes[] = {
+        {"as built", [] {}},
+        {"root moved",
+         [&] {
+             root.setPosition({2, 1, 0});
+         }},
+        {"frame turned",
+         [&] {
+             frame.setLocalEuler({0, 0, 30});
+         }},
+        {"root scaled",
+         [&] {
+             root.setLocalScale({2, 2, 1});
+         }},
+        {"wall moved in its frame",
+         [&] {
+             wall.setLocalPosition({0, 1, 0});
+         }},
+        {"a new parent", [&] { world.setParent(wall, other, false); }},
+        {"the old parent gone", [&] { frame.destroy(); }},
+        {"the new parent moved",
+         [&] {
+             other.setPosition({-4, 0, 0});
+         }},
+        {"a body on the parent, moved",
+         [&] {
+             world.add<Rigidbody2D>(other, BodyType::Kinematic);
+             world.step();
+             other.setPosition({-4, 3, 0});
+         }},
+    };
+    for (const Change& c : changes) {
+        c.act();
+        steps(3);
+        const auto shapes = physics(world).debugShapes();
+        ASSERT_EQ(shapes.size(), 1u) << c.what;
+        Vec2 sum;
+        for (Vec2 p : shapes[0].points) sum = sum + p;
+        const Vec2 centre = sum * (1.0f / float(shapes[0].points.size()));
+        const Vec3 want = wall.get()->worldPosition();
+        EXPECT_NEAR(centre.x, want.x, 1e-4f) << c.what;
+        EXPECT_NEAR(centre.y, want.y, 1e-4f) << c.what;
+        // The box's long edge runs along the wall's world x axis, as long as it is scaled.
+        const Affine w = wall.get()->localToWorld();
+        const auto& pts = shapes[0].points;
+        Vec2 edge;
+        for (size_t i = 0; i < pts.size(); ++i) {
+            const Vec2 e = pts[(i + 1) % pts.size()] - pts[i];
+            if (e.length() > edge.length()) edge = e;
+        }
+        EXPECT_NEAR(edge.length(), std::hypot(w.a, w.b), 1e-4f) << c.what;
+        EXPECT_NEAR(edge.x * w.b - edge.y * w.a, 0, 1e-4f) << c.what;
+    }
+    EXPECT_EQ(errors(), 0u);
+}
+
 // What a contact callback does to its own side takes effect safely; the other side still gets
 // its entry.
 struct CallbackCase {

@@ -6,17 +6,17 @@
 #include <map>
 #include <memory>
 
-#include "platform/sdl/pixel_blend.hpp"
-#include "platform/sdl/pixel_turn.hpp"
+#include "platform/raster/pixel_blend.hpp"
+#include "platform/raster/pixel_turn.hpp"
 
-namespace gf::sdl {
+namespace gf::raster {
 
 class TurnedCopies {
   public:
-    // Blends the `src` part of the texture's pixels, turned as `place` says, onto the target
-    // inside `clip`. False, having drawn nothing, when the texture has no pixels on the side or
+    // Blends the `src` part of the image's pixels, turned as `place` says, onto the target
+    // inside `clip`. False, having drawn nothing, when the image has no pixels or
     // the turned part would be too large to make.
-    bool draw(const PixelTarget& target, IntRect clip, const DrawTexture& tex, IntRect src,
+    bool draw(const PixelTarget& target, IntRect clip, const DrawImage& tex, IntRect src,
               const TurnPlace& place);
     void endFrame();
     size_t size() const { return copies_.size(); }
@@ -39,4 +39,4 @@ class TurnedCopies {
     std::map<Key, Copy> copies_;
 };
 
-}  // namespace gf::sdl
+}  // namespace gf::raster

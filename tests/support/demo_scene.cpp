@@ -1,4 +1,4 @@
-#include "platform/sdl/demo_scene.hpp"
+#include "tests/support/demo_scene.hpp"
 
 #include <cmath>
 #include <string>
@@ -14,7 +14,7 @@
 #include "platform/ui/image.hpp"
 #include "platform/ui/text_label.hpp"
 
-namespace gf::sdl {
+namespace gf::test {
 
 namespace {
 
@@ -185,4 +185,4 @@ void registerDemoScene(World& world, const DemoOptions& options) {
     world.registerScene(kDemoScene, [options](World& w) { buildDemoScene(w, options); });
 }
 
-}  // namespace gf::sdl
+}  // namespace gf::test

@@ -1,4 +1,4 @@
-#include "platform/sdl/pixel_turn.hpp"
+#include "platform/raster/pixel_turn.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -9,7 +9,7 @@
 #include <emmintrin.h>
 #endif
 
-namespace gf::sdl {
+namespace gf::raster {
 
 namespace {
 
@@ -184,4 +184,4 @@ TurnedPart turnPart(const Pixels& px, IntRect src, const TurnPlace& p, long maxP
     return out;
 }
 
-}  // namespace gf::sdl
+}  // namespace gf::raster

@@ -1,11 +1,9 @@
-#include "platform/sdl/tint_cache.hpp"
-
-#include <SDL.h>
+#include "platform/raster/tint_cache.hpp"
 
 #include <algorithm>
 #include <vector>
 
-namespace gf::sdl {
+namespace gf::raster {
 
 namespace {
 constexpr uint64_t kKeepFrames = 30;
@@ -18,11 +16,7 @@ inline uint32_t mul8(uint32_t x, uint32_t c) {
 }
 }  // namespace
 
-TintCache::~TintCache() {
-    for (auto& [key, c] : copies_) SDL_DestroyTexture(c.tex.texture);
-}
-
-DrawTexture TintCache::tinted(const DrawTexture& tex, uint32_t rgba) {
+DrawImage TintCache::tinted(const DrawImage& tex, uint32_t rgba) {
     if (rgba == 0xffffffffu || !tex.pixels) return tex;
     auto key = std::make_pair(tex.id, rgba);
     if (auto it = copies_.find(key); it != copies_.end()) {
@@ -41,9 +35,7 @@ DrawTexture TintCache::tinted(const DrawTexture& tex, uint32_t rgba) {
         dst[i] = mul8(p >> 24, a) << 24 | mul8((p >> 16) & 0xff, r) << 16 |
                  mul8((p >> 8) & 0xff, g) << 8 | mul8(p & 0xff, b);
     }
-    SDL_Texture* t = makeTexture(renderer_, *px, true);
-    if (!t) return tex;
-    DrawTexture copy{t, px->w, px->h, nextId_++, tex.opaque && a == 0xff, px, tex.inked};
+    DrawImage copy{px->w, px->h, nextId_++, tex.opaque && a == 0xff, px, tex.inked};
     copies_[key] = {copy, frame_};
     pixels_ += long(px->w) * px->h;
     return copy;
@@ -53,7 +45,6 @@ void TintCache::endFrame() {
     for (auto it = copies_.begin(); it != copies_.end();) {
         if (frame_ - it->second.lastUsed > kKeepFrames) {
             pixels_ -= long(it->second.tex.w) * it->second.tex.h;
-            SDL_DestroyTexture(it->second.tex.texture);
             it = copies_.erase(it);
         } else {
             ++it;
@@ -67,11 +58,10 @@ void TintCache::endFrame() {
         for (auto it : byAge) {
             if (pixels_ <= kMaxPixels / 2 || it->second.lastUsed == frame_) break;
             pixels_ -= long(it->second.tex.w) * it->second.tex.h;
-            SDL_DestroyTexture(it->second.tex.texture);
             copies_.erase(it);
         }
     }
     ++frame_;
 }
 
-}  // namespace gf::sdl
+}  // namespace gf::raster

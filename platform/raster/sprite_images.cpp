@@ -1,14 +1,11 @@
-#include "platform/sdl/sprite_textures.hpp"
-
-#include <SDL.h>
+#include "platform/raster/sprite_images.hpp"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 #include "platform/art/sprites.hpp"
 
-namespace gf::sdl {
+namespace gf::raster {
 
 namespace {
 
@@ -32,14 +29,13 @@ constexpr uint64_t kKeepFrames = 240;
 constexpr int kMaxSide = 2048;
 }  // namespace
 
-SpriteTextures::SpriteTextures(SDL_Renderer* renderer, Options options)
-    : renderer_(renderer), options_(options) {}
+SpriteImages::SpriteImages(Options options) : options_(options) {}
 
-SpriteTextures::~SpriteTextures() {
+SpriteImages::~SpriteImages() {
     unload();
 }
 
-DrawTexture SpriteTextures::make(size_t catalogIndex, int w, int h) {
+DrawImage SpriteImages::make(size_t catalogIndex, int w, int h) {
     const art::SpriteSpec& spec = drawable()[catalogIndex];
     art::Image img = spec.draw(w, h);
     if (img.w <= 0 || img.h <= 0 || img.rgba.size() < size_t(img.w) * size_t(img.h)) return {};
@@ -47,18 +43,11 @@ DrawTexture SpriteTextures::make(size_t catalogIndex, int w, int h) {
     px->w = img.w;
     px->h = img.h;
     px->argb.resize(size_t(img.w) * size_t(img.h));
-    SDL_ConvertPixels(img.w, img.h, SDL_PIXELFORMAT_RGBA32, img.rgba.data(), img.w * 4,
-                      SDL_PIXELFORMAT_ARGB8888, px->argb.data(), img.w * 4);
-    SDL_Texture* t = makeTexture(renderer_, *px, options_.copyWhenOpaque);
-    if (!t) {
-        std::fprintf(stderr, "render: could not make the texture of sprite '%s': %s\n",
-                     spec.name.c_str(), SDL_GetError());
-        return {};
-    }
-    return {t, img.w, img.h, nextId_++, px->opaque(), px, px->inked()};
+    rgbaToArgb(reinterpret_cast<const uint8_t*>(img.rgba.data()), px->argb.data(), px->argb.size());
+    return imageOf(std::move(px), nextId_++);
 }
 
-void SpriteTextures::load(float scale) {
+void SpriteImages::load(float scale) {
     if (scale <= 0 || scale == scale_) return;
     unload();
     scale_ = scale;
@@ -69,21 +58,18 @@ void SpriteTextures::load(float scale) {
     unmade_ = catalog.size();
 }
 
-bool SpriteTextures::ensure(Base& b) {
-    if (b.made) return b.tex.texture != nullptr;
+bool SpriteImages::ensure(Base& b) {
+    if (b.made) return bool(b.tex);
     const art::SpriteSpec& spec = drawable()[b.catalogIndex];
     int w = std::max(1, int(std::lround(spec.w * scale_)));
     int h = std::max(1, int(std::lround(spec.h * scale_)));
     b.tex = make(b.catalogIndex, w, h);
     b.made = true;
     --unmade_;
-    return b.tex.texture != nullptr;
+    return bool(b.tex);
 }
 
-void SpriteTextures::unload() {
-    for (auto& [name, b] : base_)
-        if (b.tex.texture) SDL_DestroyTexture(b.tex.texture);
-    for (auto& [key, e] : exact_) SDL_DestroyTexture(e.tex.texture);
+void SpriteImages::unload() {
     base_.clear();
     exact_.clear();
     asked_.clear();
@@ -91,7 +77,7 @@ void SpriteTextures::unload() {
     scale_ = 0;
 }
 
-DrawTexture SpriteTextures::get(std::string_view name, int w, int h) {
+DrawImage SpriteImages::get(std::string_view name, int w, int h) {
     auto it = base_.find(name);
     if (it == base_.end() || !ensure(it->second)) return {};
     const Base& b = it->second;
@@ -109,18 +95,17 @@ DrawTexture SpriteTextures::get(std::string_view name, int w, int h) {
     a.lastFrame = frame_;
     if (a.frames <= options_.settleFrames) return b.tex;
     if (spentPixels_ + long(w) * h > options_.pixelBudget && spentPixels_ > 0) return b.tex;
-    DrawTexture t = make(b.catalogIndex, w, h);
-    if (!t.texture) return b.tex;
+    DrawImage t = make(b.catalogIndex, w, h);
+    if (!t) return b.tex;
     spentPixels_ += long(w) * h;
     asked_.erase(key);
     exact_[key] = {t, frame_};
     return t;
 }
 
-void SpriteTextures::endFrame() {
+void SpriteImages::endFrame() {
     for (auto it = exact_.begin(); it != exact_.end();) {
         if (frame_ - it->second.lastUsed > kKeepFrames) {
-            SDL_DestroyTexture(it->second.tex.texture);
             it = exact_.erase(it);
         } else {
             ++it;
@@ -139,4 +124,4 @@ void SpriteTextures::endFrame() {
     ++frame_;
 }
 
-}  // namespace gf::sdl
+}  // namespace gf::raster

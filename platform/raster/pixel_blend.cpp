@@ -1,4 +1,4 @@
-#include "platform/sdl/pixel_blend.hpp"
+#include "platform/raster/pixel_blend.hpp"
 
 #include <algorithm>
 #include <cstdint>
@@ -8,7 +8,7 @@
 #include <emmintrin.h>
 #endif
 
-namespace gf::sdl {
+namespace gf::raster {
 
 namespace {
 
@@ -145,4 +145,4 @@ bool uniform(const Pixels& px) {
                                            [&](uint32_t p) { return p == px.argb.front(); });
 }
 
-}  // namespace gf::sdl
+}  // namespace gf::raster

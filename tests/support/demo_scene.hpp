@@ -1,11 +1,11 @@
 #pragma once
 // A small scene of our own that shows every kind of drawing the front end does: a field of wave
 // balls, a ball with a trail flying over them, particle bursts, world text, and a canvas with a
-// score label, a filling timer bar, a faded panel and a button. The window opens it when the
-// game's scene is not built in, and the render benchmark draws it.
+// score label, a filling timer bar, a faded panel and a button. The drawing tests and the render
+// benchmark draw it.
 #include "platform/core/world.hpp"
 
-namespace gf::sdl {
+namespace gf::test {
 
 inline constexpr const char* kDemoScene = "demo";
 
@@ -16,4 +16,4 @@ struct DemoOptions {
 void buildDemoScene(World& world, const DemoOptions& options = {});
 void registerDemoScene(World& world, const DemoOptions& options = {});
 
-}  // namespace gf::sdl
+}  // namespace gf::test

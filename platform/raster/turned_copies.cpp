@@ -1,8 +1,8 @@
-#include "platform/sdl/turned_copies.hpp"
+#include "platform/raster/turned_copies.hpp"
 
 #include <cmath>
 
-namespace gf::sdl {
+namespace gf::raster {
 
 namespace {
 constexpr uint64_t kKeepFrames = 2;    // a copy not drawn for this many frames is let go
@@ -10,8 +10,8 @@ constexpr long kMaxPixels = 4L << 20;  // 16 MB of kept copies at most; more are
 constexpr long kMaxPartPixels = 4096L * 4096;
 }  // namespace
 
-bool TurnedCopies::draw(const PixelTarget& target, IntRect clip, const DrawTexture& tex,
-                        IntRect src, const TurnPlace& place) {
+bool TurnedCopies::draw(const PixelTarget& target, IntRect clip, const DrawImage& tex, IntRect src,
+                        const TurnPlace& place) {
     if (!tex.pixels || !target.pixels) return false;
     const float fx = std::floor(place.x), fy = std::floor(place.y);
     const Key key{tex.pixels.get(), src.x,        src.y,     src.w,   src.h,
@@ -55,4 +55,4 @@ void TurnedCopies::endFrame() {
     ++frame_;
 }
 
-}  // namespace gf::sdl
+}  // namespace gf::raster

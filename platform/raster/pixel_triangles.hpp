@@ -6,10 +6,10 @@
 // fixed-point edges), so a ribbon shows no seams.
 #include <cstdint>
 
-#include "platform/sdl/draw_texture.hpp"
-#include "platform/sdl/pixel_blend.hpp"
+#include "platform/raster/draw_image.hpp"
+#include "platform/raster/pixel_blend.hpp"
 
-namespace gf::sdl {
+namespace gf::raster {
 
 struct ColorVertex {
     float x = 0, y = 0;  // target pixels, y down
@@ -21,4 +21,4 @@ struct ColorVertex {
 void fillTriangles(const PixelTarget& target, IntRect clip, const ColorVertex* vertices,
                    int vertexCount, const int* indices, int indexCount);
 
-}  // namespace gf::sdl
+}  // namespace gf::raster

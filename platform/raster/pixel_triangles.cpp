@@ -1,10 +1,10 @@
-#include "platform/sdl/pixel_triangles.hpp"
+#include "platform/raster/pixel_triangles.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <utility>
 
-namespace gf::sdl {
+namespace gf::raster {
 
 namespace {
 
@@ -130,4 +130,4 @@ void fillTriangles(const PixelTarget& target, IntRect clip, const ColorVertex* v
     }
 }
 
-}  // namespace gf::sdl
+}  // namespace gf::raster

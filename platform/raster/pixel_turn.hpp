@@ -3,9 +3,9 @@
 // rotozoom makes a scaled copy, a turned copy and a mask of every turned sprite each time it is
 // drawn (the ring's eight turned pieces were well over half of a play frame). The copy is
 // sampled bilinearly with premultiplied alpha, so edges fade smoothly and never darken.
-#include "platform/sdl/draw_texture.hpp"
+#include "platform/raster/draw_image.hpp"
 
-namespace gf::sdl {
+namespace gf::raster {
 
 // Where a turned part lands in the target, in target pixels (y down). The source part `src`
 // is stretched over the rectangle at (x, y) of size (w, h), then the rectangle is turned
@@ -29,4 +29,4 @@ struct TurnedPart {
 TurnedPart turnPart(const Pixels& pixels, IntRect src, const TurnPlace& place,
                     long maxPixels = 16L << 20);
 
-}  // namespace gf::sdl
+}  // namespace gf::raster

@@ -6,9 +6,9 @@
 // within one step of a channel, and the target stays opaque.
 #include <cstdint>
 
-#include "platform/sdl/draw_texture.hpp"
+#include "platform/raster/draw_image.hpp"
 
-namespace gf::sdl {
+namespace gf::raster {
 
 struct PixelTarget {
     uint32_t* pixels = nullptr;
@@ -28,4 +28,4 @@ void fillOver(const PixelTarget& target, IntRect rect, IntRect clip, uint32_t ar
 // Every pixel of the picture is the same (a plain panel's square).
 bool uniform(const Pixels& pixels);
 
-}  // namespace gf::sdl
+}  // namespace gf::raster
