@@ -8,6 +8,7 @@
 #include "game/flow/behaviour_refs.hpp"
 #include "game/flow/game_manager.hpp"
 #include "game/play/ball_velocity.hpp"
+#include "platform/core/saturating.hpp"
 #include "platform/physics/collider2d.hpp"
 #include "platform/physics/rigidbody2d.hpp"
 #include "platform/render/sprite_renderer.hpp"
@@ -72,8 +73,8 @@ void ball_instatiate_upper::makeWaveBall(int lineStart) {
     // the right half's start at its ninth.
     x += kSlotStep;
     if (ballSpwncount == lineStart) x = LeftInstatiate.localPosition().x;
-    if (ballSpwncount == lineStart + 8) x = RightInstatiate.localPosition().x - 2;
-    ++ballSpwncount;
+    if (ballSpwncount == gf::saturatingAdd(lineStart, 8)) x = RightInstatiate.localPosition().x - 2;
+    ballSpwncount = gf::saturatingAdd(ballSpwncount, 1);
     ballPosition.setLocalPosition({x, y, 0});
     gf::tweens(world()).moveTo(cloneball, ballPosition.position(), kSlideSeconds);
     clone_list.push_back(cloneball);
@@ -107,7 +108,7 @@ bool ball_instatiate_upper::releaseNext(bool paintTrail, const char* use) {
     }
     if (!MovebalBall.alive()) MovebalBall = world().create("MovebalBall");
     ball.setParent(MovebalBall);
-    ++i;
+    i = gf::saturatingAdd(i, 1);
     return true;
 }
 
@@ -123,7 +124,7 @@ void ball_instatiate_upper::Active_ball() {
 void ball_instatiate_upper::ball_instatiate() {
     makeWaveBall(temp);
     if (auto* sprite = cloneball.find<gf::SpriteRenderer>()) sprite->color = Currentcolor();
-    if (ballSpwncount >= temp + kLineBalls) {
+    if (ballSpwncount >= gf::saturatingAdd(temp, kLineBalls)) {
         cancelInvoke("ball_instatiate");
         temp = ballSpwncount;
     }
@@ -131,13 +132,13 @@ void ball_instatiate_upper::ball_instatiate() {
 
 void ball_instatiate_upper::onTriggerEnter2D(const gf::Contact2D& contact) {
     if (!contact.other.alive() || contact.other.tag() != "ball_spwn") return;
-    --freeBall_count;
+    freeBall_count = gf::saturatingAdd(freeBall_count, -1);
     releaseTest();
 }
 
 void ball_instatiate_upper::releaseTest() {
     if (freeBall_count > kReleaseAt) return;
-    ++unfrize;
+    unfrize = gf::saturatingAdd(unfrize, 1);
     if (unfrize != 1) return;
     onelineunfrise();
     startRoutine(unfrizevalueset());
@@ -191,9 +192,9 @@ void ball_instatiate_upper::Timercontroller() {
 
 void ball_instatiate_upper::Timer() {
     unstickCount();
-    ++Timervalue;
+    Timervalue = gf::saturatingAdd(Timervalue, 1);
     world().log().debug(std::to_string(Timervalue));
-    if (Timervalue >= TimerLimit - 1) GameHard = true;
+    if (Timervalue >= gf::saturatingAdd(TimerLimit, -1)) GameHard = true;
     if (Timervalue >= TimerLimit) {
         DifficaltyManage();
         Timervalue = 0;

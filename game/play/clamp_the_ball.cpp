@@ -2,6 +2,7 @@
 
 #include "game/flow/behaviour_refs.hpp"
 #include "game/play/score_count.hpp"
+#include "platform/core/saturating.hpp"
 #include "platform/physics/rigidbody2d.hpp"
 #include "platform/render/trail_renderer.hpp"
 #include "platform/tween/tween.hpp"
@@ -44,9 +45,10 @@ void clampTheBall::onTriggerEnter2D(const gf::Contact2D& contact) {
         burst->play();
     }
     if (auto* rb = ball.find<gf::Rigidbody2D>()) rb->gravityScale = kCollectedGravity;
-    ++tempscore;
-    ++currentscore;
-    if (auto* counter = scoreCount::instance.get()) ++counter->Collectebalcount;
+    tempscore = gf::saturatingAdd(tempscore, 1);
+    currentscore = gf::saturatingAdd(currentscore, 1);
+    if (auto* counter = scoreCount::instance.get())
+        counter->Collectebalcount = gf::saturatingAdd(counter->Collectebalcount, 1);
 }
 
 void clampTheBall::changeColour() {
