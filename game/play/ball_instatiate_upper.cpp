@@ -164,7 +164,7 @@ void ball_instatiate_upper::onelineunfrise() {
     }
     startRoutine(linedown());
     invokeRepeating("ball_instatiate", 0, kBuildInterval);
-    ballNoset = (ballNoset + 1) % 8;
+    ballNoset = gf::saturatingAdd(ballNoset, 1) % 8;
 }
 
 gf::Routine ball_instatiate_upper::linedown() {

@@ -30,12 +30,12 @@ void clampTheBall::onTriggerEnter2D(const gf::Contact2D& contact) {
         if (currentscore != 0) invokeRepeating("blinkeffect", kBlinkInterval, kBlinkInterval);
         changeColour();
         world().log().debug("dhuvffds");
-        changecolorno += kColourEvery;
+        changecolorno = gf::saturatingAdd(changecolorno, kColourEvery);
         if (currentscore != 0) startRoutine(Blinkstopcorutin());
     }
     if (currentscore == starcount) {
         if (starcountt <= kMostStars) makeStar();
-        starcount += kStarEvery;
+        starcount = gf::saturatingAdd(starcount, kStarEvery);
     }
 
     if (auto* s = ball.find<gf::SpriteRenderer>()) s->color = currentballclr;
@@ -77,7 +77,7 @@ void clampTheBall::makeStar() {
     gf::tweens(world()).rotateBy(star, kStarTurn, kStarGrowSeconds);
     if (!starperent.alive()) starperent = world().create("starperent");
     star.setParent(starperent);
-    ++starcountt;
+    starcountt = gf::saturatingAdd(starcountt, 1);
 }
 
 void clampTheBall::StartBlinkEffect() {

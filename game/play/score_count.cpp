@@ -1,6 +1,7 @@
 #include "game/play/score_count.hpp"
 
 #include "game/flow/behaviour_refs.hpp"
+#include "platform/core/saturating.hpp"
 
 namespace glassfall {
 
@@ -21,8 +22,8 @@ void scoreCount::start() {
 void scoreCount::BallTriggred() {
     if (scoreFrozen) return;
     const int gain = doublescorr ? 2 : 1;
-    set_score_count(score_count() + gain);
-    inerScore += gain;
+    set_score_count(gf::saturatingAdd(score_count(), gain));
+    inerScore = gf::saturatingAdd(inerScore, gain);
     invoke("SetText", kPopupDelay);
     startRoutine(Deactive());
 }
