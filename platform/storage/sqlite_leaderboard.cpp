@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <system_error>
+#include <vector>
 
 #include "platform/storage/data_file.hpp"
 
@@ -198,7 +199,14 @@ SqliteLeaderboard::Db SqliteLeaderboard::openReadOnly() {
             uri += c;
         }
     }
-    for (const std::string& name : {uri + "?mode=ro", uri + "?immutable=1"}) {
+    // With no log beside it the file holds everything, and an immutable reader makes no
+    // companion files; a plain reader (which may) is needed only to read a log left there.
+    std::error_code noLog;
+    const bool hasLog = std::filesystem::exists(file_.string() + "-wal", noLog);
+    const std::vector<std::string> names =
+        hasLog ? std::vector<std::string>{uri + "?mode=ro", uri + "?immutable=1"}
+               : std::vector<std::string>{uri + "?immutable=1"};
+    for (const std::string& name : names) {
         sqlite3* raw = nullptr;
         const int rc =
             sqlite3_open_v2(name.c_str(), &raw,
@@ -396,8 +404,12 @@ void SqliteLeaderboard::reportScore(int64_t score, const std::string& id,
     const bool stored = pending_.empty();
     if (!stored && !reportedKept_) {
         reportedKept_ = true;
-        tell("A score could not be saved to the leaderboard " + file_.string() + " (" + why_ +
-             "); the game keeps it and saves it as soon as it can, so " + advice() + ".");
+        if (space_ && !space_->saving())
+            tell("Scores are not saved to the leaderboard " + file_.string() + " in this run (" +
+                 why_ + "); " + advice() + ".");
+        else
+            tell("A score could not be saved to the leaderboard " + file_.string() + " (" + why_ +
+                 "); the game keeps it and saves it as soon as it can, so " + advice() + ".");
     }
     if (done) done(stored);
 }

@@ -10,6 +10,7 @@
 #include <limits>
 #include <optional>
 #include <system_error>
+#include <vector>
 
 #include "platform/storage/data_file.hpp"
 
@@ -253,7 +254,14 @@ bool SqliteSettings::readOnly(const std::filesystem::path& file, MemorySettings&
             uri += c;
         }
     }
-    for (const std::string& name : {uri + "?mode=ro", uri + "?immutable=1"}) {
+    // With no log beside it the file holds everything, and an immutable reader makes no
+    // companion files; a plain reader (which may) is needed only to read a log left there.
+    std::error_code noLog;
+    const bool hasLog = std::filesystem::exists(file.string() + "-wal", noLog);
+    const std::vector<std::string> names =
+        hasLog ? std::vector<std::string>{uri + "?mode=ro", uri + "?immutable=1"}
+               : std::vector<std::string>{uri + "?immutable=1"};
+    for (const std::string& name : names) {
         SqliteSettings reader(file, {});
         sqlite3* raw = nullptr;
         const int rc =

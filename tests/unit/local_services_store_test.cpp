@@ -14,6 +14,7 @@
 #include "platform/core/log.hpp"
 #include "platform/storage/events_file.hpp"
 #include "platform/storage/sqlite_leaderboard.hpp"
+#include "platform/storage/store_space.hpp"
 #include "tests/unit/child_process.hpp"
 
 namespace {
@@ -173,14 +174,12 @@ TEST_F(LeaderboardStoreTest, AStoreThatCannotBeWrittenIsReadAndSaysWhy) {
                             fs::perm_options::add);
         post(dir, {{"Ann", 10}, {"Bob", 30}});
         if (c.fileReadOnly)
-            fs::permissions(dir / "leaderboard.db", fs::perms::owner_read |
-                                                        fs::perms::group_read |
-                                                        fs::perms::others_read);
+            fs::permissions(dir / "leaderboard.db",
+                            fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
         else
             fs::permissions(dir / "leaderboard.db", fs::perms::all);
         fs::permissions(dir, c.folderReadOnly ? fs::perms::owner_read | fs::perms::owner_exec |
-                                                    fs::perms::others_read |
-                                                    fs::perms::others_exec
+                                                    fs::perms::others_read | fs::perms::others_exec
                                               : fs::perms::all);
         gftest::ChildResult r = gftest::inChild([&](int fd) {
             if (!gftest::becomeUnprivileged()) return gftest::kSkip;
@@ -220,6 +219,34 @@ TEST_F(LeaderboardStoreTest, AStoreThatCannotBeWrittenIsReadAndSaysWhy) {
         EXPECT_EQ(r.lines.find("disk I/O error"), std::string::npos) << r.lines;
         EXPECT_EQ(r.lines.find("unable to open"), std::string::npos) << r.lines;
     }
+}
+
+// A run that could not lock its data folder writes nothing there: the board is read, posts and
+// events are not written, and the player is told once.
+TEST_F(LeaderboardStoreTest, ARunThatSavesNothingOnlyReadsTheBoard) {
+    fs::path dir = freshDir("board_saves_nothing");
+    post(dir, {{"Ann", 10}});
+    const auto before = fs::last_write_time(dir / "leaderboard.db");
+    auto space = std::make_shared<gf::StoreSpace>(dir);
+    space->stopSaving();
+    int told = 0;
+    {
+        SqliteLeaderboard ann(log, dir, "Ann");
+        ann.setSpace(space);
+        ann.setReport([&](std::string_view) { ++told; });
+        for (int i = 0; i < 3; ++i) ann.reportScore(99, "B", nullptr);
+        EXPECT_EQ(ann.board("B", 10).top.size(), 1u);
+        gf::EventsFile events(log, dir, [&](std::string_view) { ++told; });
+        events.setSpace(space);
+        events.activateApp();
+        EXPECT_EQ(told, 1);
+    }
+    EXPECT_EQ(told, 2);  // and once more for the posts let go at the end
+    std::vector<std::string> names;
+    for (auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"leaderboard.db"});
+    EXPECT_EQ(fs::last_write_time(dir / "leaderboard.db"), before);
+    EXPECT_EQ(SqliteLeaderboard(log, dir, "Ann").history("B"), std::vector<int64_t>{10});
 }
 
 class EventsFileTest : public ::testing::Test {
