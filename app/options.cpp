@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/headless/scenario_numbers.hpp"
+#include "platform/storage/data_dir.hpp"
 
 namespace glassfall {
 
@@ -21,12 +22,29 @@ bool screenSize(const std::string& text, int& w, int& h) {
     return true;
 }
 
+std::string helpFooter() {
+    return "In the window:\n"
+           "  mouse   press Play, click the field to throw the ball, drag sideways to move the\n"
+           "          paddle and turn the ring (a touch screen works too)\n"
+           "  Escape  pauses a game and resumes it; quits from the menus\n"
+           "  F11     full screen on and off\n"
+           "  F3      frame times, counts and the physics shapes\n"
+           "  C       held, saves a screenshot every frame (screenshots/ in the data folder)\n"
+           "\n"
+           "Headless, with no window: '--headless --scenario FILE' checks a scenario, and\n"
+           "'--headless --autoplay --minutes N' lets the bot play N minutes and sums it up.\n"
+           "The scenario language of --scenario and --record, with its steps, paths and exit\n"
+           "statuses, is described in docs/scenarios.md (installed as\n"
+           "share/doc/glassfall/scenarios.md).\n"
+           "\n"
+           "Data folder (progress, leaderboard, events, screenshots): " +
+           gf::defaultDataDir().string() + "\n(--data-dir DIR puts it elsewhere).";
+}
+
 std::optional<int> parseOptions(int argc, char** argv, Options& o) {
     CLI::App app{"Glassfall: keep the ball up, turn the ring, fill the glass."};
-    app.footer(
-        "The scenario language of --scenario and --record, with its steps, paths and exit "
-        "statuses, is described in docs/scenarios.md (installed as "
-        "share/doc/glassfall/scenarios.md).");
+    app.footer(helpFooter());
+    app.set_version_flag("--version", "glassfall " GF_VERSION, "Print the version and exit");
     app.add_flag("--headless", o.headless, "Run with no window and no sound");
     app.add_option("--data-dir", o.dataDir, "Folder for saved progress");
     app.add_flag("--debug-log", o.debugLog, "Print the game's debug log");
@@ -87,6 +105,9 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o) {
     } catch (const CLI::CallForHelp&) {
         std::printf("%s", app.help().c_str());
         return 0;
+    } catch (const CLI::CallForVersion& version) {
+        std::printf("%s\n", version.what());
+        return 0;
     } catch (const CLI::ParseError& e) {
         std::fprintf(stderr, "glassfall: %s. Run 'glassfall --help' to see the flags.\n", e.what());
         return 2;
@@ -98,6 +119,7 @@ DataDirAccess lockDataDir(const std::string& dataDir, std::optional<gf::DataDirL
     std::string why;
     const gf::DataDirLock::Result got = gf::DataDirLock::acquire(dataDir, lock, why);
     if (got == gf::DataDirLock::Result::held) return DataDirAccess::locked;
+    if (got == gf::DataDirLock::Result::noFolder) return DataDirAccess::noFolder;
     std::fprintf(stderr, "glassfall: %s\n", why.c_str());
     return got == gf::DataDirLock::Result::taken ? DataDirAccess::refused
                                                  : DataDirAccess::memoryOnly;

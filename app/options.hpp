@@ -45,7 +45,8 @@ bool screenSize(const std::string& text, int& w, int& h);
 // Takes the data folder for this process. `refused` after one line when another copy of the game
 // has it; `memoryOnly` after one line when no lock can be made there (another copy may have it
 // open unseen): the run plays from memory and saves nothing.
-enum class DataDirAccess { locked, memoryOnly, refused };
+// `noFolder`: the folder cannot even be made; the stores say so when they cannot open there.
+enum class DataDirAccess { locked, memoryOnly, refused, noFolder };
 DataDirAccess lockDataDir(const std::string& dataDir, std::optional<gf::DataDirLock>& lock);
 
 int runHeadless(const Options& options);

@@ -83,10 +83,12 @@ void printCircuitLine(const WaveCensus& c, double simulated) {
     const int current = scoreCount::instance ? scoreCount::instance->score_count() : 0;
     std::printf(
         "glassfall autoplay circuit: score per game median %d best %d over %zu games (the game "
-        "still going: %d), balls collected %d, lines released %d, most wave balls alive %d, "
-        "stuck wave balls %d, wave balls alive/memory by minute:%s\n",
+        "still going: %d), balls collected %d, lines released %d (longest wait %.1f s), most wave "
+        "balls alive %d, stuck wave balls %d, difficulty speed-ups %d, wave balls alive/memory by "
+        "minute:%s\n",
         c.medianScore(), c.bestScore(), c.scores().size(), current, c.ballsCollected(),
-        c.linesReleased(), c.mostAlive(), c.stuck(), byMinute.empty() ? " none" : byMinute.c_str());
+        c.linesReleased(), c.longestReleaseGap(), c.mostAlive(), c.stuck(), c.timerFirings(),
+        byMinute.empty() ? " none" : byMinute.c_str());
 }
 
 // How the bot's games went, in words that hold when no ball fell: "1 game, still playing after

@@ -7,6 +7,8 @@
 #if GF_HAVE_SDL
 #include <SDL.h>
 
+#include <unistd.h>
+
 #include <cmath>
 #include <filesystem>
 
@@ -57,7 +59,22 @@ int play(const Options& options) {
     if (!ignored.empty()) std::fprintf(stderr, "glassfall: %s\n", ignored.c_str());
     std::optional<gf::DataDirLock> lock;
     const DataDirAccess access = lockDataDir(dataDir.string(), lock);
-    if (access == DataDirAccess::refused) return 1;
+    if (access == DataDirAccess::refused) {
+        // Started from the desktop's menu there is no terminal to read the line in: it is said
+        // in a box too, in short lines (SDL's box does not wrap them).
+        if (!isatty(STDERR_FILENO)) {
+            const std::string text = "Glassfall is already running with the data folder\n" +
+                                     dataDir.string() +
+                                     ".\n\nClose the other copy, or start this one with\n"
+                                     "--data-dir set to another folder.";
+            SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, "Glassfall is already running",
+                                     text.c_str(), nullptr);
+        }
+        return 1;
+    }
+    // A folder that cannot be locked was told in its one line: the leaderboard and the events,
+    // which are not kept there either, say nothing more.
+    const bool folderUsable = access == DataDirAccess::locked;
     const auto kind =
         options.renderer == "opengl" ? sdl::RendererKind::OpenGL : sdl::RendererKind::Software;
     sdl::WindowOptions windowOptions{options.width, options.height, kind};
@@ -100,6 +117,7 @@ int play(const Options& options) {
     sdl::WindowServices services = sdl::WindowServices::install(
         world,
         {.dataDir = dataDir,
+         .dataDirTold = !folderUsable,
          .video = {.available = options.ads == "ready",
                    .readyAgainSeconds = options.videoReadyAfter},
          .offline = options.offline,

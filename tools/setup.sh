@@ -15,6 +15,7 @@ packages=(
     libsqlite3-dev sqlite3 fonts-dejavu-core libfontconfig-dev
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     nlohmann-json3-dev libcli11-dev
+    lintian appstream desktop-file-utils man-db
 )
 
 missing=()
@@ -30,9 +31,10 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 jobs=$(nproc)
-# The test mode is what CI runs: there every warning stops the build.
+# The test mode is what CI runs: there every warning stops the build, and the tests and the
+# benchmarks are built whatever the checkout.
 werror=()
-[ "$mode" = test ] && werror=(-DGF_WERROR=ON)
+[ "$mode" = test ] && werror=(-DGF_WERROR=ON -DGF_TESTS=ON -DGF_BENCH=ON)
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${werror[@]}" "$@" >/dev/null
 cmake --build "$build" -j "$jobs"
 

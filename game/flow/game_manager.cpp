@@ -4,8 +4,10 @@
 
 #include "game/flow/behaviour_refs.hpp"
 #include "game/flow/dontdest.hpp"
+#include "game/flow/loss_flash.hpp"
 #include "game/flow/panel_slide.hpp"
 #include "game/flow/saved_keys.hpp"
+#include "game/flow/screen_shake.hpp"
 #include "game/play/ball_instatiate_upper.hpp"
 #include "game/play/ball_velocity.hpp"
 #include "game/play/body_control.hpp"
@@ -49,11 +51,13 @@ void setSpriteEnabled(gf::Obj o, bool on) {
     if (auto* s = o.get<gf::SpriteRenderer>()) s->setEnabled(on);
 }
 
-// A lost ball stops where it is, vanishes and bursts.
+// A lost ball stops where it is, vanishes and bursts, and the picture shakes.
 void showLoss(gf::Obj lost) {
     freezeBody(lost);
     setSpriteEnabled(lost, false);
     if (auto* burst = lost.child(0).get<gf::ParticleSystem>()) burst->play();
+    if (auto* shake = ScreenShake::instance.get()) shake->Shake();
+    if (auto* flash = LossFlash::instance.get()) flash->Flash(lost.position().x);
 }
 
 }  // namespace
@@ -72,11 +76,13 @@ gf::Routine Game_manager::startSequence() {
     if (!dontdest::splece) {
         // The first start of the process waits for the engine's splash screen.
         Main_menu_ui.setActive(false);
+        state_ = GameState::Splash;
         gf::World* wp = &w;
         co_await gf::Until{[wp] { return wp->splashFinished(); }};
         co_await gf::NextFrame{};
         dontdest::splece = true;
         Main_menu_ui.setActive(true);
+        state_ = GameState::MainMenu;
     }
     gamestarted = true;
     gameover = refOn<gf::AudioSource>(object());
@@ -115,9 +121,10 @@ void Game_manager::update() {
         world().requestQuit();
 }
 
+// By the controller's state, not by what its panels show: after a loss the game-over panel is
+// active off screen, and a continue leaves it so.
 bool Game_manager::inGame() const {
-    return Main_gameplay_ui.activeInHierarchy() && !PopUp.activeInHierarchy() &&
-           !Gameover.activeInHierarchy();
+    return state_ == GameState::Playing;
 }
 
 void Game_manager::onCollisionEnter2D(const gf::Contact2D& contact) {
@@ -151,6 +158,7 @@ void Game_manager::onCollisionEnter2D(const gf::Contact2D& contact) {
 
     auto* ads = world().service<gf::AdService>();
     if (ads && ads->isReady()) {
+        state_ = GameState::ContinueOffer;
         PopUp.setActive(true);
         if (auto* paddle = live(stick_movement::instance, world(), "ball lost"))
             paddle->timescalezero = true;
@@ -187,6 +195,7 @@ void Game_manager::Start_game() {
     if (!gamestarted) return;
     Main_menu_ui.setActive(false);
     Main_gameplay_ui.setActive(true);
+    state_ = GameState::Playing;
     invoke("Game_play", kGamePlayDelay);
 }
 
@@ -200,11 +209,14 @@ void Game_manager::ballthrowing() {
 }
 
 void Game_manager::pausegame() {
+    if (state_ != GameState::Paused) beforePause_ = state_;
+    state_ = GameState::Paused;
     world().setTimeScale(0);
     pausepop.setActive(true);
 }
 
 void Game_manager::Playgame() {
+    if (state_ == GameState::Paused) state_ = beforePause_;
     world().setTimeScale(1);
     pausepop.setActive(false);
 }
@@ -223,6 +235,7 @@ void Game_manager::restart_invoke() {
 }
 
 void Game_manager::GameOverpenalTransition() {
+    state_ = GameState::GameOver;
     Gameover.setActive(true);
     slide(Main_gameplay_ui, left);
     slide(Gameover, center);
@@ -250,6 +263,12 @@ void Game_manager::putPlayBack() {
 
 void Game_manager::restart_game() {
     gf::World& w = world();
+    // A restart within 0.1 s of the loss: the last game's scores are written now, before they are
+    // put back to 0, and not later over the new game's.
+    if (isInvoking("restart_invoke")) {
+        cancelInvoke("restart_invoke");
+        restart_invoke();
+    }
     if (auto* paddle = live(stick_movement::instance, w, "restart_game"))
         paddle->timescalezero = false;
     setSpriteEnabled(ball, true);
@@ -290,6 +309,7 @@ void Game_manager::restart_game() {
     score = 0;
 
     invoke("Game_play", kGamePlayDelay);
+    state_ = GameState::Playing;
 
     Main_gameplay_ui.setActive(true);
     slide(Main_gameplay_ui, center);
@@ -337,6 +357,7 @@ void Game_manager::continugame() {
 
     putPlayBack();
     powerupretry();
+    state_ = GameState::Playing;
 }
 
 void Game_manager::setcolordefoult() {
@@ -595,6 +616,11 @@ void Game_manager::visitFields(gf::FieldVisitor& v) {
     v.field("bgsound", bgsound);
     visitRef(v, "bgs", bgs);
     v.field("pausepop", pausepop);
+    // Read only: the state follows from what the game does.
+    static constexpr const char* kStateNames[] = {"Splash", "MainMenu",      "Playing",
+                                                  "Paused", "ContinueOffer", "GameOver"};
+    std::string state = kStateNames[size_t(state_)];
+    v.field("gameState", state);
 }
 
 void Game_manager::visitStatics(gf::FieldVisitor& v) {

@@ -15,6 +15,12 @@ namespace gf {
 inline constexpr std::string_view kPointKey = "Point";          // stars banked, spent in the shop
 inline constexpr std::string_view kHighScoreKey = "HighScore";  // best score of one game
 inline constexpr std::string_view kSoundKey = "sound";          // 0 = sound on, 1 = sound off
+// The volume settings, in steps of a tenth below full (0 = full, 10 = silent).
+inline constexpr std::string_view kMusicDownKey = "MusicDown";
+inline constexpr std::string_view kEffectsDownKey = "EffectsDown";
+inline constexpr int kVolumeSteps = 10;
+// 1: reduced motion, no screen shake and no bouncing pop-ups; 0: full motion.
+inline constexpr std::string_view kReducedMotionKey = "ReducedMotion";
 // Item numbers, not prices: 1..15 picks a ball colour, 1..10 a paddle skin; else none.
 inline constexpr std::string_view kSelectedBallColourKey = "30";
 inline constexpr std::string_view kSelectedPaddleSkinKey = "S30";

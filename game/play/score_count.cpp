@@ -1,5 +1,7 @@
 #include "game/play/score_count.hpp"
 
+#include "game/play/collect_tick.hpp"
+
 #include "game/flow/behaviour_refs.hpp"
 #include "platform/core/saturating.hpp"
 
@@ -19,6 +21,12 @@ void scoreCount::start() {
     set_score_count(0);
 }
 
+void scoreCount::onDisable() {
+    cancelInvoke("SetText");
+    scoreText.setActive(false);
+    inerScore = 0;
+}
+
 void scoreCount::BallTriggred() {
     if (scoreFrozen) return;
     const int gain = doublescorr ? 2 : 1;
@@ -26,6 +34,7 @@ void scoreCount::BallTriggred() {
     inerScore = gf::saturatingAdd(inerScore, gain);
     invoke("SetText", kPopupDelay);
     startRoutine(Deactive());
+    if (auto* tick = CollectTick::instance.get()) tick->Collected();
 }
 
 void scoreCount::SetText() {

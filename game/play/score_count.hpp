@@ -36,6 +36,10 @@ class scoreCount : public gf::Behaviour {
 
     void awake() override;
     void start() override;
+    // The play field is taken down (a restart): the popup is cleared with it. Its Deactive
+    // routine ends with the deactivation, and a pending SetText would show the last game's gain
+    // in the next one.
+    void onDisable() override;
     // The glass collected a ball.
     void BallTriggred();
     void SetText();

@@ -41,7 +41,14 @@ gf::Obj makeBall(gf::World& w, std::string name, gf::Obj parent, gf::Vec3 local)
     w.add<gf::TrailRenderer>(ball);
     w.add<Ball_velocity>(ball);
     gf::Obj burst = at(w, "ball_burst", ball, {});
-    w.add<gf::ParticleSystem>(burst).startColor = gf::Color::rgba8(255, 240, 200);
+    // A loss reads at a glance: a wide burst in the ball's colour (the shop's colours tint it)
+    // that outlives the ball by most of a second.
+    auto& loss = w.add<gf::ParticleSystem>(burst);
+    loss.startColor = gf::Color::rgba8(255, 240, 200);
+    loss.count = 48;
+    loss.speed = 4.0f;
+    loss.lifetime = 0.9f;
+    loss.size = 0.16f;
     return ball;
 }
 

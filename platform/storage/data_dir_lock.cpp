@@ -24,7 +24,7 @@ DataDirLock::Result DataDirLock::acquire(const std::filesystem::path& dataDir,
               "saves nothing. Start the game with --data-dir set to a folder you can write to.";
         return Result::unavailable;
     };
-    if (ec) return unavailable(ec.message());
+    if (ec || !std::filesystem::is_directory(dataDir, ec)) return Result::noFolder;
     // Never through a link, never a FIFO or a folder: only a plain file of the game's own.
     std::string reason;
     const int fd = openDataFile(file, true, false, reason);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/options.hpp"
+#include "platform/storage/data_dir.hpp"
 
 namespace {
 
@@ -90,4 +91,18 @@ TEST(Options, GoodFlagsFillTheOptionsAndHelpStopsWithZero) {
     ASSERT_TRUE(help.status.has_value());
     EXPECT_EQ(*help.status, 0);
     EXPECT_NE(help.out.find("docs/scenarios.md"), std::string::npos) << "help points to the docs";
+}
+
+// What a newcomer asks the executable first: its version, its keys and where it keeps progress.
+TEST(Options, VersionAndHelpTellTheKeysAndTheDataFolder) {
+    Parsed version = parse({"--version"});
+    ASSERT_TRUE(version.status.has_value());
+    EXPECT_EQ(*version.status, 0);
+    EXPECT_EQ(version.out, "glassfall " GF_VERSION "\n");
+    Parsed help = parse({"--help"});
+    ASSERT_TRUE(help.status.has_value());
+    for (const char* text : {"--version", "mouse", "Escape", "F11", "F3", "  C ", "Data folder",
+                             "glassfall", "--headless --autoplay", "--headless --scenario"})
+        EXPECT_NE(help.out.find(text), std::string::npos) << text << " missing from\n" << help.out;
+    EXPECT_NE(help.out.find(gf::defaultDataDir().string()), std::string::npos) << help.out;
 }
