@@ -20,10 +20,14 @@ namespace glassfall {
 namespace {
 
 int play(const Options& options) {
-    const std::filesystem::path dataDir =
-        options.dataDir.empty() ? gf::defaultDataDir() : std::filesystem::path(options.dataDir);
+    std::string ignored;
+    const std::filesystem::path dataDir = options.dataDir.empty()
+                                              ? gf::defaultDataDir(&ignored)
+                                              : std::filesystem::path(options.dataDir);
+    if (!ignored.empty()) std::fprintf(stderr, "glassfall: %s\n", ignored.c_str());
     std::optional<gf::DataDirLock> lock;
-    if (!lockDataDir(dataDir.string(), lock)) {
+    const DataDirAccess access = lockDataDir(dataDir.string(), lock);
+    if (access == DataDirAccess::refused) {
         // Started from the desktop's menu there is no terminal to read the line in: it is said
         // in a box too, in short lines (SDL's box does not wrap them).
         if (!isatty(STDERR_FILENO)) {
@@ -37,9 +41,7 @@ int play(const Options& options) {
         return 1;
     }
     WindowFrontEnd frontEnd;
-    // A folder that cannot be used at all (a read-only home) is told once, by the settings:
-    // the leaderboard and the events, which cannot be kept there either, say nothing more.
-    frontEnd.dataDirTold = !lock.has_value();
+    frontEnd.access = access;
     int status = 0;
     auto session = WindowSession::open(options, dataDir, std::move(frontEnd), status);
     if (!session) return status;

@@ -24,6 +24,7 @@
 #include "platform/sdl/window.hpp"
 #include "platform/sdl/window_services.hpp"
 #include "platform/storage/sqlite_settings.hpp"
+#include "platform/storage/store_space.hpp"
 
 namespace glassfall {
 
@@ -143,8 +144,17 @@ std::unique_ptr<WindowSession> WindowSession::open(const Options& options,
 
     world.log().setPrinting(options.debugLog);
     world.random().seed(options.seed);
-    auto settings =
-        gf::SqliteSettings::open(dataDir, [&st](std::string_view line) { st.report(line); });
+    // Settings, leaderboard and analytics share the data folder's last free bytes, in that
+    // order. A folder that cannot be locked is only read: another copy may have its stores open.
+    auto space = std::make_shared<gf::StoreSpace>(dataDir);
+    std::unique_ptr<gf::Settings> settings;
+    if (s->frontEnd.access == DataDirAccess::memoryOnly) {
+        space->stopSaving();
+        settings = gf::SqliteSettings::snapshot(dataDir);
+    } else {
+        settings = gf::SqliteSettings::open(
+            dataDir, [&st](std::string_view line) { st.report(line); }, space);
+    }
     if (s->frontEnd.settings) settings = s->frontEnd.settings(std::move(settings));
     world.setSettings(std::move(settings));
 
@@ -172,10 +182,11 @@ std::unique_ptr<WindowSession> WindowSession::open(const Options& options,
     s->services = sdl::WindowServices::install(
         world,
         {.dataDir = dataDir,
-         .dataDirTold = s->frontEnd.dataDirTold,
+         .dataDirTold = s->frontEnd.access != DataDirAccess::locked,
          .video = {.available = options.ads == "ready",
                    .readyAgainSeconds = options.videoReadyAfter},
-         .offline = options.offline},
+         .offline = options.offline,
+         .space = space},
         audio, [&world] { return world.settings().get(gf::kSoundKey) == 1; },
         [audio](bool hold) {
             if (audio) audio->pauseAll(hold, sdl::ServiceScreens::kVideoSound);
@@ -195,16 +206,6 @@ std::unique_ptr<WindowSession> WindowSession::open(const Options& options,
             world, s->drawer, [&win] { return win.drawableSize(); }, dataDir / "screenshots"));
     gf::TrailRecorder::install(world);
 
-    world.setScreenSize(s->drawable());
-    if (!options.record.empty()) {
-        s->recorder = sdl::InputRecorder::open(options.record, recordingSetup(world, options));
-        if (!s->recorder) return nullptr;
-    } else if (s->frontEnd.recording) {
-        std::ostream& out = *s->frontEnd.recording;
-        out << "# Recorded in the browser; replay with glassfall --scenario FILE\n";
-        for (const auto& line : recordingSetup(world, options)) out << line << '\n';
-        s->recorder = std::make_unique<sdl::InputRecorder>(out);
-    }
     if (!options.feed.empty()) {
         s->feed = sdl::InputFeed::open(options.feed);
         if (!s->feed) {
@@ -212,7 +213,17 @@ std::unique_ptr<WindowSession> WindowSession::open(const Options& options,
             return nullptr;
         }
     }
-
+    world.setScreenSize(s->drawable());
+    if (!options.record.empty()) {
+        s->recorder = sdl::InputRecorder::open(options.record, recordingSetup(world, options),
+                                               {.force = options.force, .notThis = options.feed});
+        if (!s->recorder) return nullptr;
+    } else if (s->frontEnd.recording) {
+        std::ostream& out = *s->frontEnd.recording;
+        out << "# Recorded in the browser; replay with glassfall --scenario FILE\n";
+        for (const auto& line : recordingSetup(world, options)) out << line << '\n';
+        s->recorder = std::make_unique<sdl::InputRecorder>(out);
+    }
     if (!world.loadSceneNow(installScene(world))) return nullptr;
     s->rendererName = sdl::rendererName(win.renderer());
     s->last = s->lastDraw = SDL_GetPerformanceCounter();
@@ -310,7 +321,7 @@ bool WindowSession::pass() {
         s.windowChanged = false;
         s.followCanvas();
         Uint64 drawStart = SDL_GetPerformanceCounter();
-        s.drawer->draw(world, s.drawable());
+        s.drawer->draw(world, s.drawable(), screens.hidesGame());
         screens.draw(*s.drawer);
         s.overlay.draw(world, *s.drawer, s.shown, s.rendererName);
         s.drawer->finish();

@@ -28,9 +28,10 @@ namespace glassfall {
 struct WindowFrontEnd {
     // Escape and the back key end the game (the desktop); a page has no such key.
     bool escapeQuits = true;
-    // The data folder cannot be used and the settings say so: the leaderboard and the events
-    // say nothing more.
-    bool dataDirTold = false;
+    // How the data folder was taken (lockDataDir): a folder another copy holds is only read
+    // and played from memory; one that cannot be locked was told in its one line, and the
+    // leaderboard and the events say nothing more.
+    DataDirAccess access = DataDirAccess::locked;
     // Wraps the stored settings (the page flushes them to the browser's store after a commit).
     std::function<std::unique_ptr<gf::Settings>(std::unique_ptr<gf::Settings>)> settings;
     // Makes the vibrator; SDL's haptics when empty.

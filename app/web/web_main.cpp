@@ -148,6 +148,7 @@ int main() {
     };
     frontEnd.screenshots = [](gf::World& world) { return gf::web::downloadedScreenshots(world); };
     frontEnd.recording = &p.recording;
+    frontEnd.report = [](std::string_view line) { gf::web::showNote(line); };
     frontEnd.pixels = [](gf::Vec2 css) { return gf::web::PageCanvas::pixelSize(css); };
     frontEnd.renderer = [&p](gf::Vec2 pixels) { return p.canvas.renderer(pixels); };
     frontEnd.target = [&p] { return p.canvas.target(); };

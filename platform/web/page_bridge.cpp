@@ -20,6 +20,9 @@ EM_JS(void, gf_page_download_canvas, (const char* name), {
         });
     }, 'image/jpeg', 0.9);
 });
+EM_JS(void, gf_page_note, (const char* line), {
+    Module.gfNote(UTF8ToString(line));
+});
 EM_JS(void, gf_page_flush, (), {
     Module.gfFlushStorage();
 });
@@ -46,6 +49,10 @@ void download(std::string_view name, std::string_view mime, const void* bytes, s
 
 void downloadCanvas(std::string_view name) {
     gf_page_download_canvas(std::string(name).c_str());
+}
+
+void showNote(std::string_view line) {
+    gf_page_note(std::string(line).c_str());
 }
 
 void flushStorage() {

@@ -14,6 +14,8 @@ void vibrate(int milliseconds);
 void download(std::string_view name, std::string_view mime, const void* bytes, size_t size);
 // Offers the canvas's picture to the player as a JPEG file called `name`.
 void downloadCanvas(std::string_view name);
+// Shows a line that reaches the player at the bottom of the page (and in the console).
+void showNote(std::string_view line);
 // Writes the data folder to IndexedDB (at once, or after the write in progress).
 void flushStorage();
 // The value of `name` in the page's address (`?autoplay&seed=3`): empty when it has none, and

@@ -10,11 +10,16 @@ var Module = {
   // Counters the measuring scripts and the browser tests read.
   gfFrames: 0,
   gfFirstFrameAt: 0,
-  gfStorageRefused: function () {
+  // One line for the player at the bottom of the page; the latest one stays.
+  gfNote: function (text) {
+    console.warn(text);
     var note = document.getElementById('note');
-    note.textContent = 'This browser is not keeping your progress (storage is off or full): ' +
-      'allow this site to store data to keep your scores and purchases.';
+    note.textContent = text;
     note.hidden = false;
+  },
+  gfStorageRefused: function () {
+    Module.gfNote('This browser is not keeping your progress (storage is off or full): ' +
+      'allow this site to store data to keep your scores and purchases.');
   },
   onRuntimeInitialized: function () {
     Module.gfHidden = Module.cwrap('gf_page_hidden', null, ['number']);
