@@ -1,4 +1,4 @@
-// The game in a desktop window: passes of the window session, with a sleep until the next frame
+// The game in a desktop window: passes of the window game, with a sleep until the next frame
 // is due between them.
 #include <cstdio>
 
@@ -12,7 +12,7 @@
 #include <filesystem>
 #include <string>
 
-#include "app/window_session.hpp"
+#include "app/window_game.hpp"
 #include "platform/storage/data_dir.hpp"
 
 namespace glassfall {
@@ -43,16 +43,16 @@ int play(const Options& options) {
     WindowFrontEnd frontEnd;
     frontEnd.access = access;
     int status = 0;
-    auto session = WindowSession::open(options, dataDir, std::move(frontEnd), status);
-    if (!session) return status;
-    while (session->pass()) {
+    auto game = WindowGame::open(options, dataDir, std::move(frontEnd), status);
+    if (!game) return status;
+    while (game->pass()) {
         // Nothing moves between frames of the game: wait for the next one rather than draw the
         // same picture again (vsync alone does not hold every renderer back). Rounded up:
         // waking a little late costs nothing, waking early costs a wasted pass.
-        double ahead = session->secondsAhead();
+        double ahead = game->secondsAhead();
         if (ahead > 0) SDL_Delay(Uint32(std::ceil(ahead * 1000)));
     }
-    session->finish();
+    game->finish();
     return 0;
 }
 

@@ -29,7 +29,7 @@
 //                      accumulator                                   frames, the same
 //                                                                    accumulator
 //
-// The window and the page share WindowSession (app/window_session.hpp): a front end of that
+// The window and the page share WindowGame (app/window_game.hpp): a front end of that
 // kind fills in a WindowFrontEnd with the parts it does its own way.
 #include "platform/audio/audio_backend.hpp"
 #include "platform/core/input.hpp"

@@ -1,4 +1,4 @@
-// The game in a browser page: the window session driven by the browser's animation frames, with
+// The game in a browser page: the window game driven by the browser's animation frames, with
 // the page's own vibrator, saved progress in IndexedDB (the data folder /data, mounted and
 // loaded by shell/page.js before the game starts) and screenshots and recordings as downloads.
 // The address's query sets what the desktop's command line would: ?autoplay lets the bot play,
@@ -14,7 +14,7 @@
 
 #include "app/options.hpp"
 #include "app/recording_lines.hpp"
-#include "app/window_session.hpp"
+#include "app/window_game.hpp"
 #include "platform/core/world.hpp"
 #include "platform/headless/world_paths.hpp"
 #include "platform/web/page_bridge.hpp"
@@ -34,7 +34,7 @@ struct Page {
     // The milliseconds of the last passes (simulation and drawing), for the measuring script.
     std::vector<float> passMs = std::vector<float>(600, 0.0f);
     size_t passes = 0;
-    std::unique_ptr<WindowSession> session;
+    std::unique_ptr<WindowGame> game;
 };
 
 // The one page the browser runs; the script's calls below reach it.
@@ -63,10 +63,10 @@ Options pageOptions() {
 void frame() {
     Page& p = page();
     const double start = emscripten_get_now();
-    const bool going = p.session->pass();
+    const bool going = p.game->pass();
     p.passMs[p.passes++ % p.passMs.size()] = float(emscripten_get_now() - start);
     if (!going) {
-        p.session->finish();
+        p.game->finish();
         emscripten_cancel_main_loop();
     }
 }
@@ -80,15 +80,15 @@ extern "C" {
 // The tab was hidden or shown again (visibilitychange).
 EMSCRIPTEN_KEEPALIVE void gf_page_hidden(int hidden) {
     auto& p = glassfall::page();
-    if (p.session) p.session->setHidden(hidden != 0);
+    if (p.game) p.game->setHidden(hidden != 0);
 }
 
 // The game so far as a scenario (what --record writes): the recording ends here, with the
 // expectations of how the game stands now, and every later call answers the same text.
 EMSCRIPTEN_KEEPALIVE const char* gf_page_recording() {
     auto& p = glassfall::page();
-    if (p.recordingText.empty() && p.session) {
-        p.session->finish();
+    if (p.recordingText.empty() && p.game) {
+        p.game->finish();
         p.recordingText = p.recording.str();
     }
     return p.recordingText.c_str();
@@ -98,9 +98,9 @@ EMSCRIPTEN_KEEPALIVE const char* gf_page_recording() {
 EMSCRIPTEN_KEEPALIVE const char* gf_page_read(const char* path) {
     auto& p = glassfall::page();
     p.answer = "null";
-    if (!p.session) return p.answer.c_str();
+    if (!p.game) return p.answer.c_str();
     std::string why;
-    gf::PathContext ctx{p.session->world()};
+    gf::PathContext ctx{p.game->world()};
     if (auto value = gf::readPath(ctx, path, why)) p.answer = value->dump();
     return p.answer.c_str();
 }
@@ -109,11 +109,11 @@ EMSCRIPTEN_KEEPALIVE const char* gf_page_read(const char* path) {
 // with nothing changed, for a path or value the game does not take.
 EMSCRIPTEN_KEEPALIVE int gf_page_write(const char* path, const char* json) {
     auto& p = glassfall::page();
-    if (!p.session) return 0;
+    if (!p.game) return 0;
     auto value = nlohmann::json::parse(json, nullptr, false);
     if (value.is_discarded()) return 0;
     std::string why;
-    gf::PathContext ctx{p.session->world()};
+    gf::PathContext ctx{p.game->world()};
     return gf::writePath(ctx, path, value, why) ? 1 : 0;
 }
 
@@ -130,7 +130,7 @@ EMSCRIPTEN_KEEPALIVE const char* gf_page_pass_times() {
 // Commits the stored settings now (the page is going away).
 EMSCRIPTEN_KEEPALIVE void gf_page_commit() {
     auto& p = glassfall::page();
-    if (p.session) p.session->world().settings().commit();
+    if (p.game) p.game->world().settings().commit();
 }
 }
 
@@ -154,8 +154,8 @@ int main() {
     frontEnd.target = [&p] { return p.canvas.target(); };
     frontEnd.present = [&p] { p.canvas.present(); };
     int status = 0;
-    p.session = WindowSession::open(p.options, p.options.dataDir, std::move(frontEnd), status);
-    if (!p.session) return status;
+    p.game = WindowGame::open(p.options, p.options.dataDir, std::move(frontEnd), status);
+    if (!p.game) return status;
     emscripten_set_main_loop(frame, 0, false);
     return 0;
 }

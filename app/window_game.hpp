@@ -54,16 +54,16 @@ struct WindowFrontEnd {
     std::function<void(std::string_view)> report;
 };
 
-class WindowSession {
+class WindowGame {
   public:
     // Null, after one line, when the window, the scene or the recording cannot be made.
     // `status` is then the exit status to end with.
-    static std::unique_ptr<WindowSession> open(const Options& options,
-                                               const std::filesystem::path& dataDir,
-                                               WindowFrontEnd frontEnd, int& status);
-    ~WindowSession();
-    WindowSession(const WindowSession&) = delete;
-    WindowSession& operator=(const WindowSession&) = delete;
+    static std::unique_ptr<WindowGame> open(const Options& options,
+                                            const std::filesystem::path& dataDir,
+                                            WindowFrontEnd frontEnd, int& status);
+    ~WindowGame();
+    WindowGame(const WindowGame&) = delete;
+    WindowGame& operator=(const WindowGame&) = delete;
 
     // One pass; false once the game should end.
     bool pass();
@@ -78,7 +78,7 @@ class WindowSession {
 
   private:
     struct State;
-    explicit WindowSession(std::unique_ptr<State> state);
+    explicit WindowGame(std::unique_ptr<State> state);
     std::unique_ptr<State> s_;
 };
 

@@ -1,4 +1,4 @@
-#include "app/window_session.hpp"
+#include "app/window_game.hpp"
 
 #include <SDL.h>
 
@@ -48,7 +48,7 @@ std::string installScene(gf::World& world) {
 
 }  // namespace
 
-struct WindowSession::State {
+struct WindowGame::State {
     WindowFrontEnd frontEnd;
     std::unique_ptr<sdl::Window> window;
     gf::World world;
@@ -119,16 +119,16 @@ struct WindowSession::State {
     }
 };
 
-WindowSession::WindowSession(std::unique_ptr<State> state) : s_(std::move(state)) {}
-WindowSession::~WindowSession() = default;
+WindowGame::WindowGame(std::unique_ptr<State> state) : s_(std::move(state)) {}
+WindowGame::~WindowGame() = default;
 
-gf::World& WindowSession::world() {
+gf::World& WindowGame::world() {
     return s_->world;
 }
 
-std::unique_ptr<WindowSession> WindowSession::open(const Options& options,
-                                                   const std::filesystem::path& dataDir,
-                                                   WindowFrontEnd frontEnd, int& status) {
+std::unique_ptr<WindowGame> WindowGame::open(const Options& options,
+                                             const std::filesystem::path& dataDir,
+                                             WindowFrontEnd frontEnd, int& status) {
     status = 1;
     auto s = std::make_unique<State>();
     s->frontEnd = std::move(frontEnd);
@@ -229,17 +229,17 @@ std::unique_ptr<WindowSession> WindowSession::open(const Options& options,
     s->last = s->lastDraw = SDL_GetPerformanceCounter();
     s->figuresSince = seconds(s->last);
     status = 0;
-    return std::unique_ptr<WindowSession>(new WindowSession(std::move(s)));
+    return std::unique_ptr<WindowGame>(new WindowGame(std::move(s)));
 }
 
-void WindowSession::setHidden(bool hidden) {
+void WindowGame::setHidden(bool hidden) {
     if (hidden == s_->hidden) return;
     s_->hidden = hidden;
     if (hidden) s_->input->cancelAll();
     s_->followPause();
 }
 
-bool WindowSession::pass() {
+bool WindowGame::pass() {
     State& s = *s_;
     gf::World& world = s.world;
     sdl::Window& window = *s.window;
@@ -354,14 +354,14 @@ bool WindowSession::pass() {
     return !s.quit && !world.quitRequested();
 }
 
-double WindowSession::secondsAhead() const {
+double WindowGame::secondsAhead() const {
     const State& s = *s_;
     if (s.outOfSight()) return 0.05;
     if (s.feed) return 0;  // one frame a pass, as fast as they come
     return gf::kFrameDt - s.owed - seconds(SDL_GetPerformanceCounter() - s.passStart);
 }
 
-void WindowSession::finish() {
+void WindowGame::finish() {
     if (s_->finished) return;
     s_->finished = true;
     s_->world.settings().commit();
