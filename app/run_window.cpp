@@ -39,6 +39,8 @@ namespace {
 // After a stall (a dragged window, a slow disk) at most this many frames are caught up; the
 // rest of the lost time is let go rather than fast-forwarding the game.
 constexpr int kMaxCatchUpFrames = 5;
+// How often scores that could not be stored are tried again, in seconds.
+constexpr double kPostRetrySeconds = 10;
 
 double seconds(Uint64 ticks) {
     return double(ticks) / double(SDL_GetPerformanceFrequency());
@@ -163,6 +165,7 @@ int play(const Options& options) {
     double owed = 0;
     Uint64 last = SDL_GetPerformanceCounter(), lastDraw = last;
     double figuresSince = seconds(last);
+    double lastPostRetry = seconds(last);
     int figureFrames = 0;
     bool shownOnce = false;
     const double frameDt = gf::kFrameDt;
@@ -253,6 +256,13 @@ int play(const Options& options) {
         }
         if (steps == kMaxCatchUpFrames) owed = std::min(owed, frameDt);
         double stepMs = seconds(SDL_GetPerformanceCounter() - stepStart) * 1000;
+        // Scores kept in memory for want of room go in once there is room again, not only at
+        // the next game over.
+        if (services.board->pendingPosts() > 0 &&
+            seconds(now) - lastPostRetry >= kPostRetrySeconds) {
+            lastPostRetry = seconds(now);
+            services.board->retryPending();
+        }
 
         // The picture only changes with a frame of the game or a change of the window.
         if (steps > 0 || windowChanged) {
