@@ -18,7 +18,7 @@ struct Options {
     uint64_t seed = 1;
     std::string scenario;
     std::string record;
-    bool force = false;  // --record may replace a file that is no recording
+    bool force = false;         // --record may replace a file that is no recording
     std::string feed;           // window only: scripted mouse events (tests of the window's input)
     std::string ads = "ready";  // ready | none
     bool offline = false;
