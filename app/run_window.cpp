@@ -268,7 +268,7 @@ int play(const Options& options) {
         if (steps > 0 || windowChanged) {
             windowChanged = false;
             Uint64 drawStart = SDL_GetPerformanceCounter();
-            drawer->draw(world, window->drawableSize());
+            drawer->draw(world, window->drawableSize(), screens.hidesGame());
             screens.draw(*drawer);
             overlay.draw(world, *drawer, shown, rendererName);
             drawer->finish();
