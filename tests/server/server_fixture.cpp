@@ -83,6 +83,7 @@ void restartPostgres() {
 
 ServerProcess::ServerProcess(const std::filesystem::path& dataDir, const std::string& db,
                              std::vector<std::string> extra, bool api) {
+    std::filesystem::create_directories(dataDir);
     const auto portFile = dataDir / ("port-" + std::to_string(::time(nullptr)) + "-" +
                                      std::to_string(reinterpret_cast<uintptr_t>(this) % 100000));
     std::vector<std::string> args{executables().server.string(), "--data-dir", dataDir.string(),
