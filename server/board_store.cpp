@@ -86,14 +86,17 @@ void BoardStore::give(std::unique_ptr<SqlConnection> c) {
     freed_.notify_one();
 }
 
-void BoardStore::transact(const Work& work) {
+void BoardStore::transact(const Work& work, bool writes) {
     const auto giveUpAt = std::chrono::steady_clock::now() + kRetryFor;
     auto pause = kFirstPause;
     for (;;) {
         std::unique_ptr<SqlConnection> c;
         try {
             c = take();
-            c->begin();
+            if (writes)
+                c->begin();
+            else
+                c->beginRead();
             work(*c);
             c->commit();
             give(std::move(c));
@@ -131,11 +134,13 @@ NewPlayer BoardStore::registerPlayer(const std::string& name) {
 std::optional<Player> BoardStore::playerByToken(const std::string& token) {
     const std::string hash = sha256Hex(token);
     std::optional<Player> out;
-    transact([&](SqlConnection& db) {
-        out.reset();
-        auto rows = db.run(Stmt::PlayerByTokenHash, {hash});
-        if (!rows.empty()) out = Player{rows[0].text(0), rows[0].text(1)};
-    });
+    transact(
+        [&](SqlConnection& db) {
+            out.reset();
+            auto rows = db.run(Stmt::PlayerByTokenHash, {hash});
+            if (!rows.empty()) out = Player{rows[0].text(0), rows[0].text(1)};
+        },
+        false);
     return out;
 }
 
@@ -169,47 +174,53 @@ SubmitOutcome BoardStore::submit(const GameSubmission& g) {
 
 std::optional<GameStatus> BoardStore::game(int64_t id, const std::string& playerId) {
     std::optional<GameStatus> out;
-    transact([&](SqlConnection& db) {
-        out.reset();
-        auto rows = db.run(Stmt::GameOfPlayer, {id, playerId});
-        if (!rows.empty()) out = statusOf(rows[0]);
-    });
+    transact(
+        [&](SqlConnection& db) {
+            out.reset();
+            auto rows = db.run(Stmt::GameOfPlayer, {id, playerId});
+            if (!rows.empty()) out = statusOf(rows[0]);
+        },
+        false);
     return out;
 }
 
 std::vector<BoardRow> BoardStore::top(const std::string& board, int64_t n) {
     std::vector<BoardRow> out;
-    transact([&](SqlConnection& db) {
-        out.clear();
-        auto rows = db.run(Stmt::TopRows, {board, n});
-        for (size_t i = 0; i < rows.size(); ++i) out.push_back(rowOf(rows[i], int64_t(i) + 1));
-    });
+    transact(
+        [&](SqlConnection& db) {
+            out.clear();
+            auto rows = db.run(Stmt::TopRows, {board, n});
+            for (size_t i = 0; i < rows.size(); ++i) out.push_back(rowOf(rows[i], int64_t(i) + 1));
+        },
+        false);
     return out;
 }
 
 std::optional<Standing> BoardStore::standing(const std::string& board, const std::string& playerId,
                                              int64_t around) {
     std::optional<Standing> out;
-    transact([&](SqlConnection& db) {
-        out.reset();
-        auto best = db.run(Stmt::BestOf, {board, playerId});
-        if (best.empty()) return;
-        const int64_t score = best[0].integer(0), at = best[0].integer(1);
-        const int64_t higher = db.run(Stmt::HigherCount, {board, score}).at(0).integer(0);
-        const int64_t tied =
-            db.run(Stmt::TiedBeforeCount, {board, score, at, playerId}).at(0).integer(0);
-        Standing s;
-        s.rank = higher + tied + 1;
-        s.score = score;
-        auto above = db.run(Stmt::RowsAbove, {board, score, at, playerId, around});
-        for (size_t i = above.size(); i-- > 0;)
-            s.rows.push_back(rowOf(above[i], s.rank - int64_t(i) - 1));
-        s.rows.push_back(BoardRow{s.rank, playerId, best[0].text(2), score});
-        auto below = db.run(Stmt::RowsBelow, {board, score, at, playerId, around});
-        for (size_t i = 0; i < below.size(); ++i)
-            s.rows.push_back(rowOf(below[i], s.rank + int64_t(i) + 1));
-        out = std::move(s);
-    });
+    transact(
+        [&](SqlConnection& db) {
+            out.reset();
+            auto best = db.run(Stmt::BestOf, {board, playerId});
+            if (best.empty()) return;
+            const int64_t score = best[0].integer(0), at = best[0].integer(1);
+            const int64_t higher = db.run(Stmt::HigherCount, {board, score}).at(0).integer(0);
+            const int64_t tied =
+                db.run(Stmt::TiedBeforeCount, {board, -score, at, playerId}).at(0).integer(0);
+            Standing s;
+            s.rank = higher + tied + 1;
+            s.score = score;
+            auto above = db.run(Stmt::RowsAbove, {board, -score, at, playerId, around});
+            for (size_t i = above.size(); i-- > 0;)
+                s.rows.push_back(rowOf(above[i], s.rank - int64_t(i) - 1));
+            s.rows.push_back(BoardRow{s.rank, playerId, best[0].text(2), score});
+            auto below = db.run(Stmt::RowsBelow, {board, -score, at, playerId, around});
+            for (size_t i = 0; i < below.size(); ++i)
+                s.rows.push_back(rowOf(below[i], s.rank + int64_t(i) + 1));
+            out = std::move(s);
+        },
+        false);
     return out;
 }
 
@@ -253,7 +264,7 @@ bool BoardStore::finish(const ClaimedGame& g, const Verdict& v) {
         db.run(Stmt::LockPlayer, {player});
         auto best = db.run(Stmt::BestOf, {board, player});
         if (!best.empty() && best[0].integer(0) >= v.reached) return;  // the board keeps the best
-        db.run(Stmt::UpsertBest, {board, player, v.reached, g.id, nowMicros()});
+        db.run(Stmt::UpsertBest, {board, player, v.reached, -v.reached, g.id, nowMicros()});
         if (!best.empty()) db.run(Stmt::AddToScoreCount, {board, best[0].integer(0), int64_t(-1)});
         db.run(Stmt::AddToScoreCount, {board, v.reached, int64_t(1)});
     });
@@ -262,10 +273,12 @@ bool BoardStore::finish(const ClaimedGame& g, const Verdict& v) {
 
 std::map<std::string, int64_t> BoardStore::gamesByState() {
     std::map<std::string, int64_t> out;
-    transact([&](SqlConnection& db) {
-        out.clear();
-        for (const auto& r : db.run(Stmt::GamesByState, {})) out[r.text(0)] = r.integer(1);
-    });
+    transact(
+        [&](SqlConnection& db) {
+            out.clear();
+            for (const auto& r : db.run(Stmt::GamesByState, {})) out[r.text(0)] = r.integer(1);
+        },
+        false);
     return out;
 }
 

@@ -113,7 +113,7 @@ class BoardStore {
   private:
     using Work = std::function<void(SqlConnection&)>;
     // Runs `work` in one transaction, again on a fresh connection after a transient failure.
-    void transact(const Work& work);
+    void transact(const Work& work, bool writes = true);
     std::unique_ptr<SqlConnection> take();
     void give(std::unique_ptr<SqlConnection> c);
 

@@ -93,6 +93,8 @@ int main(int argc, char** argv) {
         }
         const int threads = o.httpThreads;
         http->new_task_queue = [threads] { return new httplib::ThreadPool(size_t(threads)); };
+        // Small answers go out at once instead of waiting for the client's delayed ACK (40 ms).
+        http->set_tcp_nodelay(true);
         http->set_read_timeout(10, 0);
         http->set_write_timeout(10, 0);
         gfs::ApiSettings as;

@@ -10,7 +10,9 @@ namespace {
 constexpr const char* kMigrations[] = {
     // 1: players, the games submitted (the queue of games to verify is their state), each
     // player's best per board, and how many players hold each score (a rank is a sum over the
-    // scores above, not a count of every row above).
+    // scores above, not a count of every row above). A board's order is (neg_score, achieved_at,
+    // player_id) ascending, one direction, so that the rows either side of a player are a range
+    // of one index read forwards or backwards.
     R"(
 CREATE TABLE players (
     id TEXT PRIMARY KEY,
@@ -40,10 +42,11 @@ CREATE TABLE scores (
     board TEXT NOT NULL,
     player_id TEXT NOT NULL REFERENCES players (id),
     score BIGINT NOT NULL,
+    neg_score BIGINT NOT NULL,
     game_id BIGINT NOT NULL,
     achieved_at BIGINT NOT NULL,
     PRIMARY KEY (board, player_id));
-CREATE INDEX scores_in_order ON scores (board, score DESC, achieved_at, player_id);
+CREATE INDEX scores_in_order ON scores (board, neg_score, achieved_at, player_id);
 CREATE TABLE score_counts (
     board TEXT NOT NULL,
     score BIGINT NOT NULL,

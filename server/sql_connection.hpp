@@ -42,6 +42,8 @@ class SqlConnection {
     virtual Dialect dialect() const = 0;
     // A transaction that takes the write lock at once (SQLite) or a plain one (PostgreSQL).
     virtual void begin() = 0;
+    // A transaction that only reads: on SQLite it waits for no writer (WAL).
+    virtual void beginRead() { begin(); }
     virtual void commit() = 0;
     virtual void rollback() = 0;  // never throws
     // Prepares the statement on its first use on this connection (after the migrations made the

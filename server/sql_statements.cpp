@@ -41,30 +41,29 @@ constexpr std::array<Entry, size_t(Stmt::Count)> kStatements{{
      "SELECT s.score, s.achieved_at, p.name FROM scores s JOIN players p ON p.id = s.player_id "
      "WHERE s.board = $1 AND s.player_id = $2"},
     {"upsert_best",
-     "INSERT INTO scores (board, player_id, score, game_id, achieved_at) VALUES ($1, $2, $3, $4, "
-     "$5) ON CONFLICT (board, player_id) DO UPDATE SET score = excluded.score, game_id = "
-     "excluded.game_id, achieved_at = excluded.achieved_at"},
+     "INSERT INTO scores (board, player_id, score, neg_score, game_id, achieved_at) VALUES ($1, "
+     "$2, $3, $4, $5, $6) ON CONFLICT (board, player_id) DO UPDATE SET score = excluded.score, "
+     "neg_score = excluded.neg_score, game_id = excluded.game_id, achieved_at = "
+     "excluded.achieved_at"},
     {"add_to_score_count",
      "INSERT INTO score_counts (board, score, n) VALUES ($1, $2, $3) ON CONFLICT (board, score) "
      "DO UPDATE SET n = score_counts.n + excluded.n"},
     {"top_rows",
      "SELECT s.player_id, p.name, s.score, s.achieved_at FROM scores s JOIN players p ON p.id = "
-     "s.player_id WHERE s.board = $1 ORDER BY s.score DESC, s.achieved_at, s.player_id LIMIT $2"},
+     "s.player_id WHERE s.board = $1 ORDER BY s.neg_score, s.achieved_at, s.player_id LIMIT $2"},
     {"higher_count",
      "SELECT COALESCE(SUM(n), 0) FROM score_counts WHERE board = $1 AND score > $2"},
     {"tied_before_count",
-     "SELECT COUNT(*) FROM scores WHERE board = $1 AND score = $2 AND (achieved_at < $3 OR "
-     "(achieved_at = $3 AND player_id < $4))"},
+     "SELECT COUNT(*) FROM scores WHERE board = $1 AND neg_score = $2 AND (achieved_at, "
+     "player_id) < ($3, $4)"},
     {"rows_above",
      "SELECT s.player_id, p.name, s.score, s.achieved_at FROM scores s JOIN players p ON p.id = "
-     "s.player_id WHERE s.board = $1 AND (s.score > $2 OR (s.score = $2 AND (s.achieved_at < $3 "
-     "OR (s.achieved_at = $3 AND s.player_id < $4)))) ORDER BY s.score, s.achieved_at DESC, "
-     "s.player_id DESC LIMIT $5"},
+     "s.player_id WHERE s.board = $1 AND (s.neg_score, s.achieved_at, s.player_id) < ($2, $3, "
+     "$4) ORDER BY s.neg_score DESC, s.achieved_at DESC, s.player_id DESC LIMIT $5"},
     {"rows_below",
      "SELECT s.player_id, p.name, s.score, s.achieved_at FROM scores s JOIN players p ON p.id = "
-     "s.player_id WHERE s.board = $1 AND (s.score < $2 OR (s.score = $2 AND (s.achieved_at > $3 "
-     "OR (s.achieved_at = $3 AND s.player_id > $4)))) ORDER BY s.score DESC, s.achieved_at, "
-     "s.player_id LIMIT $5"},
+     "s.player_id WHERE s.board = $1 AND (s.neg_score, s.achieved_at, s.player_id) > ($2, $3, "
+     "$4) ORDER BY s.neg_score, s.achieved_at, s.player_id LIMIT $5"},
     {"games_by_state", "SELECT state, COUNT(*) FROM games GROUP BY state"},
     {"ping", "SELECT 1"},
 }};

@@ -40,6 +40,7 @@ class SqliteConnection final : public SqlConnection {
 
     Dialect dialect() const override { return Dialect::Sqlite; }
     void begin() override { execScript("BEGIN IMMEDIATE"); }
+    void beginRead() override { execScript("BEGIN"); }
     void commit() override { execScript("COMMIT"); }
     void rollback() override {
         if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);

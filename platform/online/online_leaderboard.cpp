@@ -15,6 +15,7 @@ constexpr auto kLongestRetry = std::chrono::seconds(30);
 std::unique_ptr<httplib::Client> client(const std::string& url) {
     auto c = std::make_unique<httplib::Client>(url);
     c->set_connection_timeout(3);
+    c->set_tcp_nodelay(true);
     c->set_read_timeout(15);
     c->set_write_timeout(15);
     return c;

@@ -158,6 +158,7 @@ int ServerProcess::stop() {
 
 Client::Client(int port) : cli_("127.0.0.1", port) {
     cli_.set_connection_timeout(2);
+    cli_.set_tcp_nodelay(true);
     cli_.set_read_timeout(40);
     cli_.set_write_timeout(10);
 }
