@@ -52,6 +52,19 @@ int64_t OnlinePosting::waiting() const {
     return board_->waiting();
 }
 
+gf::sdl::GlobalBoardView OnlinePosting::globalView() const {
+    const gf::GlobalBoard b = board_->global();
+    auto rowOf = [](const gf::GlobalRow& r) {
+        return gf::BoardRow{int(r.rank), r.name, r.score, r.verified ? "verified" : "", r.own};
+    };
+    gf::sdl::GlobalBoardView v;
+    v.reachable = b.reachable;
+    for (const auto& r : b.top) v.top.push_back(rowOf(r));
+    for (const auto& r : b.around) v.around.push_back(rowOf(r));
+    v.waiting = board_->waiting();
+    return v;
+}
+
 #else
 
 std::unique_ptr<OnlinePosting> OnlinePosting::start(gf::World&, const Options&, const std::string&,

@@ -13,6 +13,7 @@
 #if GF_HAVE_ONLINE && GF_HAVE_SDL
 #include "platform/online/online_leaderboard.hpp"
 #include "platform/sdl/input_recorder.hpp"
+#include "platform/sdl/service_screens.hpp"
 #endif
 
 namespace glassfall {
@@ -33,9 +34,9 @@ class OnlinePosting {
     void finish();
     int64_t waiting() const;
 #if GF_HAVE_ONLINE && GF_HAVE_SDL
-    gf::OnlineLeaderboard& board() {
-        return *board_;
-    }
+    gf::OnlineLeaderboard& board() { return *board_; }
+    // The leaderboard panel's "Global" tab.
+    gf::sdl::GlobalBoardView globalView() const;
 
   private:
     gf::World* world_ = nullptr;

@@ -105,6 +105,9 @@ int play(const Options& options) {
     if (!options.leaderboardUrl.empty())
         online = OnlinePosting::start(world, options, dataDir.string(), services.board,
                                       services.board->player());
+#if GF_HAVE_ONLINE
+    if (online) screens.setGlobalBoard([&online] { return online->globalView(); });
+#endif
     // While a video or the leaderboard covers the game, the game's input is held back.
     if (options.autoplay)
         world.setInputSource(
