@@ -43,6 +43,9 @@ for a in "$@"; do
         args+=("$a")
     fi
 done
+# Leaks inside the PostgreSQL client libraries are not ours (see lsan.supp).
+cp "$(dirname "${BASH_SOURCE[0]}")/lsan.supp" "$bin_dir/lsan.supp"
+lsan_options="suppressions=$bin_dir/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 chmod -R a+rX "$bin_dir"
 [ "$(id -u)" -eq 0 ] && chown -R nobody:nogroup "$bin_dir"
 
@@ -81,6 +84,7 @@ fi
 set +e
 run GF_TEST_PG_URL="$url" GF_TEST_PG_DATA="$pg_data" GF_TEST_PG_BIN="$pg_bin" \
     GF_TEST_DIR="$scratch/work" ASAN_OPTIONS="${ASAN_OPTIONS:-}" UBSAN_OPTIONS="${UBSAN_OPTIONS:-}" \
+    LSAN_OPTIONS="$lsan_options" \
     bash -c 'mkdir -p "$GF_TEST_DIR" && cd "$GF_TEST_DIR" && exec "$@"' _ "${args[@]}"
 status=$?
 set -e
