@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/headless/scenario_numbers.hpp"
+#include "platform/storage/data_dir.hpp"
 
 namespace glassfall {
 
@@ -35,12 +36,29 @@ bool leaderboardUrlOk(const std::string& url) {
     return host == "localhost" || host == "[::1]" || host.rfind("127.", 0) == 0;
 }
 
+std::string helpFooter() {
+    return "In the window:\n"
+           "  mouse   press Play, click the field to throw the ball, drag sideways to move the\n"
+           "          paddle and turn the ring (a touch screen works too)\n"
+           "  Escape  pauses a game and resumes it; quits from the menus\n"
+           "  F11     full screen on and off\n"
+           "  F3      frame times, counts and the physics shapes\n"
+           "  C       held, saves a screenshot every frame (screenshots/ in the data folder)\n"
+           "\n"
+           "Headless, with no window: '--headless --scenario FILE' checks a scenario, and\n"
+           "'--headless --autoplay --minutes N' lets the bot play N minutes and sums it up.\n"
+           "The scenario language of --scenario and --record, with its steps, paths and exit\n"
+           "statuses, is described in docs/scenarios.md (installed as\n"
+           "share/doc/glassfall/scenarios.md).\n"
+           "\n"
+           "Data folder (progress, leaderboard, events, screenshots): " +
+           gf::defaultDataDir().string() + "\n(--data-dir DIR puts it elsewhere).";
+}
+
 std::optional<int> parseOptions(int argc, char** argv, Options& o) {
     CLI::App app{"Glassfall: keep the ball up, turn the ring, fill the glass."};
-    app.footer(
-        "The scenario language of --scenario and --record, with its steps, paths and exit "
-        "statuses, is described in docs/scenarios.md (installed as "
-        "share/doc/glassfall/scenarios.md).");
+    app.footer(helpFooter());
+    app.set_version_flag("--version", "glassfall " GF_VERSION, "Print the version and exit");
     app.add_flag("--headless", o.headless, "Run with no window and no sound");
     app.add_option("--data-dir", o.dataDir, "Folder for saved progress");
     app.add_flag("--debug-log", o.debugLog, "Print the game's debug log");
@@ -77,6 +95,8 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o) {
                                          std::to_string(int(kMaxMinutes)) + " (a day)";
             },
             "MINUTES"));
+    app.add_flag("--idle", o.idle,
+                 "Headless autoplay: a player who only throws the ball, then leaves it alone");
     app.add_option("--games", o.games,
                    "Headless autoplay: stop after this many finished games, or at --minutes")
         ->check(CLI::Range(1, 100000));
@@ -105,6 +125,9 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o) {
         if (!screen.empty()) screenSize(screen, o.screenWidth, o.screenHeight);
     } catch (const CLI::CallForHelp&) {
         std::printf("%s", app.help().c_str());
+        return 0;
+    } catch (const CLI::CallForVersion& version) {
+        std::printf("%s\n", version.what());
         return 0;
     } catch (const CLI::ParseError& e) {
         std::fprintf(stderr, "glassfall: %s. Run 'glassfall --help' to see the flags.\n", e.what());

@@ -25,7 +25,8 @@ struct Options {
     std::string renderer = "software";  // software | opengl
     bool autoplay = false;
     double minutes = 1;
-    int games = 0;  // headless autoplay: stop after this many finished games (0: no limit)
+    bool idle = false;  // headless autoplay: the player only throws and answers the panels
+    int games = 0;      // headless autoplay: stop after this many finished games (0: no limit)
     int width = 540;
     int height = 960;
     bool fullscreen = false;

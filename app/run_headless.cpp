@@ -86,10 +86,12 @@ void printCircuitLine(const WaveCensus& c, double simulated) {
     const int current = scoreCount::instance ? scoreCount::instance->score_count() : 0;
     std::printf(
         "glassfall autoplay circuit: score per game median %d best %d over %zu games (the game "
-        "still going: %d), balls collected %d, lines released %d, most wave balls alive %d, "
-        "stuck wave balls %d, wave balls alive/memory by minute:%s\n",
+        "still going: %d), balls collected %d, lines released %d (longest wait %.1f s), most wave "
+        "balls alive %d, stuck wave balls %d, difficulty speed-ups %d, wave balls alive/memory by "
+        "minute:%s\n",
         c.medianScore(), c.bestScore(), c.scores().size(), current, c.ballsCollected(),
-        c.linesReleased(), c.mostAlive(), c.stuck(), byMinute.empty() ? " none" : byMinute.c_str());
+        c.linesReleased(), c.longestReleaseGap(), c.mostAlive(), c.stuck(), c.timerFirings(),
+        byMinute.empty() ? " none" : byMinute.c_str());
 }
 
 // How the bot's games went, in words that hold when no ball fell: "1 game, still playing after
@@ -102,10 +104,11 @@ std::string describeGames(const AutoplayStats& st, double simulatedSeconds) {
                       simulatedSeconds);
     } else {
         std::snprintf(buf, sizeof buf,
-                      "%d %s (%d lost%s), ball kept up %.1f s on average (longest %.1f s)",
+                      "%d %s (%d lost%s), ball kept up %.1f s on average (median %.1f s, "
+                      "longest %.1f s)",
                       st.gamesStarted, games, st.ballsLost,
                       st.gamesStarted > st.ballsLost ? ", the last still playing" : "",
-                      st.meanAlive(), st.longestAlive);
+                      st.meanAlive(), st.medianAlive(), st.longestAlive);
     }
     return buf;
 }
@@ -140,6 +143,7 @@ class ProgressLine {
 int autoplayRun(gf::HeadlessRuntime& rt, const Options& o) {
     gf::World& w = rt.world();
     auto bot = std::make_shared<AutoplayBot>(w, rt.inputSource(), o.seed);
+    bot->setIdle(o.idle);
     int powerups = 0;
     WaveCensus census;
     bot->setOnLoss([&powerups, &census] {
@@ -248,6 +252,10 @@ int runHeadless(const Options& o) {
         std::fprintf(stderr,
                      "glassfall: --record writes what the player does in the window, or headless "
                      "what the bot does: leave out --headless, or add --autoplay.\n");
+        return 2;
+    }
+    if (o.idle && !o.autoplay) {
+        std::fprintf(stderr, "glassfall: --idle is a kind of autoplay player: add --autoplay.\n");
         return 2;
     }
 #if !GF_HAVE_SDL

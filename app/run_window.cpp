@@ -7,6 +7,8 @@
 #if GF_HAVE_SDL
 #include <SDL.h>
 
+#include <unistd.h>
+
 #include <cmath>
 #include <filesystem>
 
@@ -19,10 +21,9 @@
 #include "platform/core/world.hpp"
 #include "platform/render/trail_recorder.hpp"
 #include "platform/sdl/debug_overlay.hpp"
-#include "platform/sdl/demo_scene.hpp"
-#include "platform/sdl/frame_drawer.hpp"
 #include "platform/sdl/input_feed.hpp"
 #include "platform/sdl/input_recorder.hpp"
+#include "platform/sdl/screen_drawer.hpp"
 #include "platform/sdl/screenshots.hpp"
 #include "platform/sdl/sdl_audio.hpp"
 #include "platform/sdl/sdl_input.hpp"
@@ -44,11 +45,9 @@ double seconds(Uint64 ticks) {
     return double(ticks) / double(SDL_GetPerformanceFrequency());
 }
 
-// The game's scene "main", and beside it the drawing demo (scene "demo") for looking at the
-// front end on its own.
+// The game's scene "main".
 std::string installScene(gf::World& world, const Options&) {
     installGame(world, GameSetup{});
-    gf::sdl::registerDemoScene(world);
     return "main";
 }
 
@@ -57,7 +56,22 @@ int play(const Options& options) {
     const std::filesystem::path dataDir =
         options.dataDir.empty() ? gf::defaultDataDir() : std::filesystem::path(options.dataDir);
     std::optional<gf::DataDirLock> lock;
-    if (!lockDataDir(dataDir.string(), lock)) return 1;
+    if (!lockDataDir(dataDir.string(), lock)) {
+        // Started from the desktop's menu there is no terminal to read the line in: it is said
+        // in a box too, in short lines (SDL's box does not wrap them).
+        if (!isatty(STDERR_FILENO)) {
+            const std::string text = "Glassfall is already running with the data folder\n" +
+                                     dataDir.string() +
+                                     ".\n\nClose the other copy, or start this one with\n"
+                                     "--data-dir set to another folder.";
+            SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, "Glassfall is already running",
+                                     text.c_str(), nullptr);
+        }
+        return 1;
+    }
+    // A folder that cannot be used at all (a read-only home) is told once, by the settings:
+    // the leaderboard and the events, which cannot be kept there either, say nothing more.
+    const bool folderUsable = lock.has_value();
     const auto kind =
         options.renderer == "opengl" ? sdl::RendererKind::OpenGL : sdl::RendererKind::Software;
     sdl::WindowOptions windowOptions{options.width, options.height, kind};
@@ -72,8 +86,8 @@ int play(const Options& options) {
         std::fprintf(stderr, "glassfall: %.*s\n", int(line.size()), line.data());
     }));
 
-    auto drawer = std::make_shared<sdl::FrameDrawer>(window->renderer(), window->kind(),
-                                                     sdl::SpriteTextures::Options{});
+    auto drawer = std::make_shared<sdl::ScreenDrawer>(window->renderer(), window->kind(),
+                                                      gf::raster::SpriteImages::Options{});
     sdl::Window& win = *window;
     drawer->setDirectTarget([&win] { return win.surface(); });
     auto input = std::make_shared<sdl::SdlInput>();
@@ -89,6 +103,7 @@ int play(const Options& options) {
     sdl::WindowServices services = sdl::WindowServices::install(
         world,
         {.dataDir = dataDir,
+         .dataDirTold = !folderUsable,
          .video = {.available = options.ads == "ready",
                    .readyAgainSeconds = options.videoReadyAfter},
          .offline = options.offline},
@@ -239,6 +254,7 @@ int play(const Options& options) {
             drawer->draw(world, window->drawableSize());
             screens.draw(*drawer);
             overlay.draw(world, *drawer, shown, rendererName);
+            drawer->finish();
             double drawMs = seconds(SDL_GetPerformanceCounter() - drawStart) * 1000;
             window->present();
             if (!shownOnce) {

@@ -18,8 +18,8 @@
 #include "bench/side_by_side.hpp"
 #include "platform/core/world.hpp"
 #include "platform/render/trail_recorder.hpp"
-#include "platform/sdl/demo_scene.hpp"
 #include "platform/sdl/offscreen_frame.hpp"
+#include "tests/support/demo_scene.hpp"
 
 namespace {
 
@@ -31,10 +31,10 @@ namespace {
 void drawFrame(benchmark::State& state, bool ours) {
     const int w = int(state.range(0)), h = int(state.range(1));
     gf::World world;
-    gf::sdl::registerDemoScene(world, {.waveBalls = 250});
+    gf::test::registerDemoScene(world, {.waveBalls = 250});
     gf::TrailRecorder::install(world);
     world.setScreenSize({float(w), float(h)});
-    world.loadSceneNow(gf::sdl::kDemoScene);
+    world.loadSceneNow(gf::test::kDemoScene);
     auto frame = gf::sdl::OffscreenFrame::create(w, h);
     if (!frame) {
         state.SkipWithError("no offscreen frame");

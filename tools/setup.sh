@@ -16,6 +16,7 @@ packages=(
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     nlohmann-json3-dev libcli11-dev
     libcpp-httplib-dev libpqxx-dev libssl-dev postgresql-15
+    lintian appstream desktop-file-utils man-db
 )
 
 missing=()
@@ -31,9 +32,10 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 jobs=$(nproc)
-# The test mode is what CI runs: there every warning stops the build.
+# The test mode is what CI runs: there every warning stops the build, and the tests and the
+# benchmarks are built whatever the checkout.
 werror=()
-[ "$mode" = test ] && werror=(-DGF_WERROR=ON)
+[ "$mode" = test ] && werror=(-DGF_WERROR=ON -DGF_TESTS=ON -DGF_BENCH=ON)
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${werror[@]}" "$@" >/dev/null
 cmake --build "$build" -j "$jobs"
 

@@ -32,6 +32,14 @@ gf::Vec2 spriteSize(gf::Obj o) {
 
 }  // namespace
 
+double AutoplayStats::medianAlive() const {
+    if (gameSeconds.empty()) return 0;
+    std::vector<double> sorted = gameSeconds;
+    std::sort(sorted.begin(), sorted.end());
+    const size_t n = sorted.size();
+    return n % 2 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2;
+}
+
 AutoplayBot::AutoplayBot(gf::World& world, std::shared_ptr<gf::InputSource> inner, uint64_t seed)
     : world_(world), inner_(std::move(inner)), rng_(uint32_t(seed * 2654435761u + 17)) {}
 
@@ -259,6 +267,7 @@ void AutoplayBot::sample(gf::InputState& state) {
         ++stats_.ballsLost;
         stats_.aliveSeconds += alive;
         stats_.longestAlive = std::max(stats_.longestAlive, alive);
+        stats_.gameSeconds.push_back(alive);
         if (onLoss_) onLoss_();
         if (finger_ == Finger::Down) finger_ = Finger::Ending;
         cooldown_ = 30;
@@ -306,6 +315,12 @@ void AutoplayBot::sample(gf::InputState& state) {
             writeTouch(state);
             return;
         }
+    }
+    // The idle player keeps the finger off the field between the throws.
+    if (idle_) {
+        if (finger_ == Finger::Down) finger_ = Finger::Ending;
+        writeTouch(state);
+        return;
     }
     if (finger_ == Finger::Up) {
         fingerPos_ = gf::canvasToScreen(world_, kRestSpot);

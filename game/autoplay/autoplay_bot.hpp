@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <random>
+#include <vector>
 
 #include "platform/core/input.hpp"
 #include "platform/core/world.hpp"
@@ -20,7 +21,9 @@ struct AutoplayStats {
     int ballsLost = 0;        // games that ended
     double aliveSeconds = 0;  // summed over the lost balls, from the throw to the loss
     double longestAlive = 0;
+    std::vector<double> gameSeconds;  // each ended game, from the throw to the loss
     double meanAlive() const { return ballsLost ? aliveSeconds / ballsLost : 0; }
+    double medianAlive() const;
 };
 
 class AutoplayBot final : public gf::InputSource {
@@ -45,6 +48,9 @@ class AutoplayBot final : public gf::InputSource {
     const AutoplayStats& stats() const { return stats_; }
     // Runs once each time the bot sees its ball vanish (the game is lost), before any reset.
     void setOnLoss(std::function<void()> f) { onLoss_ = std::move(f); }
+    // A player who throws the ball and then leaves the field alone: the finger only taps (the
+    // throw and the panels' controls), it never slides the paddle or turns the ring.
+    void setIdle(bool idle) { idle_ = idle; }
 
   private:
     struct Seen {
@@ -92,6 +98,7 @@ class AutoplayBot final : public gf::InputSource {
     bool ballInPlay_ = false;
     uint64_t throwFrame_ = 0;
     int cooldown_ = 0;  // frames to wait before the next tap
+    bool idle_ = false;
 };
 
 }  // namespace glassfall

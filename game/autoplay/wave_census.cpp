@@ -37,7 +37,21 @@ void WaveCensus::frame(gf::World& w) {
     ++frames_;
     // Released balls: the spawner's index climbs by one per ball and starts again at a restart.
     const int i = ball_instatiate_upper::i;
-    if (i > lastI_) released_ += i - lastI_;
+    const double at = w.time();
+    if (i > lastI_) {
+        released_ += i - lastI_;
+        if (lastReleaseAt_ >= 0) longestGap_ = std::max(longestGap_, at - lastReleaseAt_);
+        lastReleaseAt_ = at;
+    } else if (i < lastI_) {
+        lastReleaseAt_ = -1;
+    }
+    // The timer's second at its limit speeds the ball up and starts again from 0; a release
+    // zeroes it too, but lets balls go in the same frame.
+    if (auto* spawner = ball_instatiate_upper::instance.get()) {
+        if (spawner->Timervalue == 0 && lastTimervalue_ == spawner->TimerLimit - 1 && i == lastI_)
+            ++timerFirings_;
+        lastTimervalue_ = spawner->Timervalue;
+    }
     lastI_ = i;
     // Collected balls: the glass's count of this game, banked when a restart zeroes it.
     if (auto* glass = clampTheBall::instance.get()) {

@@ -24,9 +24,11 @@ void _BackImageRatio::start() {
 }
 
 void _BackImageRatio::visitFields(gf::FieldVisitor& v) {
-    std::vector<gf::Obj> shown;
-    for (const ScreeRatioSetting& e : Background) shown.push_back(e.DisplayObject);
-    v.field("Background", shown);  // the prepared backgrounds, read only
+    gf::RecordsOf entries(Background, [](ScreeRatioSetting& e, gf::FieldVisitor& ev) {
+        ev.field("DisplayObject", e.DisplayObject);
+        ev.field("ScreenRatio", e.ScreenRatio);
+    });
+    v.field("Background", entries);
     v.field("DefaultBG", DefaultBG);
     v.field("isActive", isActive);
 }

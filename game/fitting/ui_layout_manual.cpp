@@ -23,6 +23,18 @@ bool usableRatio(float r) {
     return std::isfinite(r) && r > 0;
 }
 
+constexpr const char* kOptionNames[] = {"None", "Position", "Rotation", "Scale", "CameraFoV"};
+constexpr const char* kModeNames[] = {"Addition", "Subtraction"};
+constexpr const char* kAxisNames[] = {"X", "Y", "Z", "XY", "XZ", "YZ", "XYZ"};
+
+void visitEntry(UIObject& e, gf::FieldVisitor& v) {
+    v.field("ObjectToSet", e.ObjectToSet);
+    v.enumField("Option", e.Option, kOptionNames);
+    v.enumField("Mode", e.Mode, kModeNames);
+    v.enumField("Axis", e.Axis, kAxisNames);
+    v.field("SetMultiplier", e.SetMultiplier);
+}
+
 }  // namespace
 
 void _UILayoutManual::awake() {
@@ -107,17 +119,15 @@ const gf::MethodTable& _UILayoutManual::methods() const {
 
 void _UILayoutManual::visitFields(gf::FieldVisitor& v) {
     v.field("EditiorScreenSize", EditiorScreenSize);
-    std::vector<gf::Obj> objects;
-    for (const UIObject& e : SetObjects) objects.push_back(e.ObjectToSet);
-    v.field("SetObjects", objects);  // the listed objects, read only
+    gf::RecordsOf entries(SetObjects, visitEntry);
+    v.field("SetObjects", entries);
     v.field("currentScreenSize", currentScreenSize);
     v.field("editorScreenRatio", editorScreenRatio);
     v.field("currentScreenRatio", currentScreenRatio);
     v.field("prsFactorX", prsFactorX);
     v.field("prsFactorY", prsFactorY);
     v.field("prsFactorZ", prsFactorZ);
-    int loc = static_cast<int>(currLoc);
-    v.field("currLoc", loc);
+    v.enumField("currLoc", currLoc, kAxisNames);
 }
 
 }  // namespace Torvane::Gaming::Engine

@@ -27,10 +27,15 @@ void Audiomanager::Sticksoundplay() {
     SortsoundPlay(Sticksound);
 }
 
+void Audiomanager::Throwsoundplay() {
+    SortsoundPlay(Throwsound);
+}
+
 const gf::MethodTable& Audiomanager::methods() const {
     static const gf::MethodTable table{{"Starsound", &Audiomanager::Starsound},
                                        {"Powerupsetsound", &Audiomanager::Powerupsetsound},
-                                       {"Sticksoundplay", &Audiomanager::Sticksoundplay}};
+                                       {"Sticksoundplay", &Audiomanager::Sticksoundplay},
+                                       {"Throwsoundplay", &Audiomanager::Throwsoundplay}};
     return table;
 }
 
@@ -38,6 +43,7 @@ void Audiomanager::visitFields(gf::FieldVisitor& v) {
     v.field("Starcollect", Starcollect);
     v.field("Powerupsound", Powerupsound);
     v.field("Sticksound", Sticksound);
+    v.field("Throwsound", Throwsound);
 }
 
 void Audiomanager::visitStatics(gf::FieldVisitor& v) {

@@ -15,6 +15,7 @@ class Audiomanager : public gf::Behaviour {
     std::string Starcollect = "star";
     std::string Powerupsound = "powerup";
     std::string Sticksound = "paddle";
+    std::string Throwsound = "throw";
 
     void awake() override;
     bool wantsUpdate() const override { return false; }
@@ -22,6 +23,7 @@ class Audiomanager : public gf::Behaviour {
     void Starsound();
     void Powerupsetsound();
     void Sticksoundplay();
+    void Throwsoundplay();  // the ball leaves the paddle
 
     const gf::MethodTable& methods() const override;
     void visitFields(gf::FieldVisitor& v) override;

@@ -4,8 +4,10 @@
 
 #include "game/flow/behaviour_refs.hpp"
 #include "game/flow/dontdest.hpp"
+#include "game/flow/loss_flash.hpp"
 #include "game/flow/panel_slide.hpp"
 #include "game/flow/saved_keys.hpp"
+#include "game/flow/screen_shake.hpp"
 #include "game/play/ball_instatiate_upper.hpp"
 #include "game/play/ball_velocity.hpp"
 #include "game/play/body_control.hpp"
@@ -49,11 +51,13 @@ void setSpriteEnabled(gf::Obj o, bool on) {
     if (auto* s = o.get<gf::SpriteRenderer>()) s->setEnabled(on);
 }
 
-// A lost ball stops where it is, vanishes and bursts.
+// A lost ball stops where it is, vanishes and bursts, and the picture shakes.
 void showLoss(gf::Obj lost) {
     freezeBody(lost);
     setSpriteEnabled(lost, false);
     if (auto* burst = lost.child(0).get<gf::ParticleSystem>()) burst->play();
+    if (auto* shake = ScreenShake::instance.get()) shake->Shake();
+    if (auto* flash = LossFlash::instance.get()) flash->Flash(lost.position().x);
 }
 
 }  // namespace
@@ -72,11 +76,13 @@ gf::Routine Game_manager::startSequence() {
     if (!dontdest::splece) {
         // The first start of the process waits for the engine's splash screen.
         Main_menu_ui.setActive(false);
+        state_ = GameState::Splash;
         gf::World* wp = &w;
         co_await gf::Until{[wp] { return wp->splashFinished(); }};
         co_await gf::NextFrame{};
         dontdest::splece = true;
         Main_menu_ui.setActive(true);
+        state_ = GameState::MainMenu;
     }
     gamestarted = true;
     gameover = refOn<gf::AudioSource>(object());
@@ -103,8 +109,21 @@ gf::Routine Game_manager::startSequence() {
 }
 
 void Game_manager::update() {
-    // Escape is the phone's back key: it quits from any state, paused or not.
-    if (world().input().keyDown(gf::Key::Escape)) world().requestQuit();
+    // Escape is the phone's back key. In a game it pauses, and on the pause pop-up it resumes,
+    // so that a stray press never throws a game away; everywhere else it quits at once.
+    if (!world().input().keyDown(gf::Key::Escape)) return;
+    if (pausepop.activeInHierarchy())
+        Playgame();
+    else if (inGame())
+        pausegame();
+    else
+        world().requestQuit();
+}
+
+// By the controller's state, not by what its panels show: after a loss the game-over panel is
+// active off screen, and a continue leaves it so.
+bool Game_manager::inGame() const {
+    return state_ == GameState::Playing;
 }
 
 void Game_manager::onCollisionEnter2D(const gf::Contact2D& contact) {
@@ -133,10 +152,12 @@ void Game_manager::onCollisionEnter2D(const gf::Contact2D& contact) {
     ball = lost;
 
     if (auto* glass = live(clampTheBall::instance, world(), "ball lost")) glass->StopBlinkEffect();
+    if (auto* counter = live(scoreCount::instance, world(), "ball lost")) counter->freezeScore();
     world().log().debug(std::to_string(Powerupcount));
 
     auto* ads = world().service<gf::AdService>();
     if (ads && ads->isReady()) {
+        state_ = GameState::ContinueOffer;
         PopUp.setActive(true);
         if (auto* paddle = live(stick_movement::instance, world(), "ball lost"))
             paddle->timescalezero = true;
@@ -173,6 +194,7 @@ void Game_manager::Start_game() {
     if (!gamestarted) return;
     Main_menu_ui.setActive(false);
     Main_gameplay_ui.setActive(true);
+    state_ = GameState::Playing;
     invoke("Game_play", kGamePlayDelay);
 }
 
@@ -186,11 +208,14 @@ void Game_manager::ballthrowing() {
 }
 
 void Game_manager::pausegame() {
+    if (state_ != GameState::Paused) beforePause_ = state_;
+    state_ = GameState::Paused;
     world().setTimeScale(0);
     pausepop.setActive(true);
 }
 
 void Game_manager::Playgame() {
+    if (state_ == GameState::Paused) state_ = beforePause_;
     world().setTimeScale(1);
     pausepop.setActive(false);
 }
@@ -209,6 +234,7 @@ void Game_manager::restart_invoke() {
 }
 
 void Game_manager::GameOverpenalTransition() {
+    state_ = GameState::GameOver;
     Gameover.setActive(true);
     slide(Main_gameplay_ui, left);
     slide(Gameover, center);
@@ -236,6 +262,12 @@ void Game_manager::putPlayBack() {
 
 void Game_manager::restart_game() {
     gf::World& w = world();
+    // A restart within 0.1 s of the loss: the last game's scores are written now, before they are
+    // put back to 0, and not later over the new game's.
+    if (isInvoking("restart_invoke")) {
+        cancelInvoke("restart_invoke");
+        restart_invoke();
+    }
     if (auto* paddle = live(stick_movement::instance, w, "restart_game"))
         paddle->timescalezero = false;
     setSpriteEnabled(ball, true);
@@ -276,6 +308,7 @@ void Game_manager::restart_game() {
     score = 0;
 
     invoke("Game_play", kGamePlayDelay);
+    state_ = GameState::Playing;
 
     Main_gameplay_ui.setActive(true);
     slide(Main_gameplay_ui, center);
@@ -288,7 +321,10 @@ void Game_manager::restart_game() {
     ball_instatiate_upper::i = 0;
     ball_instatiate_upper::ballSpwncount = 0;
 
-    if (auto* counter = live(scoreCount::instance, w, "restart_game")) counter->set_score_count(0);
+    if (auto* counter = live(scoreCount::instance, w, "restart_game")) {
+        counter->set_score_count(0);
+        counter->thawScore();
+    }
     setText(collect_balls_score, w, "0", "restart_game: collect_balls_score");
 
     putPlayBack();
@@ -316,9 +352,11 @@ void Game_manager::continugame() {
         if (auto* effects = live(PowerUp::instance, w, "continugame")) effects->dbball.destroy();
     }
     ballNumber = 1;
+    if (auto* counter = live(scoreCount::instance, w, "continugame")) counter->thawScore();
 
     putPlayBack();
     powerupretry();
+    state_ = GameState::Playing;
 }
 
 void Game_manager::setcolordefoult() {
@@ -577,6 +615,11 @@ void Game_manager::visitFields(gf::FieldVisitor& v) {
     v.field("bgsound", bgsound);
     visitRef(v, "bgs", bgs);
     v.field("pausepop", pausepop);
+    // Read only: the state follows from what the game does.
+    static constexpr const char* kStateNames[] = {"Splash", "MainMenu",      "Playing",
+                                                  "Paused", "ContinueOffer", "GameOver"};
+    std::string state = kStateNames[size_t(state_)];
+    v.field("gameState", state);
 }
 
 void Game_manager::visitStatics(gf::FieldVisitor& v) {

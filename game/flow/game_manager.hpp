@@ -13,6 +13,9 @@
 
 namespace glassfall {
 
+// Where the controller stands, as its state table has it.
+enum class GameState { Splash, MainMenu, Playing, Paused, ContinueOffer, GameOver };
+
 class Game_manager : public gf::Behaviour {
     GF_COMPONENT(Game_manager)
   public:
@@ -71,6 +74,8 @@ class Game_manager : public gf::Behaviour {
   public:
     gf::Obj pausepop;
 
+    GameState gameState() const { return state_; }
+
     void awake() override;
     void start() override;
     void update() override;
@@ -117,11 +122,16 @@ class Game_manager : public gf::Behaviour {
     static void resetStatics();
 
   private:
+    GameState state_ = GameState::MainMenu;
+    GameState beforePause_ = GameState::MainMenu;
+
     gf::Routine startSequence();
     void slide(gf::Obj panel, gf::Obj anchor);
     void setSoundSprite(int index);
     void muteAll(bool on);
     void putPlayBack();
+    // A game is being played (not paused, no continue offer or game-over panel up).
+    bool inGame() const;
     // A ball of the field other than `lost` that is still in play, or an empty handle.
     gf::Obj ballInPlayBesides(gf::Obj lost) const;
 };

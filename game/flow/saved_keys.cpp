@@ -27,8 +27,13 @@ const std::vector<SavedKey>& savedKeys() {
             {std::string(kPointKey), "points balance: stars collected over all games"},
             {std::string(kHighScoreKey), "best score of one game"},
             {std::string(kSoundKey), "sound switch: 0 on, 1 off"},
+            {std::string(kMusicDownKey), "music volume: tenths below full, 0..10"},
+            {std::string(kEffectsDownKey), "effects volume: tenths below full, 0..10"},
+            {std::string(kReducedMotionKey), "reduced motion (no screen shake): 1, else 0"},
             {std::string(kSelectedBallColourKey), "selected ball colour 1..15, else none"},
             {std::string(kSelectedPaddleSkinKey), "selected paddle skin 1..10, else none"},
+            {std::string(kDragHintKey),
+             "drag hint: 1..3 the new player's game it shows in next, else never"},
         };
         for (int k = 1; k <= kBallColourCount; ++k) {
             list.push_back(

@@ -12,9 +12,18 @@ namespace gf {
 inline constexpr std::string_view kPointKey = "Point";          // stars banked, spent in the shop
 inline constexpr std::string_view kHighScoreKey = "HighScore";  // best score of one game
 inline constexpr std::string_view kSoundKey = "sound";          // 0 = sound on, 1 = sound off
+// The volume settings, in steps of a tenth below full (0 = full, 10 = silent).
+inline constexpr std::string_view kMusicDownKey = "MusicDown";
+inline constexpr std::string_view kEffectsDownKey = "EffectsDown";
+inline constexpr int kVolumeSteps = 10;
+// 1: reduced motion, no screen shake and no bouncing pop-ups; 0: full motion.
+inline constexpr std::string_view kReducedMotionKey = "ReducedMotion";
 // Item numbers, not prices: 1..15 picks a ball colour, 1..10 a paddle skin; else none.
 inline constexpr std::string_view kSelectedBallColourKey = "30";
 inline constexpr std::string_view kSelectedPaddleSkinKey = "S30";
+// The "Drag to move and turn the ring" hint: 0 not decided, 1..3 the new player's game it shows
+// in next, beyond that or -1 (a player who had played before) never.
+inline constexpr std::string_view kDragHintKey = "DragHint";
 
 inline constexpr int kBallColourCount = 15;
 inline constexpr int kPaddleSkinCount = 10;

@@ -1,6 +1,6 @@
 #include "game/play/ball_instatiate_upper.hpp"
 
-#include <limits>
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -49,6 +49,8 @@ void ball_instatiate_upper::onEnable() {
     Timervalue = 0;
     unfrize = 0;
     freeBall_count = 0;
+    counted_.clear();
+    countedOut_.clear();
     auto* gm = live(Game_manager::instance, world(), "wave start");
     if (!gm) return;
     if (auto* ball = gm->ball.find<Ball_velocity>()) ball->gameStart = true;
@@ -96,7 +98,7 @@ bool ball_instatiate_upper::releaseNext(bool paintTrail, const char* use) {
                             "); the line falls short");
         return false;
     }
-    gf::Obj ball = clone_list[size_t(i)];
+    gf::Obj ball = clone_list.at(size_t(i));
     if (auto* rb = ball.find<gf::Rigidbody2D>()) rb->setBodyType(gf::BodyType::Dynamic);
     gf::Obj trail = ball.child(0);
     trail.setActive(true);
@@ -108,6 +110,8 @@ bool ball_instatiate_upper::releaseNext(bool paintTrail, const char* use) {
     if (!MovebalBall.alive()) MovebalBall = world().create("MovebalBall");
     ball.setParent(MovebalBall);
     ++i;
+    // Balls let go of earlier that are gone now are no longer held.
+    clone_list.dropGoneBefore(size_t(i));
     return true;
 }
 
@@ -129,10 +133,43 @@ void ball_instatiate_upper::ball_instatiate() {
     }
 }
 
+// The end of a ball's trip: its count comes off here, unless it came off already (collected
+// on the way). A ball the counting zone never saw is taken off as it comes.
 void ball_instatiate_upper::onTriggerEnter2D(const gf::Contact2D& contact) {
     if (!contact.other.alive() || contact.other.tag() != "ball_spwn") return;
-    --freeBall_count;
+    forgetGone();
+    const gf::ObjId id = contact.other.id();
+    const bool takenOffAlready = std::erase(countedOut_, id) > 0;
+    std::erase(counted_, id);
+    if (!takenOffAlready) --freeBall_count;
     releaseTest();
+}
+
+// A ball that the turning ring flicks back up through the counting zone would otherwise be
+// counted again and cross the trigger once: the extra count would never come off, and sixteen of
+// them would hold the lines for good.
+void ball_instatiate_upper::countIn(gf::Obj ball) {
+    const gf::ObjId id = ball.id();
+    if (std::find(counted_.begin(), counted_.end(), id) != counted_.end()) return;
+    std::erase(countedOut_, id);
+    counted_.push_back(id);
+    ++freeBall_count;
+}
+
+bool ball_instatiate_upper::countOut(gf::Obj ball) {
+    const gf::ObjId id = ball.id();
+    if (std::erase(counted_, id) == 0) return false;
+    --freeBall_count;
+    if (ball.alive()) countedOut_.push_back(id);
+    return true;
+}
+
+void ball_instatiate_upper::forgetGone() {
+    gf::World& w = world();
+    const size_t before = counted_.size();
+    std::erase_if(counted_, [&w](gf::ObjId id) { return !gf::Obj(&w, id).alive(); });
+    freeBall_count -= int(before - counted_.size());
+    std::erase_if(countedOut_, [&w](gf::ObjId id) { return !gf::Obj(&w, id).alive(); });
 }
 
 void ball_instatiate_upper::releaseTest() {
@@ -190,7 +227,6 @@ void ball_instatiate_upper::Timercontroller() {
 }
 
 void ball_instatiate_upper::Timer() {
-    unstickCount();
     ++Timervalue;
     world().log().debug(std::to_string(Timervalue));
     if (Timervalue >= TimerLimit - 1) GameHard = true;
@@ -198,61 +234,6 @@ void ball_instatiate_upper::Timer() {
         DifficaltyManage();
         Timervalue = 0;
     }
-}
-
-// A ball that the turning ring flicks back up through the counting zone is counted again on its
-// way down, and crosses the trigger only once: its extra count stays. Every ball that the count
-// may hold is still above the trigger, so a count above the number of wave balls there (released
-// balls and thrown copies, on their way or lying still) is too high by such phantoms, and comes
-// down to that number: never below the balls that can still come through.
-// With sixteen phantoms and no released ball left above the trigger, nothing could ever bring the
-// count down and no line would fall again; the same goes for balls thrown back onto the stack,
-// which never come through either: once a ball has lain still there for three checks it is no
-// longer counted as on its way, and a count above 15 with none on the way goes back to 0. Balls
-// lying still lower down are held in the ring and come through when it turns: they stay on
-// their way (the lines wait and the difficulty timer runs), unless they lie there half a minute,
-// wedged for good.
-// Either way, when the count held the lines and no longer does, the release test runs as if the
-// last of those balls had passed.
-void ball_instatiate_upper::unstickCount() {
-    if (freeBall_count <= 0 || !MovebalBall.alive()) {
-        resting_.clear();
-        return;
-    }
-    const auto* band = object().find<gf::BoxCollider2D>();
-    if (!band) return;
-    const gf::Bounds2D b = band->bounds();
-    // The stack's foot: the lowest queued ball (none: nothing rests on a stack).
-    float stackFoot = std::numeric_limits<float>::infinity();
-    if (i >= 0 && size_t(i) < clone_list.size() && clone_list[size_t(i)].alive())
-        stackFoot = clone_list[size_t(i)].position().y - kOnTheStack;
-    std::vector<Resting> seen;
-    int above = 0, onItsWay = 0;
-    for (int c = 0; c < MovebalBall.childCount(); ++c) {
-        const gf::Obj ball = MovebalBall.child(c);
-        const gf::Vec3 p = ball.position();
-        if (!(p.y > b.min.y && p.x > b.min.x && p.x < b.max.x)) continue;
-        ++above;
-        Resting r{ball.id(), p, 0};
-        for (const Resting& before : resting_)
-            if (before.ball == r.ball && (p.xy() - before.at.xy()).length() < kStillDistance)
-                r.checks = before.checks + 1;
-        if (r.checks < (p.y >= stackFoot ? kStillChecks : kWedgedChecks)) ++onItsWay;
-        seen.push_back(r);
-    }
-    resting_ = std::move(seen);
-    const bool held = freeBall_count > kReleaseAt;
-    if (held && onItsWay == 0) {
-        resting_.clear();
-        world().log().debug("free-ball count " + std::to_string(freeBall_count) +
-                            " with none on the way");
-        freeBall_count = 0;
-    } else if (freeBall_count > above) {
-        world().log().debug("free-ball count " + std::to_string(freeBall_count) + " with " +
-                            std::to_string(above) + " above the trigger");
-        freeBall_count = above;
-    }
-    if (held && freeBall_count <= kReleaseAt) releaseTest();
 }
 
 void ball_instatiate_upper::DifficaltyManage() {
@@ -283,7 +264,10 @@ void ball_instatiate_upper::visitFields(gf::FieldVisitor& v) {
     v.field("orignalBall", orignalBall);
     v.field("spwnPoint", spwnPoint);
     v.field("ballPosition", ballPosition);
-    v.field("clone_list", clone_list);
+    std::vector<gf::Obj> balls = clone_list.all();
+    const std::vector<gf::Obj> before = balls;
+    v.field("clone_list", balls);
+    if (balls != before) clone_list.assign(balls);
     v.field("x", x);
     v.field("y", y);
     v.field("perentofball", perentofball);

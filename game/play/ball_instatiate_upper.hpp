@@ -5,6 +5,7 @@
 // up when no line has fallen for a while.
 #include <vector>
 
+#include "game/play/wave_ball_list.hpp"
 #include "platform/core/component.hpp"
 #include "platform/core/routine.hpp"
 
@@ -19,7 +20,7 @@ class ball_instatiate_upper : public gf::Behaviour {
     gf::Obj ballPosition;  // slot marker, moved to each slot before the new ball is sent there
     static inline gf::Obj cloneball;
     static inline int ballSpwncount = 0;   // wave balls made since the wave began
-    std::vector<gf::Obj> clone_list;       // every wave ball of this wave, in the order made
+    WaveBallList clone_list;               // every wave ball of this wave, in the order made
     static inline int freeBall_count = 0;  // entered the counting zone minus reached our trigger
     float x = -2;                          // x of the next slot, in ballPosition's parent space
     float y = 5.7f;                        // y of the line being built
@@ -77,6 +78,13 @@ class ball_instatiate_upper : public gf::Behaviour {
     void timerstop();
     void DifficaltyManage();  // the ball speeds up
 
+    // The free-ball count, once per trip down. A ball entering the counting zone is counted
+    // unless it is counted already (the turning ring flicked it back up through the zone).
+    void countIn(gf::Obj ball);
+    // Its count comes off when it is collected or destroyed while still counted; false when it
+    // was not counted.
+    bool countOut(gf::Obj ball);
+
     const gf::MethodTable& methods() const override;
     void visitFields(gf::FieldVisitor& v) override;
     static void visitStatics(gf::FieldVisitor& v);
@@ -92,26 +100,13 @@ class ball_instatiate_upper : public gf::Behaviour {
     bool releaseNext(bool paintTrail, const char* use);
     // A ball through the trigger lowered the count: at 15 or fewer a line falls (once per 0.5 s).
     void releaseTest();
-    // Once a second of play: a count above the number of wave balls left above the trigger is
-    // too high by balls counted twice, and comes down to that number; a count above 15 with no
-    // released ball left on its way above the trigger can never come down and is cleared. When
-    // that ends a hold on the lines, the release test runs.
-    void unstickCount();
-
-    // A released ball above the trigger, as the last second's check saw it. A ball that lies
-    // still on the stack for kStillChecks checks in a row will not come down and is no longer on
-    // its way; one lying still lower down (held in the ring by the player) is, until it has lain
-    // there kWedgedChecks checks: then it is taken as wedged for good.
-    struct Resting {
-        gf::ObjId ball;
-        gf::Vec3 at;
-        int checks = 0;
-    };
-    static constexpr int kStillChecks = 3;
-    static constexpr int kWedgedChecks = 30;        // three times the usual difficulty limit
-    static constexpr float kOnTheStack = 0.3f;      // under the lowest queued ball: still "on it"
-    static constexpr float kStillDistance = 0.05f;  // units a second: what "still" allows
-    std::vector<Resting> resting_;
+    // Balls counted now (between the counting zone and our trigger), and balls whose count was
+    // taken off before they reached the trigger (collected in the glass), which the trigger must
+    // not take off again. Both are short: a ball leaves them at the end of its trip.
+    std::vector<gf::ObjId> counted_;
+    std::vector<gf::ObjId> countedOut_;
+    // Counted balls that are gone by a way that did not say so stop being counted.
+    void forgetGone();
 };
 
 }  // namespace glassfall

@@ -9,6 +9,7 @@
 #include "game/flow/saved_keys.hpp"
 #include "game/play/ball_instatiate_upper.hpp"
 #include "game/play/stick_movement.hpp"
+#include "game/powerups/pickup_popup.hpp"
 #include "game/powerups/pickup_tally.hpp"
 #include "game/powerups/power_up.hpp"
 #include "game/powerups/progressbar_manage.hpp"
@@ -66,6 +67,7 @@ void Ball_velocity::ballthrow() {
     tempvelosity = rb->velocity();
     if (auto* paddle = live(stick_movement::instance, world(), "ballthrow")) paddle->working = true;
     gameStart = false;
+    if (auto* audio = live(Audiomanager::instance, world(), "throw sound")) audio->Throwsoundplay();
     if (gm && gm->gameplay) {
         if (auto* spawner = live(ball_instatiate_upper::instance, world(), "ballthrow"))
             spawner->Timercontroller();
@@ -150,6 +152,7 @@ void Ball_velocity::pickUp(gf::Obj powerup, const std::string& tag) {
             audio->SortsoundPlay(audio->Powerupsound);
         ++gm->Powerupcount;
         if (auto* tally = w.service<PickupTally>()) ++tally->byTag[tag];
+        if (auto* popup = PickupPopup::instance.get()) popup->Show(tag, powerup.position());
     };
     // The power-up being taken: a second ball may start from it.
     effects->takenNow = powerup;

@@ -1,6 +1,7 @@
 #include "game/play/clamp_the_ball.hpp"
 
 #include "game/flow/behaviour_refs.hpp"
+#include "game/play/ball_instatiate_upper.hpp"
 #include "game/play/score_count.hpp"
 #include "platform/physics/rigidbody2d.hpp"
 #include "platform/render/trail_renderer.hpp"
@@ -19,10 +20,17 @@ void clampTheBall::start() {
     if (auto* s = currentglasssprite.get()) currentballclr = s->color;
 }
 
+void clampTheBall::onDisable() {
+    StopBlinkEffect();
+    if (auto* s = currentglasssprite.get()) s->color.a = 1;
+}
+
 void clampTheBall::onTriggerEnter2D(const gf::Contact2D& contact) {
     gf::Obj ball = contact.other;
     if (!ball.alive() || ball.tag() != "ball_spwn") return;
     if (auto* counter = live(scoreCount::instance, world(), "glass")) counter->BallTriggred();
+    // A collected ball has come to the end of its way down: it is no longer a free ball.
+    if (auto* spawner = ball_instatiate_upper::instance.get()) spawner->countOut(ball);
 
     // Colours and stars go by the count before this ball.
     if (currentscore == changecolorno) {

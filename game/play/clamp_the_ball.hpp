@@ -49,6 +49,9 @@ class clampTheBall : public gf::Behaviour {
 
     void awake() override;
     void start() override;
+    // The play field is taken down (a restart): a blink in progress ends with it, opaque. Its
+    // routine, which would stop it, ends with the deactivation; the repeating call would not.
+    void onDisable() override;
     // A wave ball fell into the glass: collected.
     void onTriggerEnter2D(const gf::Contact2D& contact) override;
 

@@ -1,6 +1,6 @@
 #pragma once
-// The counting zone above the ring: every wave ball that enters raises the spawner's free-ball
-// count.
+// The counting zone above the ring: a wave ball that enters raises the spawner's free-ball count,
+// once for each of its trips down.
 #include "platform/core/component.hpp"
 
 namespace glassfall {

@@ -24,6 +24,8 @@ void moveUP_collectedballs::onCollisionEnter2D(const gf::Contact2D& contact) {
     trail.setActive(true);
     if (auto* t = trail.find<gf::TrailRenderer>()) t->startColor = currentcollabalcolor;
     if (rb) rb->setBodyType(gf::BodyType::Dynamic);
+    // A ball that got here without being collected is still counted on its way down.
+    if (auto* spawner = ball_instatiate_upper::instance.get()) spawner->countOut(ball);
     ball.destroy();
 }
 

@@ -1,5 +1,7 @@
 #include "game/play/score_count.hpp"
 
+#include "game/play/collect_tick.hpp"
+
 #include "game/flow/behaviour_refs.hpp"
 
 namespace glassfall {
@@ -18,12 +20,20 @@ void scoreCount::start() {
     set_score_count(0);
 }
 
+void scoreCount::onDisable() {
+    cancelInvoke("SetText");
+    scoreText.setActive(false);
+    inerScore = 0;
+}
+
 void scoreCount::BallTriggred() {
+    if (scoreFrozen) return;
     const int gain = doublescorr ? 2 : 1;
     set_score_count(score_count() + gain);
     inerScore += gain;
     invoke("SetText", kPopupDelay);
     startRoutine(Deactive());
+    if (auto* tick = CollectTick::instance.get()) tick->Collected();
 }
 
 void scoreCount::SetText() {
@@ -35,6 +45,16 @@ void scoreCount::SetText() {
     scoreText.setActive(true);
 }
 
+void scoreCount::freezeScore() {
+    scoreFrozen = true;
+    inerScore = 0;
+    scoreText.setActive(false);
+}
+
+void scoreCount::thawScore() {
+    scoreFrozen = false;
+}
+
 gf::Routine scoreCount::Deactive() {
     co_await gf::Wait{kPopupSeconds};
     scoreText.setActive(false);
@@ -43,7 +63,9 @@ gf::Routine scoreCount::Deactive() {
 
 const gf::MethodTable& scoreCount::methods() const {
     static const gf::MethodTable table{{"BallTriggred", &scoreCount::BallTriggred},
-                                       {"SetText", &scoreCount::SetText}};
+                                       {"SetText", &scoreCount::SetText},
+                                       {"freezeScore", &scoreCount::freezeScore},
+                                       {"thawScore", &scoreCount::thawScore}};
     return table;
 }
 
@@ -60,6 +82,7 @@ void scoreCount::visitFields(gf::FieldVisitor& v) {
     v.field("anim", anim);
     v.field("scoreText", scoreText);
     visitRef(v, "sc_Text", sc_Text);
+    v.field("scoreFrozen", scoreFrozen);
 }
 
 void scoreCount::visitStatics(gf::FieldVisitor& v) {

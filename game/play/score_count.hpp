@@ -22,6 +22,10 @@ class scoreCount : public gf::Behaviour {
     int anim = 0;
     gf::Obj scoreText;  // the popup, inactive when idle
     gf::Ref<gf::WorldText> sc_Text;
+    // From the loss of the last ball until a continue or a restart the score stands still:
+    // balls still falling behind the continue offer or the game-over panel are not counted, so
+    // the score the player saw at the loss is the one the panel shows, stores and posts.
+    bool scoreFrozen = false;
 
     static constexpr float kPopupDelay = 0.45f;  // the gain shows this long after a collection
     static constexpr float kPopupSeconds = 1;    // and every collection clears it this long after
@@ -32,9 +36,17 @@ class scoreCount : public gf::Behaviour {
 
     void awake() override;
     void start() override;
+    // The play field is taken down (a restart): the popup is cleared with it. Its Deactive
+    // routine ends with the deactivation, and a pending SetText would show the last game's gain
+    // in the next one.
+    void onDisable() override;
     // The glass collected a ball.
     void BallTriggred();
     void SetText();
+    // The last ball is lost: the score stops and the "+ n" popup goes out with nothing to show.
+    void freezeScore();
+    // A continue or a restart: collections score again.
+    void thawScore();
 
     const gf::MethodTable& methods() const override;
     void visitFields(gf::FieldVisitor& v) override;

@@ -1,5 +1,7 @@
 #include "game/play/stick_movement.hpp"
 
+#include "game/flow/audiomanager.hpp"
+
 #include <algorithm>
 
 #include "game/flow/behaviour_refs.hpp"
@@ -57,6 +59,8 @@ void stick_movement::onCollisionEnter2D(const gf::Contact2D& contact) {
     if (gm) gm->positive = false;
     if (working)
         if (auto* buzz = world().service<gf::Vibrator>()) buzz->vibrate(kLandingVibrationMs);
+    if (auto* audio = live(Audiomanager::instance, world(), "paddle sound"))
+        audio->Sticksoundplay();
     auto* ball = CurrentBall.find<Ball_velocity>();
     if (!ball || !ball->FireGun) return;
     startRoutine(Setposition());

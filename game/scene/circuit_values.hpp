@@ -22,9 +22,10 @@
 // the end of its road. Between the two there is the ring and the whole field, so balls that the
 // player holds in the ring keep the count up: the lines wait and, after the difficulty timer's
 // limit, the ball speeds up. The pipes' throws stay under the counting zone, and only a hard
-// flick of the turning ring sends a ball 0.5 back up through it (about one a minute: each such
-// ball is one count too many, which the spawner's second-by-second check clears once nothing is
-// left on its way). Nothing lifts a ball back out of the spawner's trigger: under it there is
+// flick of the turning ring sends a ball 0.5 back up through it (about one a minute): the spawner
+// counts a ball once for each trip down, so such a ball is not counted again, and its count comes
+// off at the trigger, or where it is collected or removed on the way. Nothing lifts a ball back
+// out of the spawner's trigger: under it there is
 // only what removes balls. The rising copies are of their own kind (a layer of their own): they
 // cross neither zone, so they never touch the count, and they pass through the stack and the
 // released balls, so a throw can never rest on the stack however low its lines are.

@@ -5,16 +5,20 @@
 #include "game/flow/audiomanager.hpp"
 #include "game/flow/dontdest.hpp"
 #include "game/flow/game_manager.hpp"
+#include "game/flow/loss_flash.hpp"
+#include "game/flow/screen_shake.hpp"
 #include "game/flow/toggle_controller.hpp"
 #include "game/play/ball_instatiate_upper.hpp"
 #include "game/play/ball_velocity.hpp"
 #include "game/play/clamp_the_ball.hpp"
+#include "game/play/collect_tick.hpp"
 #include "game/play/destory_balls.hpp"
 #include "game/play/move_up_collected_balls.hpp"
 #include "game/play/rotation_circle.hpp"
 #include "game/play/score_count.hpp"
 #include "game/play/sore_level_collide.hpp"
 #include "game/play/stick_movement.hpp"
+#include "game/powerups/pickup_popup.hpp"
 #include "game/powerups/power_up.hpp"
 #include "game/powerups/progressbar_manage.hpp"
 #include "game/powerups/spown_manager.hpp"
@@ -58,6 +62,10 @@ void installGame(gf::World& w, const GameSetup& setup) {
     list<FacebookHandler>(*statics);
     list<CustomScriptOfGameAnalytics>(*statics);
     list<ADmanager>(*statics);
+    list<ScreenShake>(*statics);
+    list<LossFlash>(*statics);
+    list<CollectTick>(*statics);
+    list<PickupPopup>(*statics);
     // A new World is a new run of the game: statics start afresh.
     statics->resetAll();
     ADmanager::gameId = setup.adGameId;

@@ -4,8 +4,11 @@
 #include "game/flow/behaviour_refs.hpp"
 #include "game/flow/dontdest.hpp"
 #include "game/flow/game_manager.hpp"
+#include "game/flow/loss_flash.hpp"
 #include "game/flow/new_best_mark.hpp"
 #include "game/flow/pause_when_away.hpp"
+#include "game/flow/screen_shake.hpp"
+#include "game/play/collect_tick.hpp"
 #include "game/play/score_count.hpp"
 #include "game/powerups/power_up.hpp"
 #include "game/powerups/spown_manager.hpp"
@@ -47,6 +50,7 @@ gf::Ref<gf::AudioSource> audio(gf::World& w, gf::Obj o, const char* clip, bool l
 void buildMainScene(gf::World& w) {
     gf::Obj camera = w.create("Main Camera");
     w.add<gf::Camera>(camera).orthographicSize = kCameraSize;
+    w.add<ScreenShake>(camera);
     gf::Obj backdrop = w.create("Background");
     auto& bg = w.add<gf::SpriteRenderer>(backdrop);
     bg.sprite = "bg_main";
@@ -64,8 +68,20 @@ void buildMainScene(gf::World& w) {
     w.add<PauseWhenAway>(floor);
     auto& newBest = w.add<NewBestMark>(floor);
     audio(w, floor, "gameover");
+    // The glow a lost ball leaves along the bottom of the picture.
+    gf::Obj flashObj = w.create("loss_flash");
+    flashObj.setPosition(kLossFlashPos);
+    auto& glow = w.add<gf::SpriteRenderer>(flashObj);
+    glow.sprite = "particle";
+    glow.size = kLossFlashSize;
+    glow.order = 30;
+    glow.setEnabled(false);
+    auto& flash = w.add<LossFlash>(flashObj);
+    flash.glow = glow.ref<gf::SpriteRenderer>();
+    flash.colour = kLossFlashColour;
 
     single<Audiomanager>(w, "Audiomanager");
+    single<CollectTick>(w, "CollectTick");
     gf::Obj leaderboard = single<LeaderboardHandler>(w, "LeaderboardHandler");
     single<FacebookHandler>(w, "FacebookHandler");
     single<CustomScriptOfGameAnalytics>(w, "CustomScriptOfGameAnalytics");

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "game/flow/behaviour_refs.hpp"
+#include "game/flow/play_hints.hpp"
 #include "game/play/ball_velocity.hpp"
 #include "game/play/rotation_circle.hpp"
 #include "game/play/stick_movement.hpp"
@@ -40,7 +41,14 @@ gf::Obj makeBall(gf::World& w, std::string name, gf::Obj parent, gf::Vec3 local)
     w.add<gf::TrailRenderer>(ball);
     w.add<Ball_velocity>(ball);
     gf::Obj burst = at(w, "ball_burst", ball, {});
-    w.add<gf::ParticleSystem>(burst).startColor = gf::Color::rgba8(255, 240, 200);
+    // A loss reads at a glance: a wide burst in the ball's colour (the shop's colours tint it)
+    // that outlives the ball by most of a second.
+    auto& loss = w.add<gf::ParticleSystem>(burst);
+    loss.startColor = gf::Color::rgba8(255, 240, 200);
+    loss.count = 48;
+    loss.speed = 4.0f;
+    loss.lifetime = 0.9f;
+    loss.size = 0.16f;
     return ball;
 }
 
@@ -55,15 +63,31 @@ void buildWalls(gf::World& w, gf::Obj root) {
     const gf::Vec2 blocks[][2] = {
         {{-sideMidX, sideMidY}, {kWallThickness, sideHeight}},
         {{sideMidX, sideMidY}, {kWallThickness, sideHeight}},
-        {{0, kCeilingY + kWallThickness / 2}, {2 * kFieldHalfWidth, kWallThickness}},
+    };
+    auto solid = [](gf::BoxCollider2D& block) {
+        block.bounciness = kWallBounciness;
+        block.category = kLayerDefault | kLayerShared;
+        block.friction = 0;
     };
     for (const auto& [centre, size] : blocks) {
         auto& block = w.add<gf::BoxCollider2D>(walls, size);
         block.offset = centre;
-        block.bounciness = kWallBounciness;
-        block.category = kLayerDefault | kLayerShared;
-        block.friction = 0;
+        solid(block);
     }
+    // The leaning ceiling: its lower face runs from kCeilingY at the left wall down to the right
+    // wall, and its ends reach into both walls.
+    const float tilt = kCeilingTiltDegrees * gf::kDegToRad;
+    const float drop = 2 * kFieldHalfWidth * std::tan(tilt);
+    gf::Obj ceiling = at(w, "ceiling", walls, {0, kCeilingY - drop / 2, 0});
+    ceiling.setLocalEuler({0, 0, -kCeilingTiltDegrees});
+    auto& roof = w.add<gf::BoxCollider2D>(
+        ceiling, gf::Vec2{2 * (kFieldHalfWidth + kWallThickness) / std::cos(tilt), kWallThickness});
+    roof.offset = {0, kWallThickness / 2};
+    solid(roof);
+    // Behind the top bar on a 9:16 screen; on a taller one the bar moves up and the line shows
+    // what the ball bounces off.
+    sprite(w, ceiling, "bar", {2 * kFieldHalfWidth / std::cos(tilt), 0.05f},
+           gf::Color::rgba8(150, 200, 255, 90), 1);
 }
 
 // The ring: a kinematic body turned by physics moves, with a piece in every slot but the open
@@ -101,6 +125,28 @@ gf::Obj makeBullet(gf::World& w, gf::Obj templates) {
     w.add<gf::Rigidbody2D>(bullet, gf::BodyType::Kinematic);
     w.add<gf::BoxCollider2D>(bullet, kBulletSize).setTrigger(true);
     return bullet;
+}
+
+// The new player's hints: world text that rides with the field, over everything on it.
+void buildHints(gf::World& w, const FieldParts& f) {
+    gf::Obj holder = at(w, "PlayHints", f.root, {});
+    auto& hints = w.add<PlayHints>(holder);
+    auto text = [&](const char* name, gf::Vec3 world, const char* words, float size) {
+        gf::Obj o = at(w, name, holder, world - kPlayFieldPos);
+        auto& t = w.add<gf::WorldText>(o);
+        t.text = words;
+        t.size = size;
+        t.color = kHintColour;
+        t.order = 9;
+        o.setActive(false);
+        return o;
+    };
+    hints.tapHint = text("tap_hint", kBallStart + kPlayFieldPos, "Tap to throw", kTapHintSize);
+    hints.dragHint =
+        text("drag_hint", kDragHintPos, "Drag to move and turn the ring", kDragHintSize);
+    hints.tapHintRise = kTapHintRise;
+    hints.ball = f.ball;
+    hints.stick = f.stick;
 }
 
 }  // namespace
@@ -145,6 +191,7 @@ FieldParts buildPlayField(gf::World& w, gf::Obj templates) {
     f.ball = makeBall(w, "ball", f.root, kBallStart);
     f.ball.get<Ball_velocity>()->stickk = f.stick;
     f.newBall = makeBall(w, "NewBall", templates, {});
+    buildHints(w, f);
 
     f.root.setActive(false);
     return f;

@@ -46,6 +46,14 @@ inline constexpr float kSpawnBottomY = -3.0f;
 // (15 s at one fill call) is usually over before the next comes.
 inline constexpr float kPowerupSpawnSeconds = 8;
 
+// The pick-up pop-up: the badge a little larger than the power-up, the name under it, drawn over
+// the field's balls; it stays inside the field.
+inline constexpr gf::Vec2 kPickupBadgeSize{0.6f, 0.6f};
+inline constexpr gf::Vec3 kPickupCaptionOffset{0, -0.5f, 0};
+inline constexpr float kPickupCaptionSize = 0.32f;
+inline constexpr gf::Vec3 kPickupShadowOffset{0.025f, -0.03f, 0};
+inline constexpr int kPickupPopupOrder = 20;
+
 // The timer bar, pixels of the reference canvas: the icon of the power-up taken last sits on
 // the middle of the bar, larger than the bar is high.
 inline constexpr gf::Vec2 kTimerIconSize{76, 76};

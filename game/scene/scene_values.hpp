@@ -57,9 +57,20 @@ inline constexpr float kSwitchHandleOffset = 8;  // keeps the knob inside the tr
 inline constexpr float kSwitchSpeed = 2.75f;
 inline constexpr gf::Color kSwitchOnColour = gf::Color::rgba8(72, 200, 120);
 inline constexpr gf::Color kSwitchOffColour = gf::Color::rgba8(120, 120, 135);
-inline constexpr gf::Vec2 kSwitchIcon{120, 120};  // reads at a glance on a phone
+inline constexpr gf::Vec2 kSwitchIcon{120, 120};      // reads at a glance on a phone
 inline constexpr gf::Vec3 kSwitchIconPos{0, 150, 0};  // above the track
 inline constexpr gf::Vec3 kBackPos{0, -640, 0};
+// The settings panel's rows under the sound switch: the music's and the effects' volume with a
+// minus and a plus control each side of the value, and the screen shake's switch.
+inline constexpr float kMusicRowY = -90;
+inline constexpr float kEffectsRowY = -250;
+inline constexpr float kMotionRowY = -410;
+inline constexpr float kLevelRowHeight = 130;
+inline constexpr float kLevelCaptionX = -210;  // the caption's centre, its text left-aligned
+inline constexpr float kLevelValueX = 250;
+inline constexpr float kLevelButtonGap = 170;  // from the value to each control's centre
+inline constexpr gf::Vec2 kLevelButton{120, 120};
+inline constexpr gf::Vec2 kMotionButton{240, 120};
 
 // ---- in-game interface
 // The top bar: an opaque band behind the score, the stars and the pause button; the ball and
@@ -69,16 +80,31 @@ inline constexpr gf::Vec3 kTopBarPos{0, 875, 0};
 inline constexpr gf::Vec2 kTopBarSize{1080, 170};
 inline constexpr gf::Color kTopBarColour = gf::Color::rgba8(16, 19, 42);
 inline constexpr gf::Vec3 kPausePos{440, 860, 0};
-inline constexpr gf::Vec3 kStarIconPos{-440, 860, 0};
+inline constexpr gf::Vec3 kStarIconPos{-472, 860, 0};
 inline constexpr gf::Vec3 kStarsLabelPos{-330, 860, 0};
-inline constexpr gf::Vec3 kScoreLabelPos{0, 860, 0};
+// The score is laid out for six digits (999999) and the stars for four, at DejaVu Sans's digit
+// width, so that neither runs into the other or into the timer bar.
+inline constexpr gf::Vec3 kScoreLabelPos{-50, 860, 0};
+inline constexpr float kScoreFont = 96;
+inline constexpr gf::Vec2 kScoreLabelSize{400, 140};
+inline constexpr float kDigitWidth = 0.64f;  // of the font size
 // The throw area covers the field under the top bar.
 inline constexpr gf::Vec3 kThrowAreaPos{0, -100, 0};
 inline constexpr gf::Vec2 kThrowAreaSize{1080, 1720};
 // The power-up timer bar sits in the top bar between the score and the pause control, clear of
-// the wave stack just below the top bar and of a four-digit score (x 148 .. 368).
-inline constexpr gf::Vec3 kTimerPanelPos{258, 860, 0};
-inline constexpr gf::Vec2 kTimerPanelSize{220, 48};
+// the wave stack just below the top bar and of a six-digit score (x 157 .. 367).
+inline constexpr gf::Vec3 kTimerPanelPos{262, 860, 0};
+inline constexpr gf::Vec2 kTimerPanelSize{210, 48};
+static_assert(kScoreLabelPos.x + 3 * kDigitWidth * kScoreFont + 16 <
+                  kTimerPanelPos.x - kTimerPanelSize.x / 2,
+              "a six-digit score touches the timer bar");
+static_assert(kStarsLabelPos.x + 2 * kDigitWidth * kLabelFont + 8 <
+                  kScoreLabelPos.x - 3 * kDigitWidth * kScoreFont,
+              "four digits of stars touch a six-digit score");
+static_assert(kStarIconPos.x + 40 + 12 < kStarsLabelPos.x - 2 * kDigitWidth * kLabelFont,
+              "four digits of stars touch the star");
+static_assert(kTimerPanelPos.x + kTimerPanelSize.x / 2 < kPausePos.x - kSmallRoundButton.x / 2,
+              "the timer bar runs under the pause control");
 
 // ---- pop-ups and game over
 inline constexpr gf::Vec2 kPopupSize{860, 900};
@@ -119,7 +145,11 @@ inline constexpr gf::Vec2 kGameoverTile{290, 240};
 // local (0, -0.28)) are near the bottom edge, and everything else stands above them.
 inline constexpr gf::Vec3 kPlayFieldPos{0, -3.6f, 0};
 inline constexpr float kFieldHalfWidth = 2.8125f;
-inline constexpr float kCeilingY = 5.0f;    // world
+inline constexpr float kCeilingY = 5.0f;  // world: the ceiling at the left wall
+// The ceiling leans down to the right, behind the top bar: a ball sent straight up comes back
+// 2 x 6 degrees off the vertical, so a ball left alone drifts off the paddle and the game ends.
+// On a level ceiling a ball bounced from the paddle's centre went up and down for ever.
+inline constexpr float kCeilingTiltDegrees = 6.0f;
 inline constexpr float kWallFootY = -5.5f;  // world: the walls reach below the floor
 // Thick enough that no push of a frame can carry a ball across a wall or the ceiling.
 inline constexpr float kWallThickness = 1.0f;
@@ -190,6 +220,17 @@ inline constexpr gf::Vec2 kGlassPieceSize{0.6f, 1.4f};
 // The controller's floor lies just below the picture: a ball that gets past the paddle is lost.
 inline constexpr gf::Vec3 kFloorPos{0, -5.3f, 0};
 inline constexpr gf::Vec2 kFloorSize{5.625f, 0.4f};
+// The loss's glow: a wide soft red patch centred on the picture's bottom edge.
+inline constexpr gf::Vec3 kLossFlashPos{0, -5.0f, 0};
+inline constexpr gf::Vec2 kLossFlashSize{3.6f, 1.6f};
+inline constexpr gf::Color kLossFlashColour = gf::Color::rgba8(255, 70, 60, 230);
+// The new player's hints: "Tap to throw" just above the waiting ball, and the drag hint in the
+// open band between the glass's gain popup and the paddle, where the finger will work.
+inline constexpr float kTapHintRise = 0.62f;
+inline constexpr float kTapHintSize = 0.3f;
+inline constexpr gf::Vec3 kDragHintPos{0, -2.5f, 0};  // world
+inline constexpr float kDragHintSize = 0.24f;
+inline constexpr gf::Color kHintColour = gf::Color::rgba8(240, 240, 255);
 // Power-up tuning that lives on the controller (the spawner's is in powerup_values.hpp).
 inline constexpr float kDicrisetime = 0.02f;  // 15 s of bar at one tick each 0.3 s
 

@@ -1,4 +1,5 @@
 #include "game/flow/behaviour_refs.hpp"
+#include "game/flow/sound_levels.hpp"
 #include "game/flow/toggle_controller.hpp"
 #include "game/scene/label_mirror.hpp"
 #include "game/scene/scene_parts.hpp"
@@ -75,6 +76,65 @@ gf::Obj buildMenu(gf::World& w, gf::Obj canvas, const ControlTargets& t, ScreenP
     return menu;
 }
 
+// One row of the settings panel: its caption on the left, its value on the right.
+gf::Obj levelRow(gf::World& w, std::string name, gf::Obj panel, float y, std::string caption) {
+    gf::Obj row = rect(w, name, panel, {0, y, 0}, {kCanvasSize.x, kLevelRowHeight});
+    label(w, name + "_caption", row, {kLevelCaptionX, 0, 0}, std::move(caption), kLabelFont,
+          kTextColour, {440, kLevelRowHeight})
+        .get<gf::TextLabel>()
+        ->align = gf::TextLabel::Align::Left;
+    return row;
+}
+
+// A small square control with a sign on it.
+void signButton(gf::World& w, std::string name, gf::Obj row, float x, std::string sign,
+                gf::Obj target, const char* operation, gf::Obj controller) {
+    gf::Button& b = button(w, name, row, {x, 0, 0}, kLevelButton, "button", kButtonColour);
+    b.bind(controller, "button_audio").bind(target, operation);
+    label(w, name + "_sign", b.object(), {0, 4, 0}, std::move(sign), kLabelFont + 8, kTextColour,
+          kLevelButton)
+        .get<gf::TextLabel>()
+        ->bold = true;
+}
+
+// The music's and the effects' volume, and the screen shake (reduced motion).
+void buildLevels(gf::World& w, gf::Obj setting, const ControlTargets& t) {
+    gf::Obj holder = rect(w, "SoundLevels", setting, {}, {1, 1});
+    auto& levels = w.add<SoundLevels>(holder);
+    auto valueLabel = [&](gf::Obj row, std::string name) {
+        gf::Obj o = label(w, std::move(name), row, {kLevelValueX, 0, 0}, "100%", kLabelFont,
+                          kAccentText, {200, kLevelRowHeight});
+        return refOn<gf::TextLabel>(o);
+    };
+    struct Volume {
+        const char* name;
+        const char* caption;
+        float y;
+        const char* quieter;
+        const char* louder;
+        gf::Ref<gf::TextLabel>* text;
+    };
+    for (const Volume& v : {Volume{"music_level", "Music", kMusicRowY, "MusicQuieter",
+                                   "MusicLouder", &levels.musicText},
+                            Volume{"effects_level", "Effects", kEffectsRowY, "EffectsQuieter",
+                                   "EffectsLouder", &levels.effectsText}}) {
+        gf::Obj row = levelRow(w, v.name, setting, v.y, v.caption);
+        signButton(w, std::string(v.name) + "_down", row, kLevelValueX - kLevelButtonGap, "-",
+                   holder, v.quieter, t.controller);
+        *v.text = valueLabel(row, std::string(v.name) + "_value");
+        signButton(w, std::string(v.name) + "_up", row, kLevelValueX + kLevelButtonGap, "+", holder,
+                   v.louder, t.controller);
+    }
+    gf::Obj motion = levelRow(w, "motion_level", setting, kMotionRowY, "Screen shake");
+    gf::Button& sw = button(w, "motion_switch", motion, {kLevelValueX, 0, 0}, kMotionButton,
+                            "button", kButtonColour);
+    sw.bind(t.controller, "button_audio").bind(holder, "MotionSwitch");
+    gf::Obj text = label(w, "motion_value", sw.object(), {0, 4, 0}, "On", kLabelFont, kTextColour,
+                         kMotionButton);
+    text.get<gf::TextLabel>()->bold = true;
+    levels.motionText = refOn<gf::TextLabel>(text);
+}
+
 gf::Obj buildSettings(gf::World& w, gf::Obj canvas, const ControlTargets& t) {
     gf::Obj setting = panel(w, "Setting", canvas, kLeftAnchor, kPanelColour);
     title(w, "settings_title", setting, kTitlePos, "Settings");
@@ -105,6 +165,8 @@ gf::Obj buildSettings(gf::World& w, gf::Obj canvas, const ControlTargets& t) {
     toggle.henadalimage = refOn<gf::Image>(fill);
     toggle.speed = kSwitchSpeed;
     w.add<gf::Button>(sw).bind(sw, "Switching");
+
+    buildLevels(w, setting, t);
 
     captionButton(w, "settings_back", setting, kBackPos, "Back")
         .bind(t.controller, "button_audio")
@@ -145,8 +207,8 @@ gf::Obj buildGameplayUi(gf::World& w, gf::Obj canvas, const ControlTargets& t, S
         ->raycastTarget = false;
     s.gameinstart =
         label(w, "GameinstartText", ui, kStarsLabelPos, "0", kLabelFont, kAccentText, {160, 100});
-    s.collectBallsScore = label(w, "collect_balls_score", ui, kScoreLabelPos, "0", kTitleFont,
-                                kTextColour, {400, 140});
+    s.collectBallsScore = label(w, "collect_balls_score", ui, kScoreLabelPos, "0", kScoreFont,
+                                kTextColour, kScoreLabelSize);
     s.timerpenal = image(w, "Timerpenal", ui, kTimerPanelPos, kTimerPanelSize, "bar",
                          gf::Color::rgba8(40, 44, 70));
     s.progressbar = image(w, "progressbar", s.timerpenal, {}, kTimerPanelSize - gf::Vec2{12, 12},

@@ -9,6 +9,8 @@
 #include "game/scene/scene_values.hpp"
 #include "game/scene/shop_values.hpp"
 #include "game/scene/ui_parts.hpp"
+#include "game/shop/plain_look.hpp"
+#include "game/shop/purchase_confirm.hpp"
 #include "game/shop/shop_manager.hpp"
 #include "game/shop/shop_rows.hpp"
 #include "platform/art/shop_art.hpp"
@@ -40,47 +42,81 @@ struct CardKind {
     gf::Vec2 itemSize;   // the ball or the paddle on it
     float columnPitch;
     int columns;
-    const char* buy;        // OnButton or OnButtonStickes
-    const char* select;     // setbuttonclick or setpeddalclick
-    const char* showMarks;  // selectpenal or selectedpedalll
+    const char* buy;          // OnButton or OnButtonStickes
+    const char* select;       // setbuttonclick or setpeddalclick
+    const char* showMarks;    // selectpenal or selectedpedalll
+    const char* ask;          // AskBall or AskSkin: the lock asks before it buys
+    const char* choosePlain;  // ChoosePlainBall or ChoosePlainPaddle
 };
 
-constexpr CardKind kBallCards{"ball", kBallCard,  kCardBallSize,    kBallColumnPitch,
-                              3,      "OnButton", "setbuttonclick", "selectpenal"};
-constexpr CardKind kSkinCards{"skin", kSkinCard,         kCardPaddleSize,  kSkinColumnPitch,
-                              2,      "OnButtonStickes", "setpeddalclick", "selectedpedalll"};
+constexpr CardKind kBallCards{"ball",       kBallCard,        kCardBallSize,    kBallColumnPitch,
+                              kBallColumns, "OnButton",       "setbuttonclick", "selectpenal",
+                              "AskBall",    "ChoosePlainBall"};
+constexpr CardKind kSkinCards{"skin",       kSkinCard,          kCardPaddleSize,  kSkinColumnPitch,
+                              kSkinColumns, "OnButtonStickes",  "setpeddalclick", "selectedpedalll",
+                              "AskSkin",    "ChoosePlainPaddle"};
 
 struct Card {
     gf::Obj overlay, mark;
 };
 
-// One card: the item with its name and "Owned" row; over it the lock overlay with the price
-// (a control that buys), and on top the selection mark. The card itself selects an owned item;
-// while the overlay covers it, the overlay takes its touches.
-Card buildCard(gf::World& w, gf::Obj page, const CardKind& kind, const ShopRow& row,
-               std::string_view name, std::string sprite, const ControlTargets& t,
-               gf::Obj manager) {
-    const int column = row.element % kind.columns, line = row.element / kind.columns;
-    const gf::Vec3 pos{(float(column) - float(kind.columns - 1) / 2) * kind.columnPitch,
-                       kShopTopRowY - float(line) * kShopRowPitch, 0};
-    const std::string id = std::string(kind.prefix) + "_" + std::to_string(row.number);
-    const gf::Vec2 strip{kind.size.x - 24, kCardStripHeight};
+// Slot 0 of a page is the plain look's card; the items follow in order.
+gf::Vec3 cardPos(const CardKind& kind, int slot) {
+    const int column = slot % kind.columns, line = slot / kind.columns;
+    return {(float(column) - float(kind.columns - 1) / 2) * kind.columnPitch,
+            kShopTopRowY - float(line) * kShopRowPitch, 0};
+}
 
-    gf::Button& card = button(w, id, page, pos, kind.size, "panel", kCardColour);
-    card.bind(t.controller, "button_audio")
-        .bind(manager, kind.buy, row.buttonValue)
-        .bind(manager, kind.select, row.number)
-        .bind(manager, kind.showMarks);
+// The card's face: its name, the item, and "Owned".
+gf::Obj cardFace(gf::World& w, gf::Button& card, const CardKind& kind, const std::string& id,
+                 std::string_view name, std::string sprite) {
     gf::Obj o = card.object();
     label(w, id + "_name", o, {0, kCardNameY, 0}, std::string(name), kCardNameFont, kTextColour,
           {kind.size.x - 20, 56});
     picture(w, id + "_item", o, {}, kind.itemSize, std::move(sprite), {});
     label(w, id + "_owned", o, {0, kCardStateY, 0}, "Owned", kCardStateFont, kOwnedText,
           {kind.size.x - 20, 56});
+    return o;
+}
 
+// The selection mark on top of a card: a gold frame, an "In use" strip and a tick.
+gf::Obj cardMark(gf::World& w, gf::Obj o, const CardKind& kind, const std::string& id) {
+    const gf::Vec2 strip{kind.size.x - 24, kCardStripHeight};
+    gf::Obj mark = rect(w, id + "_selected", o, {}, kind.size);
+    picture(w, id + "_frame", mark, {}, kind.size + gf::Vec2{2 * kFrameMargin, 2 * kFrameMargin},
+            "frame", kSelectGold);
+    gf::Obj inUse =
+        picture(w, id + "_in_use", mark, {0, kCardStateY, 0}, strip, "panel", kSelectGold);
+    gf::Obj inUseText =
+        label(w, id + "_in_use_text", inUse, {}, "In use", kCardStateFont, kSelectText, strip);
+    inUseText.get<gf::TextLabel>()->bold = true;
+    picture(w, id + "_tick", mark,
+            {kind.size.x / 2 - kBadgeSize / 2 - 10, kind.size.y / 2 - kBadgeSize / 2 - 10, 0},
+            {kBadgeSize, kBadgeSize}, "icon_check", kSelectGold);
+    mark.setActive(false);
+    return mark;
+}
+
+// One card: the item with its name and "Owned" row; over it the lock overlay with the price
+// (a control that asks, then buys), and on top the selection mark. The card itself selects an
+// owned item; while the overlay covers it, the overlay takes its touches.
+Card buildCard(gf::World& w, gf::Obj page, const CardKind& kind, const ShopRow& row,
+               std::string_view name, std::string sprite, const ControlTargets& t,
+               gf::Obj manager) {
+    const std::string id = std::string(kind.prefix) + "_" + std::to_string(row.number);
+    const gf::Vec2 strip{kind.size.x - 24, kCardStripHeight};
+
+    gf::Button& card =
+        button(w, id, page, cardPos(kind, row.element + 1), kind.size, "panel", kCardColour);
+    card.bind(t.controller, "button_audio")
+        .bind(manager, kind.buy, row.buttonValue)
+        .bind(manager, kind.select, row.number)
+        .bind(manager, kind.showMarks)
+        .bind(manager, "ShowPlainMarks");
     Card c;
+    gf::Obj o = cardFace(w, card, kind, id, name, std::move(sprite));
     gf::Button& lock = button(w, id + "_lock", o, {}, kind.size, "panel", kLockDim);
-    lock.bind(t.controller, "button_audio").bind(manager, kind.buy, row.buttonValue);
+    lock.bind(t.controller, "button_audio").bind(manager, kind.ask, row.buttonValue);
     c.overlay = lock.object();
     gf::Obj bar =
         picture(w, id + "_price", c.overlay, {0, kCardStateY, 0}, strip, "panel", kLockStrip);
@@ -90,20 +126,20 @@ Card buildCard(gf::World& w, gf::Obj page, const CardKind& kind, const ShopRow& 
                           kPriceFont, kAccentText, {90, kCardStripHeight});
     price.get<gf::TextLabel>()->bold = true;
     picture(w, id + "_price_star", bar, {70, 0, 0}, {kLockIconSize, kLockIconSize}, "star", {});
-
-    c.mark = rect(w, id + "_selected", o, {}, kind.size);
-    picture(w, id + "_frame", c.mark, {}, kind.size + gf::Vec2{2 * kFrameMargin, 2 * kFrameMargin},
-            "frame", kSelectGold);
-    gf::Obj inUse =
-        picture(w, id + "_in_use", c.mark, {0, kCardStateY, 0}, strip, "panel", kSelectGold);
-    gf::Obj inUseText =
-        label(w, id + "_in_use_text", inUse, {}, "In use", kCardStateFont, kSelectText, strip);
-    inUseText.get<gf::TextLabel>()->bold = true;
-    picture(w, id + "_tick", c.mark,
-            {kind.size.x / 2 - kBadgeSize / 2 - 10, kind.size.y / 2 - kBadgeSize / 2 - 10, 0},
-            {kBadgeSize, kBadgeSize}, "icon_check", kSelectGold);
-    c.mark.setActive(false);
+    c.mark = cardMark(w, o, kind, id);
     return c;
+}
+
+// The plain look's card, first on its page: always owned, it chooses the plain look again.
+gf::Obj buildPlainCard(gf::World& w, gf::Obj page, const CardKind& kind, std::string_view name,
+                       std::string sprite, const ControlTargets& t, gf::Obj manager) {
+    const std::string id = std::string(kind.prefix) + "_plain";
+    gf::Button& card = button(w, id, page, cardPos(kind, 0), kind.size, "panel", kCardColour);
+    card.bind(t.controller, "button_audio")
+        .bind(manager, kind.choosePlain)
+        .bind(manager, kind.showMarks)
+        .bind(manager, "ShowPlainMarks");
+    return cardMark(w, cardFace(w, card, kind, id, name, std::move(sprite)), kind, id);
 }
 
 gf::Obj buildTab(gf::World& w, gf::Obj shop, std::string name, gf::Vec3 pos, std::string caption,
@@ -127,7 +163,7 @@ void buildInvalidPopup(gf::World& w, gf::Obj shop, const ControlTargets& t, Scre
     gf::Obj message =
         label(w, "invaild_purchese", box, kInvalidMessagePos, "", kLabelFont, kTextColour);
     message.get<gf::TextLabel>()->bold = true;
-    w.add<MessageOnShow>(message).message = "Not enough points";
+    w.add<MessageOnShow>(message).message = "Not enough stars";
     label(w, "invldpop_hint", box, kInvalidHintPos, "Catch stars in play to earn more.",
           kSmallFont - 6, kTextColour, {800, 80});
     // "You have N *": the number follows the shop's balance.
@@ -144,6 +180,29 @@ void buildInvalidPopup(gf::World& w, gf::Obj shop, const ControlTargets& t, Scre
         .bind(pop, "Hide");
     m.invldpop = pop;
     m.invaild_purchese = refOn<gf::TextLabel>(message);
+    pop.setActive(false);
+}
+
+// "Buy Blush for 20 stars?" with Buy and Cancel, over the shop like the too-few-stars pop-up.
+void buildConfirmPopup(gf::World& w, gf::Obj shop, const ControlTargets& t, gf::Obj manager) {
+    auto& confirm = w.add<PurchaseConfirm>(manager);
+    confirm.shop = manager;
+    for (std::string_view n : kBallColourNames) confirm.ballNames.emplace_back(n);
+    for (std::string_view n : kPaddleSkinNames) confirm.skinNames.emplace_back(n);
+    gf::Obj pop = image(w, "buy_confirm", shop, {}, kCanvasSize, "panel", kPopupBackdrop);
+    gf::Obj box = image(w, "buy_confirm_box", pop, {}, kConfirmBox, "panel", kInvalidBoxColour);
+    picture(w, "buy_confirm_star", box, kConfirmStarPos, {120, 120}, "star", {});
+    gf::Obj question = label(w, "buy_confirm_question", box, kConfirmQuestionPos, "", kLabelFont,
+                             kTextColour, {kConfirmBox.x - 40, 100});
+    question.get<gf::TextLabel>()->bold = true;
+    captionButton(w, "buy_confirm_yes", box, kConfirmBuyPos, "Buy")
+        .bind(t.controller, "button_audio")
+        .bind(manager, "Buy");
+    captionButton(w, "buy_confirm_no", box, kConfirmCancelPos, "Cancel")
+        .bind(t.controller, "button_audio")
+        .bind(manager, "Cancel");
+    confirm.popup = pop;
+    confirm.question = refOn<gf::TextLabel>(question);
     pop.setActive(false);
 }
 
@@ -190,6 +249,9 @@ void buildShopPanel(gf::World& w, gf::Obj shop, const ControlTargets& t, ScreenP
             .bind(on, "Show")
             .bind(off, "Hide");
 
+    auto& plain = w.add<PlainLook>(manager);
+    plain.ballMark = buildPlainCard(w, balls, kBallCards, kPlainBallName, "circle", t, manager);
+    plain.paddleMark = buildPlainCard(w, skins, kSkinCards, kPlainPaddleName, "bar", t, manager);
     m.purchasescreen.resize(kShopItemCount);
     for (const ShopRow& row : ballColourRows()) {
         Card c = buildCard(w, balls, kBallCards, row, kBallColourNames[size_t(row.element)],
@@ -212,14 +274,16 @@ void buildShopPanel(gf::World& w, gf::Obj shop, const ControlTargets& t, ScreenP
     captionButton(w, "shop_back", shop, kShopBackPos, "Back")
         .bind(t.controller, "button_audio")
         .bind(manager, "backButton")
+        .bind(t.controller, "textshow")  // the menu's balance shows what the shop left
         .bind(t.controller, "shop_back");
     buildInvalidPopup(w, shop, t, s, m, manager);
+    buildConfirmPopup(w, shop, t, manager);
 }
 
 void bindShopControls(gf::Obj manager, gf::Obj shopButton, gf::Obj playButton) {
     if (auto* b = shopButton.get<gf::Button>())
-        for (const char* op :
-             {"SetButton", "selectpenal", "selectedpedalll", "Check_color", "Check_colorStickes"})
+        for (const char* op : {"SetButton", "selectpenal", "selectedpedalll", "ShowPlainMarks",
+                               "Check_color", "Check_colorStickes"})
             b->bind(manager, op);
     if (auto* b = playButton.get<gf::Button>())
         b->bind(manager, "Check_color").bind(manager, "Check_colorStickes");
@@ -245,6 +309,19 @@ void wireShop(const ScreenParts& s, const FieldParts& field) {
     m->trail = refOn<gf::TrailRenderer>(field.ball);
     m->particalcolor = refOn<gf::ParticleSystem>(field.ball.child(0));
     m->Stickessprite = field.stick;
+    // The plain look is the one the field was built with.
+    if (auto* plain = s.shopManager.get<PlainLook>()) {
+        plain->ball = field.ball;
+        plain->stick = field.stick;
+        if (auto* sprite = field.ball.get<gf::SpriteRenderer>())
+            plain->plainBallSprite = sprite->sprite;
+        if (auto* trail = field.ball.get<gf::TrailRenderer>())
+            plain->plainTrail = trail->startColor;
+        if (auto* burst = field.ball.child(0).get<gf::ParticleSystem>())
+            plain->plainBurst = burst->startColor;
+        if (auto* sprite = field.stick.get<gf::SpriteRenderer>())
+            plain->plainPaddleSprite = sprite->sprite;
+    }
 }
 
 }  // namespace glassfall::scene

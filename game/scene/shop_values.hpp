@@ -23,14 +23,17 @@ inline constexpr gf::Vec2 kTabSize{500, 120};
 // The shown tab is lit in the button colour; the other is a dim version of it.
 inline constexpr gf::Color kTabIdle = gf::Color::rgba8(44, 54, 110);
 
-// ---- the grid: five rows, 240 apart; three colours or two skins a row
-inline constexpr int kShopRows = 5;
-inline constexpr float kShopTopRowY = 500;
-inline constexpr float kShopRowPitch = 240;
-inline constexpr float kBallColumnPitch = 340;
-inline constexpr float kSkinColumnPitch = 520;
-inline constexpr gf::Vec2 kBallCard{316, 224};
-inline constexpr gf::Vec2 kSkinCard{500, 224};
+// ---- the grid: four rows, 265 apart; four colours or three skins a row, the plain ball and
+// the plain paddle first
+inline constexpr int kShopRows = 4;
+inline constexpr float kShopTopRowY = 470;
+inline constexpr float kShopRowPitch = 265;
+inline constexpr int kBallColumns = 4;
+inline constexpr int kSkinColumns = 3;
+inline constexpr float kBallColumnPitch = 262;
+inline constexpr float kSkinColumnPitch = 350;
+inline constexpr gf::Vec2 kBallCard{244, 240};
+inline constexpr gf::Vec2 kSkinCard{330, 240};
 inline constexpr gf::Color kCardColour = gf::Color::rgba8(40, 48, 92);
 // Inside a card: the name on top, the item in the middle, the state row at the bottom.
 inline constexpr float kCardNameY = 78;
@@ -38,7 +41,7 @@ inline constexpr float kCardStateY = -80;
 inline constexpr float kCardNameFont = 40;
 inline constexpr float kCardStateFont = 36;
 inline constexpr gf::Vec2 kCardBallSize{100, 100};
-inline constexpr gf::Vec2 kCardPaddleSize{360, 72};  // the paddle's own 5:1
+inline constexpr gf::Vec2 kCardPaddleSize{290, 58};  // the paddle's own 5:1
 inline constexpr float kCardStripHeight = 60;
 inline constexpr gf::Color kOwnedText = gf::Color::rgba8(150, 230, 170);
 // A locked card is dimmed but its item still shows; its price sits on an opaque strip.
@@ -67,12 +70,23 @@ inline constexpr gf::Vec3 kInvalidHintPos{0, 10, 0};
 inline constexpr gf::Vec3 kInvalidBalancePos{0, -90, 0};
 inline constexpr gf::Vec3 kInvalidOkPos{0, -230, 0};
 
+// ---- the buy question: the too-few-stars pop-up's box, with two controls side by side
+inline constexpr gf::Vec2 kConfirmBox{900, 700};
+inline constexpr gf::Vec3 kConfirmStarPos{0, 220, 0};
+inline constexpr gf::Vec3 kConfirmQuestionPos{0, 90, 0};
+inline constexpr gf::Vec3 kConfirmBuyPos{0, -70, 0};
+inline constexpr gf::Vec3 kConfirmCancelPos{0, -250, 0};
+
 // ---- the main menu's picture of the player's ball over the paddle, under the menu's buttons
 inline constexpr gf::Vec3 kPreviewPos{0, -640, 0};
 inline constexpr gf::Vec3 kPreviewBallPos{0, 70, 0};
 inline constexpr gf::Vec2 kPreviewBallSize{90, 90};
 inline constexpr gf::Vec3 kPreviewPaddlePos{0, -40, 0};
 inline constexpr gf::Vec2 kPreviewPaddleSize{300, 60};  // the paddle's own 5:1
+
+// The plain looks' cards: always owned, named for what they are.
+inline constexpr std::string_view kPlainBallName = "White";
+inline constexpr std::string_view kPlainPaddleName = "Plain";
 
 // Names a player can say, one a card; they also tell the colours apart without seeing them.
 inline constexpr std::array<std::string_view, 15> kBallColourNames{

@@ -22,6 +22,11 @@ class AudioBackend {
     virtual void stop(SourceKey source) = 0;
     virtual void setMuted(SourceKey source, bool muted) = 0;
     virtual bool isPlaying(SourceKey source) const = 0;
+    // The player's volume settings, 0 to 1: the music (and the video's tune) and the effects.
+    virtual void setLevels(float music, float effects) {
+        (void)music;
+        (void)effects;
+    }
 };
 
 }  // namespace gf

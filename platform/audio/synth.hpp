@@ -30,16 +30,25 @@ Pcm synthPaddle();    // low thud: the ball meets the paddle
 Pcm synthGameover();  // falling minor phrase
 Pcm synthMusic();     // calm loop of 16 s
 Pcm synthVideo();     // the video clip's tune, 5 s
+Pcm synthThrow();     // quick rising whoosh: the ball leaves the paddle
+// Short glassy tick of a ball landing in the glass; `step` 0 to kTickSteps - 1 climbs a
+// pentatonic scale, so that a run of balls rises in pitch.
+Pcm synthTick(int step);
+inline constexpr int kTickSteps = 8;
 
 struct ClipSpec {
     std::string name;
     bool loops = false;
     std::function<Pcm()> make;
+    bool music = false;  // follows the music's volume setting, not the effects'
 };
 
-// Every named clip: "bounce", "click", "star", "powerup", "paddle", "gameover", "music", "video".
+// Every named clip: "bounce", "click", "star", "powerup", "paddle", "gameover", "throw",
+// "tick0" to "tick7", "music", "video".
 const std::vector<ClipSpec>& clipCatalog();
 // The entry of that name, or null.
 const ClipSpec* findClip(std::string_view name);
+// The name of the tick clip for the n-th ball of a run (n from 0; past the top step it stays).
+std::string tickClip(int n);
 
 }  // namespace gf::audio

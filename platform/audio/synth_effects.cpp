@@ -132,4 +132,43 @@ Pcm synthGameover() {
     return finish(std::move(buf), kEffectFade, kEffectPeak);
 }
 
+Pcm synthThrow() {
+    Buffer buf;
+    // Air: a breath of noise that swells and fades, under a tone gliding up an octave.
+    Noise noise(0x7410u);
+    const int n = toSamples(0.16f);
+    buf.assign(static_cast<size_t>(n), 0.0f);
+    for (int i = 0; i < n; ++i) {
+        const float x = static_cast<float>(i) / n;
+        buf[static_cast<size_t>(i)] = 0.25f * noise.next() * std::sin(3.14159265f * x);
+    }
+    lowPass(buf, 2500.0f);
+    addTone(buf, {.length = 0.16f,
+                  .hz = noteHz(67),
+                  .hzEnd = noteHz(79),
+                  .gain = 0.45f,
+                  .attack = 0.01f,
+                  .decay = 0.07f,
+                  .release = 0.05f,
+                  .partials = {{1.0f, 1.0f, 1.0f}, {2.0f, 0.2f, 1.5f}}});
+    return finish(std::move(buf), kEffectFade, kEffectPeak * 0.8f);
+}
+
+Pcm synthTick(int step) {
+    // A major pentatonic from E6: bright enough to sit over the music, short enough that a
+    // quick run stays a patter.
+    constexpr float kScale[kTickSteps] = {88, 90, 92, 95, 97, 100, 102, 104};
+    const float note = kScale[step < 0 ? 0 : step >= kTickSteps ? kTickSteps - 1 : step];
+    Buffer buf;
+    addTone(buf, {.length = 0.07f,
+                  .hz = noteHz(note),
+                  .gain = 0.5f,
+                  .attack = 0.001f,
+                  .decay = 0.018f,
+                  .release = 0.02f,
+                  .partials = {{1.0f, 1.0f, 1.0f}, {2.76f, 0.25f, 2.0f}}});
+    // Quieter than the other effects: it comes often.
+    return finish(std::move(buf), kEffectFade * 0.5f, kEffectPeak * 0.45f);
+}
+
 }  // namespace gf::audio

@@ -40,6 +40,8 @@ class GameObject {
     Vec3 localEuler;
     Vec3 localScale{1, 1, 1};
     Affine localToWorld() const;
+    // The local transform alone: localToWorld is the parent's localToWorld times this.
+    Affine localMatrix() const;
     Vec3 worldPosition() const { return localToWorld().apply({}); }
     void setWorldPosition(Vec3 p);
     float worldRotation() const;  // degrees about z, summed down the parents
@@ -80,7 +82,6 @@ class GameObject {
     // The cosine and sine of the last z rotation turned into a transform: most objects keep
     // their rotation for many frames.
     mutable float trigDegrees_ = 0, cos_ = 1, sin_ = 0;
-    Affine localMatrix() const;
 };
 
 }  // namespace gf

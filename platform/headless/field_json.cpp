@@ -73,6 +73,21 @@ class JsonReader final : public FieldVisitor {
     void field(std::string_view n, std::vector<std::string>& v) override {
         out[std::string(n)] = v;
     }
+    void field(std::string_view n, RecordList& list) override {
+        json a = json::array();
+        for (size_t i = 0; i < list.size(); ++i) {
+            JsonReader entry;
+            list.entry(i, entry);
+            a.push_back(entry.out);
+        }
+        out[std::string(n)] = a;
+    }
+    void enumeration(std::string_view n, int32_t& v, std::span<const char* const> names) override {
+        if (v >= 0 && size_t(v) < names.size())
+            out[std::string(n)] = names[size_t(v)];
+        else
+            out[std::string(n)] = v;
+    }
 };
 
 class JsonWriter final : public FieldVisitor {
@@ -125,6 +140,42 @@ class JsonWriter final : public FieldVisitor {
         for (auto& e : value_)
             if (need(e.is_string(), "a list of texts")) out.push_back(e.get<std::string>());
         if (why.empty()) v = out;
+    }
+    // Each entry is an object of the entry's fields, written whole: fields it leaves out take
+    // their defaults. (A part of one entry is written as `LIST.N.FIELD`.)
+    void field(std::string_view n, RecordList& list) override {
+        if (!match(n) || !need(value_.is_array(), "a list of objects, one for each entry")) return;
+        for (auto& e : value_)
+            if (!need(e.is_object(), "a list of objects, one for each entry")) return;
+        list.resize(0);
+        list.resize(value_.size());
+        for (size_t i = 0; i < value_.size() && why.empty(); ++i)
+            for (auto& [key, part] : value_[i].items()) {
+                JsonWriter one(world_, key, part);
+                list.entry(i, one);
+                if (!one.found)
+                    why = "an entry of '" + std::string(name_) + "' has no field '" + key + "'";
+                else if (!one.why.empty())
+                    why = one.why;
+                if (!why.empty()) break;
+            }
+    }
+    void enumeration(std::string_view n, int32_t& v, std::span<const char* const> names) override {
+        if (!match(n)) return;
+        if (value_.is_string()) {
+            for (size_t k = 0; k < names.size(); ++k)
+                if (value_.get<std::string>() == names[k]) {
+                    v = int32_t(k);
+                    return;
+                }
+        } else if (auto i = asInt32(value_); i && (*i < 0 || size_t(*i) >= names.size())) {
+            // A value without a name is written as its number (and reads back as one).
+            v = *i;
+            return;
+        }
+        std::string all;
+        for (const char* name : names) all += std::string(all.empty() ? "" : ", ") + name;
+        need(false, ("one of " + all + " (a value beyond them as a whole number)").c_str());
     }
 
   private:

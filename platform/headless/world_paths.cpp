@@ -1,5 +1,7 @@
 #include "platform/headless/world_paths.hpp"
 
+#include <algorithm>
+#include <cmath>
 #include <sstream>
 
 #include "platform/headless/scenario_numbers.hpp"
@@ -360,7 +362,9 @@ std::optional<json> readPath(const PathContext& ctx, const std::string& path, st
     return dig(fields, parts, 1, path, why);
 }
 
-bool writePath(const PathContext& ctx, const std::string& path, const json& value,
+namespace {
+
+bool writeOnly(const PathContext& ctx, const std::string& path, const json& value,
                std::string& why) {
     World& w = ctx.world;
     auto parts = split(path);
@@ -478,6 +482,45 @@ bool writePath(const PathContext& ctx, const std::string& path, const json& valu
     }
     return setWhole(fields[parts[1]], 2,
                     [&](const json& whole) { return writeField(w, *b, parts[1], whole, why); });
+}
+
+// Whether what a field reads back holds what was written: numbers alike as a float keeps them
+// (a world position goes through the parents' transforms), objects in the members written,
+// lists entry by entry.
+bool holds(const json& seen, const json& wanted) {
+    if (wanted.is_number() && seen.is_number()) {
+        const double a = wanted.get<double>(), b = seen.get<double>();
+        return std::fabs(a - b) <= 1e-4 * std::max({1.0, std::fabs(a), std::fabs(b)});
+    }
+    if (wanted.is_object() && seen.is_object()) {
+        for (auto& [key, part] : wanted.items())
+            if (!seen.contains(key) || !holds(seen[key], part)) return false;
+        return true;
+    }
+    if (wanted.is_array() && seen.is_array()) {
+        if (wanted.size() != seen.size()) return false;
+        for (size_t i = 0; i < wanted.size(); ++i)
+            if (!holds(seen[i], wanted[i])) return false;
+        return true;
+    }
+    return seen == wanted;
+}
+
+}  // namespace
+
+// A write that was taken but does not read back (a copy made for reading, a reference to an
+// object without the component, a value the field puts back in its range) did not do what the
+// step says: it fails, with what the field holds.
+bool writePath(const PathContext& ctx, const std::string& path, const json& value,
+               std::string& why) {
+    if (!writeOnly(ctx, path, value, why)) return false;
+    std::string unread;
+    const std::optional<json> seen = readPath(ctx, path, unread);
+    if (seen && holds(*seen, value)) return true;
+    why = "'" + path + "' did not take " + value.dump() + ": it reads " +
+          (seen ? seen->dump() : unread) +
+          " (a field that can only be read, or a value it cannot hold)";
+    return false;
 }
 
 std::optional<Obj> resolveObject(const PathContext& ctx, const std::string& name,

@@ -116,7 +116,9 @@ GlobalBoard OnlineLeaderboard::global() const {
 void OnlineLeaderboard::drain(std::chrono::milliseconds within) {
     const auto until = std::chrono::steady_clock::now() + within;
     wake_.notify_all();
-    while (waiting_.load() > 0 && std::chrono::steady_clock::now() < until)
+    // A moment for the sender to pick up a game queued in the last frame.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    while (waiting_.load() > 0 && !outOfReach_.load() && std::chrono::steady_clock::now() < until)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
 }
 
@@ -206,6 +208,7 @@ void OnlineLeaderboard::run() {
         bool ok = true;
         while (ok && waiting_.load() > 0) ok = sendOldest();
         if (ok || fetch) fetchBoard();
+        outOfReach_ = !ok;
         lock.lock();
         if (!ok) board_.reachable = false;
         if (ok) {

@@ -72,8 +72,8 @@ class OnlineLeaderboard final : public LeaderboardService {
 
     int64_t waiting() const { return waiting_.load(); }
     GlobalBoard global() const;
-    // Waits until nothing is waiting to send or the time is up (at quitting); what is left is
-    // sent at the next start.
+    // Waits until nothing is waiting to send or the time is up (at quitting), at once when the
+    // last try found the server out of reach; what is left is sent at the next start.
     void drain(std::chrono::milliseconds within);
 
   private:
@@ -97,6 +97,7 @@ class OnlineLeaderboard final : public LeaderboardService {
     GlobalBoard board_;
     std::deque<std::string> notes_;
     std::atomic<int64_t> waiting_{0};
+    std::atomic<bool> outOfReach_{false};  // the last try to send failed
     std::thread sender_;
 };
 

@@ -11,11 +11,11 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/core/world.hpp"
 #include "platform/physics/collider2d.hpp"
+#include "platform/physics/pair_counts.hpp"
 #include "platform/physics/rigidbody2d.hpp"
 
 struct b2AABB;
@@ -89,44 +89,56 @@ class PhysicsSystem final : public System {
     struct Candidate;
     class Listener;
 
-    // sync before the step
+    // Body sync and write-back (body_sync.cpp).
     void syncBodies(float dt);
-    void syncBodyPose(BodyRec& r);
+    static bool poseUnchanged(const BodyRec& r);
+    static bool underKeptRoot(const BodyRec& r);
+    void syncBodyPose(BodyRec& r, const Affine* rootWorld = nullptr);
+    static bool keepChain(BodyRec& r);
     static void noteOwnScale(BodyRec& r);
     static void bodyTrig(BodyRec& r);  // cosA and sinA of the body's angle, made when it changed
     void applyBodySettings(BodyRec& r, float dt);
+    void applyBodyPass();  // freeze joints and masses due
+    void rebuildJoint(BodyRec& r);
+    void applyMass(BodyRec& r);
+    void noteWrites(BodyRec& r);
+    void writeBack();
+    bool bodyAbove(const BodyRec& r) const;
+    bool belowAMovedBody(const BodyRec& r) const;
+    // Collider sync (collider_sync.cpp).
     void syncColliders();
-    void buildFixtures(ColliderRec& c, const float L[6]);
     bool sameShapeAndMaterial(const ColliderRec& c) const;
     static void composeInBody(BodyRec& br, const ColliderRec& c, float L[6]);
-    static void noteMade(ColliderRec& c, const BodyRec* br);
-    static void noteInputs(ColliderRec& c);
     static bool quickable(ColliderRec& c, const BodyRec* br);
-    static bool poseUnchanged(const BodyRec& r);
-    static bool keepChain(BodyRec& r);
-    void noteWrites(BodyRec& r);
+    static void noteInputs(ColliderRec& c);
+    static void noteMade(ColliderRec& c, const BodyRec* br);
+    static bool keepChainUpTo(ColliderRec& c, const GameObject* top);
+    bool chainKept(ColliderRec& c, uint64_t tree, ObjId top) const;
+    void buildFixtures(ColliderRec& c, const float L[6]);
     void destroyFixtures(ColliderRec& c, bool suppressEnds);
-    void applyMass(BodyRec& r);
-    void rebuildJoint(BodyRec& r);
-    // after the step
-    void writeBack();
-    bool belowAMovedBody(const BodyRec& r) const;
-    void findKinematicOverlaps();
-    void rebuildOverlapLists();
+    // The overlap test for trigger pairs Box2D does not pair (trigger_overlaps.cpp).
     void touch(BodyRec& r);
-    void retest(ColliderRec& k);
+    void relist(const ColliderRec& c);
+    void relistBody(int32_t slot);
+    void rebuildOverlapLists();
+    static void keepStill(BodyRec& r);
+    bool updateOverlapLists();
     void stillTriggerBounds();
+    void findKinematicOverlaps();
+    void retest(ColliderRec& k);
     void findOverlapsOf(ColliderRec& k, std::vector<Candidate>& found);
-    void dispatch();
-    void deliver(const Entry& e);
-
+    // Contact entries and their delivery (contact_events.cpp).
     void beginContact(b2Contact* contact);
     void endContact(b2Contact* contact);
     Side sideOf(const ColliderRec& c, const b2Fixture* f) const;
+    bool inLimbo(uint64_t key, bool take);
+    void endLimbo();  // pairs excused long enough
+    void dispatch();
+    void deliver(const Entry& e);
+    // Registration's look-ups (physics_system.cpp).
     int32_t findBody(GameObject* g) const;
     ColliderRec* recOf(const b2Fixture* f);
     static uint64_t pairKey(uint32_t a, uint32_t b);
-    bool inLimbo(uint64_t key, bool take);
 
     World* world_;
     std::unique_ptr<b2World> b2_;
@@ -147,27 +159,37 @@ class PhysicsSystem final : public System {
     // Pairs Box2D reports touching (count of touching fixture pairs), pairs whose contacts
     // ended only because we rebuilt a fixture or switched a body type (they do not enter again),
     // and the pairs our own test found overlapping at the end of the last step (sorted).
-    std::unordered_map<uint64_t, int> touching_;
+    PairCounts touching_;
     std::vector<std::pair<uint64_t, uint64_t>> limbo_;  // pair, step it ended in
     std::vector<uint64_t> overlaps_;
     std::vector<uint64_t> overlapScratch_;
     std::vector<Candidate> candidates_;
     std::vector<b2Fixture*> hits_;
     // Goes up whenever a fixture is made or removed, a trigger flag or a body type switches, or
-    // a collider comes or goes; the overlap test's lists below are of listsVersion_.
+    // a collider comes or goes (the riders' list below is of it).
     uint64_t fixturesVersion_ = 1;
+    // The overlap test's lists below are made once (listsVersion_ 1) and then changed as the
+    // colliders noted in relisted_ (by slot, marked in relistMark_) and the bodies in
+    // relistedBodies_ change (fixtures made or removed on them, or a type switch).
     uint64_t listsVersion_ = 0;
+    std::vector<int32_t> relisted_;
+    std::vector<uint8_t> relistMark_;
+    std::vector<int32_t> relistedBodies_;
+    std::vector<int32_t> switchedBodies_;  // bodies whose type switched: their colliders relist
+    std::vector<int32_t> retestSoon_;      // kinematic colliders to ask again at the next test
+    std::vector<const b2Fixture*> newTriggers_;  // still triggers made since the last test
     uint64_t stillEpoch_ = 0;  // goes up as the still triggers move or the lists are made
     bool overlapsReset_ = false;
-    std::vector<int32_t> kinematic_;          // slots of colliders on kinematic bodies
-    std::vector<int32_t> kinematicTriggers_;  // those of them that are triggers
-    std::vector<b2Fixture*> stillTriggers_;   // trigger fixtures on bodies that are not dynamic
-    std::vector<float> triggerBounds_;        // their boxes
-    std::vector<int32_t> stillBodies_;        // slots of bodies not dynamic, with fixtures
-    std::vector<int32_t> touched_;            // bodies moved since the last test, maybe still
-    std::vector<int32_t> movedStill_;         // still bodies that did move since the last test
-    bool changedFound_ = false;               // some collider's answer changed this step
-    bool bodyPassDue_ = false;                // some body's mass or freeze joint is to be made
+    std::vector<int32_t> kinematic_;           // slots of colliders on kinematic bodies
+    std::vector<int32_t> kinematicTriggers_;   // those of them that are triggers
+    std::vector<b2Fixture*> stillTriggers_;    // trigger fixtures on bodies that are not dynamic
+    std::vector<int32_t> stillTriggerOwners_;  // their colliders' slots (in slot order)
+    std::vector<float> triggerBounds_;         // their boxes
+    std::vector<int32_t> kinBodyOf_;           // by collider slot: the body whose kin holds it
+    std::vector<int32_t> touched_;             // bodies moved since the last test, maybe still
+    std::vector<int32_t> movedStill_;          // still bodies that did move since the last test
+    bool changedFound_ = false;                // some collider's answer changed this step
+    bool bodyPassDue_ = false;                 // some body's mass or freeze joint is to be made
     std::vector<Candidate> scratchFound_;
     // Bodies written back by this step; bodies that are not dynamic with a body above them (they
     // ride along with it when it moves), listed for the tree and fixtures' versions.

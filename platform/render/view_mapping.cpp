@@ -16,7 +16,9 @@ ViewMapping::ViewMapping(Vec2 screen, const View& view) : screen_(screen), view_
     frame_ = {0, 0, screen.x, screen.y};
     ViewRect v = view.viewport;
     const Vec2 fitted = view.viewportScreen;
-    if ((fitted.x > 0 || fitted.y > 0) && !(fitted == screen)) {
+    // A viewport fitted to a screen is the picture, as it stands: a wrong one shows.
+    bool asFitted = fitted.x > 0 || fitted.y > 0;
+    if (asFitted && !(fitted == screen)) {
         // A viewport fitted to another screen. A taller one keeps its whole shape, bands and
         // the rows moved out into them, letterboxed in this window; any other is let go and the
         // picture is letterboxed in the whole window.
@@ -25,10 +27,13 @@ ViewMapping::ViewMapping(Vec2 screen, const View& view) : screen_(screen), view_
             frame_ = {f.x * screen.x, f.y * screen.y, f.w * screen.x, f.h * screen.y};
         } else {
             v = ViewRect{};
+            asFitted = false;
         }
     }
     Vec2 area{v.w * frame_.w, v.h * frame_.h};
-    ViewRect inner = letterbox(kPictureAspect, area);
+    // A viewport that no fitter made (a camera of its own, or none) keeps the picture 9:16
+    // inside it.
+    ViewRect inner = asFitted ? ViewRect{} : letterbox(kPictureAspect, area);
     picture_ = {frame_.x + v.x * frame_.w + inner.x * area.x,
                 frame_.y + v.y * frame_.h + inner.y * area.y, inner.w * area.x, inner.h * area.y};
     ppu_ = view.orthographicSize > 0 ? picture_.h / (2 * view.orthographicSize) : 1.0f;

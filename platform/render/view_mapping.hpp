@@ -1,9 +1,10 @@
 #pragma once
-// Where the field and the canvas land in a window. The camera's viewport is the part of the
-// window the camera may use; inside it the game's 9:16 picture is letterboxed, so the picture
-// keeps its shape before the camera fitter has run; when the window later takes another size,
-// a taller fitted screen keeps its whole shape (bands included) letterboxed in the window, and
-// any other fitted viewport is let go so that the picture is as large as the window allows.
+// Where the field and the canvas land in a window. A viewport that the camera fitter made for
+// this window is the picture itself, bars outside it: what the fitter sets is what is drawn. A
+// viewport made for no screen is the part of the window the camera may use, with the game's
+// 9:16 picture letterboxed inside it. When the window later takes another size, a taller fitted
+// screen keeps its whole shape (bands included) letterboxed in the window, and any other fitted
+// viewport is let go so that the picture is as large as the window allows.
 // The canvas (1080 x 1920 units, origin at the centre) covers the same picture. Window positions
 // are pixels with the origin at the bottom-left, as in gf::InputState.
 #include "platform/core/math.hpp"

@@ -1,29 +1,31 @@
 #include "platform/sdl/debug_overlay.hpp"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
 #include "platform/core/world.hpp"
 #include "platform/physics/physics_system.hpp"
-#include "platform/sdl/frame_drawer.hpp"
+#include "platform/sdl/screen_drawer.hpp"
 
 namespace gf::sdl {
 
-void DebugOverlay::draw(World& world, FrameDrawer& drawer, const FrameFigures& f,
+void DebugOverlay::draw(World& world, ScreenDrawer& drawer, const FrameFigures& f,
                         const std::string& rendererName) {
     // The physics module's own switch for its shapes follows the overlay.
     auto* physics = world.system<PhysicsSystem>();
     if (physics) physics->setDebugDraw(visible_);
     if (!visible_) return;
-    SDL_Renderer* r = drawer.renderer();
+    raster::Painter& paint = drawer.painter();
+    paint.setClip({0, 0, int(drawer.mapping().screen().x), int(drawer.mapping().screen().y)});
     const ViewMapping& map = drawer.mapping();
     const float screenH = map.screen().y;
 
     if (physics && physics->debugDraw()) {
-        std::vector<SDL_FPoint> pts;
+        // Each outline as a ribbon of thin quads, one submission per shape.
+        std::vector<Vec2> pts;
+        std::vector<raster::ColorVertex> corners;
+        std::vector<int> indices;
         auto at = [&](Vec2 p) {
             Vec2 q = map.worldToScreen(p);
             pts.push_back({q.x, screenH - q.y});
@@ -41,11 +43,21 @@ void DebugOverlay::draw(World& world, FrameDrawer& drawer, const FrameFigures& f
                 for (Vec2 p : s.points) at(p);
                 if (s.kind == DebugShape::Kind::Polygon && !s.points.empty()) at(s.points.front());
             }
-            if (s.trigger)
-                SDL_SetRenderDrawColor(r, 255, 210, 60, 230);
-            else
-                SDL_SetRenderDrawColor(r, 90, 255, 120, 230);
-            SDL_RenderDrawLinesF(r, pts.data(), int(pts.size()));
+            const uint8_t cr = s.trigger ? 255 : 90, cg = s.trigger ? 210 : 255,
+                          cb = s.trigger ? 60 : 120;
+            corners.clear();
+            indices.clear();
+            for (size_t i = 1; i < pts.size(); ++i) {
+                Vec2 d = pts[i] - pts[i - 1];
+                if (d.length() < 1e-3f) continue;
+                Vec2 n = Vec2{-d.y, d.x}.normalized() * 0.75f;
+                int k = int(corners.size());
+                for (Vec2 c : {pts[i - 1] + n, pts[i - 1] - n, pts[i] + n, pts[i] - n})
+                    corners.push_back({c.x, c.y, cr, cg, cb, 230});
+                indices.insert(indices.end(), {k, k + 1, k + 2, k + 1, k + 3, k + 2});
+            }
+            paint.triangles(corners.data(), int(corners.size()), indices.data(),
+                            int(indices.size()));
         }
     }
 
@@ -67,24 +79,19 @@ void DebugOverlay::draw(World& world, FrameDrawer& drawer, const FrameFigures& f
     // backing: the score, the stars and the pause button at the top stay in sight.
     const PixelRect& pic = map.picture();
     int px = std::max(10, int(pic.h / 96));
-    DrawTexture texts[4];
+    raster::DrawImage texts[4];
     float height = 0;
     for (int i = 0; i < 4; ++i) {
-        texts[i] = drawer.text().get(lines[i], px, false);
-        if (texts[i].texture) height += float(texts[i].h + 2);
+        texts[i] = drawer.text().text(lines[i], px, false);
+        if (texts[i]) height += float(texts[i].h + 2);
     }
     float y = screenH - pic.y - height - 4;
     const float x = pic.x + 4;
-    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
-    for (const DrawTexture& t : texts) {
-        if (!t.texture) continue;
-        SDL_FRect back{x - 2, y - 1, float(t.w + 4), float(t.h + 2)};
-        SDL_SetRenderDrawColor(r, 0, 0, 0, 110);
-        SDL_RenderFillRectF(r, &back);
-        SDL_SetTextureColorMod(t.texture, 230, 255, 230);
-        SDL_SetTextureAlphaMod(t.texture, 220);
-        SDL_FRect dst{x, y, float(t.w), float(t.h)};
-        SDL_RenderCopyF(r, t.texture, nullptr, &dst);
+    for (const raster::DrawImage& t : texts) {
+        if (!t) continue;
+        paint.fill({x - 2, y - 1, float(t.w + 4), float(t.h + 2)}, Color::rgba8(0, 0, 0, 110));
+        paint.image(t, {x + float(t.w) / 2, y + float(t.h) / 2}, {float(t.w), float(t.h)}, 0, false,
+                    Color::rgba8(230, 255, 230, 220));
         y += float(t.h + 2);
     }
 }

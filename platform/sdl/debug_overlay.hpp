@@ -10,7 +10,7 @@ class World;
 
 namespace gf::sdl {
 
-class FrameDrawer;
+class ScreenDrawer;
 
 struct FrameFigures {
     double frameMs = 0;  // wall time between shown frames, averaged
@@ -23,7 +23,7 @@ class DebugOverlay {
   public:
     bool visible() const { return visible_; }
     void toggle() { visible_ = !visible_; }
-    void draw(World& world, FrameDrawer& drawer, const FrameFigures& figures,
+    void draw(World& world, ScreenDrawer& drawer, const FrameFigures& figures,
               const std::string& rendererName);
 
   private:

@@ -4,7 +4,7 @@
 // own, and how many of the player's games wait to be sent.
 #include <string>
 
-#include "platform/sdl/frame_drawer.hpp"
+#include "platform/sdl/screen_drawer.hpp"
 #include "platform/sdl/service_painter.hpp"
 #include "platform/sdl/service_screens.hpp"
 
@@ -58,7 +58,7 @@ void tab(ServicePainter& p, const char* label, Vec2 at, Vec2 size, bool on) {
 
 }  // namespace
 
-void ServiceScreens::drawGlobal(FrameDrawer& drawer, const GlobalBoardView& view) {
+void ServiceScreens::drawGlobal(ScreenDrawer& drawer, const GlobalBoardView& view) {
     ServicePainter p(drawer);
     if (view.top.empty()) {
         p.text("No verified scores yet", {0, 150}, 64, look::kText, true);
@@ -74,7 +74,7 @@ void ServiceScreens::drawGlobal(FrameDrawer& drawer, const GlobalBoardView& view
     p.text("waiting to send: " + std::to_string(view.waiting), {0, -570}, 40, look::kFaint);
 }
 
-void ServiceScreens::drawBoard(FrameDrawer& drawer) {
+void ServiceScreens::drawBoard(ScreenDrawer& drawer) {
     ServicePainter p(drawer);
     const BoardView& view = board_->screen();
     p.fillScreen(look::kDim);

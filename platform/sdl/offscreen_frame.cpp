@@ -66,8 +66,8 @@ std::unique_ptr<OffscreenFrame> OffscreenFrame::create(int w, int h) {
 OffscreenFrame::OffscreenFrame(SDL_Surface* surface, SDL_Renderer* renderer)
     : surface_(surface), renderer_(renderer) {
     // Offscreen frames are often one-offs: every size is drawn exactly at once.
-    drawer_ = std::make_unique<FrameDrawer>(renderer_, RendererKind::Software,
-                                            SpriteTextures::Options{0, 1L << 40, true, false});
+    drawer_ = std::make_unique<ScreenDrawer>(renderer_, RendererKind::Software,
+                                             raster::SpriteImages::Options{0, 1L << 40, false});
     drawer_->setDirectTarget([surface] { return surface; });
 }
 
@@ -83,6 +83,7 @@ Vec2 OffscreenFrame::size() const {
 
 void OffscreenFrame::draw(World& world) {
     drawer_->draw(world, size());
+    drawer_->finish();
     SDL_RenderFlush(renderer_);
     drawer_->endFrame();
 }

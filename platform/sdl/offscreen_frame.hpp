@@ -1,12 +1,13 @@
 #pragma once
-// A frame drawn with SDL's software renderer into a surface of its own: no window, no display,
-// no video driver. Headless screenshots, the tests and the benchmark draw through it.
+// A frame drawn by our rasteriser into a surface of its own (SDL's software renderer beside it
+// for a frame drawn the SDL way, and for reading the picture back): no window, no display, no
+// video driver. Headless screenshots, the tests and the benchmarks draw through it.
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 
 #include "platform/core/math.hpp"
-#include "platform/sdl/frame_drawer.hpp"
+#include "platform/sdl/screen_drawer.hpp"
 
 struct SDL_Surface;
 
@@ -27,13 +28,13 @@ class OffscreenFrame {
     // The pixel at (x, y) from the top-left, as 0xRRGGBBAA.
     uint32_t pixel(int x, int y) const;
     Vec2 size() const;
-    FrameDrawer& drawer() { return *drawer_; }
+    ScreenDrawer& drawer() { return *drawer_; }
 
   private:
     OffscreenFrame(SDL_Surface* surface, SDL_Renderer* renderer);
     SDL_Surface* surface_;
     SDL_Renderer* renderer_;
-    std::unique_ptr<FrameDrawer> drawer_;
+    std::unique_ptr<ScreenDrawer> drawer_;
 };
 
 // Reads the renderer's current picture and writes it as a JPEG; false after one error line.

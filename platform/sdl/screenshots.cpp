@@ -4,8 +4,8 @@
 
 #include "platform/core/world.hpp"
 #include "platform/render/trail_recorder.hpp"
-#include "platform/sdl/frame_drawer.hpp"
 #include "platform/sdl/offscreen_frame.hpp"
+#include "platform/sdl/screen_drawer.hpp"
 
 namespace gf::sdl {
 
@@ -26,8 +26,8 @@ std::filesystem::path resolve(const std::filesystem::path& folder, const std::st
 // stands at that call.
 class WindowScreenshots final : public ScreenshotService {
   public:
-    WindowScreenshots(World& world, std::shared_ptr<FrameDrawer> drawer, std::function<Vec2()> size,
-                      std::filesystem::path folder)
+    WindowScreenshots(World& world, std::shared_ptr<ScreenDrawer> drawer,
+                      std::function<Vec2()> size, std::filesystem::path folder)
         : world_(world),
           drawer_(std::move(drawer)),
           size_(std::move(size)),
@@ -35,12 +35,13 @@ class WindowScreenshots final : public ScreenshotService {
     bool saveJpeg(const std::string& path) override {
         Vec2 size = size_();
         drawer_->draw(world_, size);
+        drawer_->finish();
         return saveRendererJpeg(world_, drawer_->renderer(), size, resolve(folder_, path));
     }
 
   private:
     World& world_;
-    std::shared_ptr<FrameDrawer> drawer_;
+    std::shared_ptr<ScreenDrawer> drawer_;
     std::function<Vec2()> size_;
     std::filesystem::path folder_;
 };
@@ -64,7 +65,7 @@ class OffscreenScreenshots final : public ScreenshotService {
 }  // namespace
 
 std::shared_ptr<ScreenshotService> makeWindowScreenshots(World& world,
-                                                         std::shared_ptr<FrameDrawer> drawer,
+                                                         std::shared_ptr<ScreenDrawer> drawer,
                                                          std::function<Vec2()> size,
                                                          std::filesystem::path folder) {
     return std::make_shared<WindowScreenshots>(world, std::move(drawer), std::move(size),

@@ -16,11 +16,11 @@ class World;
 
 namespace gf::sdl {
 
-class FrameDrawer;
+class ScreenDrawer;
 
 // For the window: `size` answers the window's drawable size in pixels at the time of the call.
 std::shared_ptr<ScreenshotService> makeWindowScreenshots(World& world,
-                                                         std::shared_ptr<FrameDrawer> drawer,
+                                                         std::shared_ptr<ScreenDrawer> drawer,
                                                          std::function<Vec2()> size,
                                                          std::filesystem::path folder);
 

@@ -27,8 +27,21 @@ struct SdlAudio::Making {
 
 namespace {
 constexpr int kChannels = 24;
+// The channels play at a quarter of full volume: SDL_mixer clips its sum, and even six
+// effects at their peak together stay inside it.
+constexpr float kHeadroom = 0.25f;
+// The sum is brought back up to three quarters of the clips' own level (effects peak near
+// -5 dBFS, the music near -8 dBFS); what several clips make together above -1 dBFS the limiter
+// takes down.
+constexpr float kMakeUp = 0.75f / kHeadroom;
+
 int mixVolume(float v, bool muted) {
-    return muted ? 0 : int(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f);
+    return muted ? 0 : int(std::clamp(v * kHeadroom, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f);
+}
+
+bool isMusic(const std::string& clip) {
+    const audio::ClipSpec* spec = audio::findClip(clip);
+    return spec && spec->music;
 }
 
 bool openDevice() {
@@ -49,6 +62,14 @@ std::unique_ptr<SdlAudio> SdlAudio::open() {
     Mix_AllocateChannels(kChannels);
     std::unique_ptr<SdlAudio> audio(new SdlAudio());
     audio->channelOwner_.assign(kChannels, 0);
+    audio->channelLevel_.assign(kChannels, {});
+    int rate = 0, channels = 0;
+    Uint16 format = 0;
+    Mix_QuerySpec(&rate, &format, &channels);
+    audio->deviceChannels_ = std::max(1, channels);
+    audio->limiter_ =
+        audio::Limiter({.channels = audio->deviceChannels_, .rate = rate > 0 ? rate : 44100});
+    Mix_SetPostMix(&SdlAudio::postMix, audio.get());
     audio->startMaking();
     return audio;
 }
@@ -59,6 +80,7 @@ SdlAudio::~SdlAudio() {
         making_->stop = true;  // the clip under way is finished, the rest are not begun
     }
     if (maker_.joinable()) maker_.join();
+    Mix_SetPostMix(nullptr, nullptr);
     Mix_HaltChannel(-1);
     for (auto& [name, c] : chunks_) Mix_FreeChunk(c.chunk);
     Mix_CloseAudio();
@@ -207,11 +229,35 @@ void SdlAudio::play(SourceKey source, const std::string&, const std::string& cli
         return;
     }
     if (!c) return;
-    int ch = Mix_PlayChannel(-1, c, loop ? -1 : 0);
+    const int ch = start(c, clip, loop, volume, muted);
     if (ch < 0) return;  // every channel busy: the sound is dropped
-    Mix_Volume(ch, mixVolume(volume, muted));
     channelOwner_[size_t(ch)] = source.value;
     s.channel = ch;
+}
+
+int SdlAudio::start(Mix_Chunk* c, const std::string& clip, bool loop, float volume, bool muted) {
+    const int ch = Mix_PlayChannel(-1, c, loop ? -1 : 0);
+    if (ch < 0) return ch;
+    channelLevel_[size_t(ch)] = {volume, isMusic(clip), muted};
+    applyVolume(ch);
+    return ch;
+}
+
+void SdlAudio::applyVolume(int ch) {
+    const ChannelLevel& l = channelLevel_[size_t(ch)];
+    Mix_Volume(ch, mixVolume(l.volume * (l.music ? musicLevel_ : effectsLevel_), l.muted));
+}
+
+void SdlAudio::setLevels(float music, float effects) {
+    musicLevel_ = std::clamp(music, 0.0f, 1.0f);
+    effectsLevel_ = std::clamp(effects, 0.0f, 1.0f);
+    for (int ch = 0; ch < kChannels; ++ch) applyVolume(ch);
+}
+
+void SdlAudio::postMix(void* self, uint8_t* stream, int bytes) {
+    auto* audio = static_cast<SdlAudio*>(self);
+    const size_t frames = size_t(bytes) / (sizeof(int16_t) * size_t(audio->deviceChannels_));
+    audio->limiter_.process(reinterpret_cast<int16_t*>(stream), frames, kMakeUp);
 }
 
 void SdlAudio::playOneShot(SourceKey, const std::string&, const std::string& clip, float volume,
@@ -219,9 +265,8 @@ void SdlAudio::playOneShot(SourceKey, const std::string&, const std::string& cli
     if (muted) return;  // a muted one-shot is silence: no channel spent on it
     Mix_Chunk* c = chunk(clip);
     if (!c) return;
-    int ch = Mix_PlayChannel(-1, c, 0);
+    const int ch = start(c, clip, false, volume, false);
     if (ch < 0) return;
-    Mix_Volume(ch, mixVolume(volume, false));
     channelOwner_[size_t(ch)] = 0;
 }
 
@@ -241,8 +286,10 @@ void SdlAudio::setMuted(SourceKey source, bool muted) {
     Source& s = sources_[source.value];
     s.muted = muted;
     if (auto p = pending_.find(source.value); p != pending_.end()) p->second.muted = muted;
-    if (s.channel >= 0 && channelOwner_[size_t(s.channel)] == source.value)
-        Mix_Volume(s.channel, mixVolume(s.volume, muted));
+    if (s.channel >= 0 && channelOwner_[size_t(s.channel)] == source.value) {
+        channelLevel_[size_t(s.channel)].muted = muted;
+        applyVolume(s.channel);
+    }
 }
 
 bool SdlAudio::isPlaying(SourceKey source) const {

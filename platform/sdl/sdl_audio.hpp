@@ -6,6 +6,9 @@
 // A source's play() takes a channel of its own (replacing what the source played there);
 // one-shots go on any free channel; a looping clip (the music) loops on its source's channel.
 // Muting a source sets its channel's volume to 0 and it plays on, silently.
+// Mixing: every channel plays at a quarter of its volume (times the music's or the effects'
+// setting), so that SDL_mixer's sum of many clips has room and does not clip; the sum is then
+// brought back up and through a look-ahead limiter that keeps it under -1 dBFS.
 #include <map>
 #include <memory>
 #include <optional>
@@ -14,6 +17,7 @@
 #include <vector>
 
 #include "platform/audio/audio_backend.hpp"
+#include "platform/audio/limiter.hpp"
 
 struct Mix_Chunk;
 
@@ -35,6 +39,7 @@ class SdlAudio final : public AudioBackend {
     void stop(SourceKey source) override;
     void setMuted(SourceKey source, bool muted) override;
     bool isPlaying(SourceKey source) const override;
+    void setLevels(float music, float effects) override;
 
     // Application pause: everything holds, and goes on where it was. While pausing, `keep`'s
     // sound plays on (a video over the game).
@@ -58,6 +63,12 @@ class SdlAudio final : public AudioBackend {
         bool muted = false;
         float volume = 1;
     };
+    // What a channel plays at: the clip's own volume and its setting.
+    struct ChannelLevel {
+        float volume = 1;
+        bool music = false;
+        bool muted = false;
+    };
     struct Making;
     struct PendingLoop {
         std::string clip;
@@ -68,6 +79,10 @@ class SdlAudio final : public AudioBackend {
     Mix_Chunk* chunk(const std::string& clip, bool wait = true);
     void adopt(size_t index);  // a made clip becomes a chunk
     void startMaking();
+    // Starts the clip on a free channel at its volume; the channel, or -1.
+    int start(Mix_Chunk* chunk, const std::string& clip, bool loop, float volume, bool muted);
+    void applyVolume(int channel);
+    static void postMix(void* self, uint8_t* stream, int bytes);
 
     std::shared_ptr<Making> making_;  // shared with the thread that makes the clips
     std::thread maker_;
@@ -75,6 +90,10 @@ class SdlAudio final : public AudioBackend {
     std::map<std::string, Chunk> chunks_;
     std::map<uint64_t, Source> sources_;
     std::vector<uint64_t> channelOwner_;  // the source whose play() holds the channel, or 0
+    std::vector<ChannelLevel> channelLevel_;
+    float musicLevel_ = 1, effectsLevel_ = 1;
+    audio::Limiter limiter_;  // used on the mixer's thread only
+    int deviceChannels_ = 2;
     std::vector<std::string> reported_;
 };
 

@@ -1,22 +1,21 @@
 #pragma once
-// Drawing in canvas units (the 1080 x 1920 picture, origin at its centre, y up) straight through
-// the renderer, for the screens the front end puts over the game.
+// Drawing in canvas units (the 1080 x 1920 picture, origin at its centre, y up) through the
+// frame's painter, for the screens the front end puts over the game.
 #include <string>
 
 #include "platform/core/math.hpp"
+#include "platform/raster/painter.hpp"
 #include "platform/render/view_mapping.hpp"
-
-struct SDL_Renderer;
 
 namespace gf::sdl {
 
-class FrameDrawer;
+class ScreenDrawer;
 
 enum class Align { Left, Center, Right };
 
 class ServicePainter {
   public:
-    explicit ServicePainter(FrameDrawer& drawer);
+    explicit ServicePainter(ScreenDrawer& drawer);
 
     // The whole window, bars included.
     void fillScreen(Color c);
@@ -30,8 +29,8 @@ class ServicePainter {
     float scale() const { return map_.pixelsPerCanvasUnit(); }
 
   private:
-    FrameDrawer& drawer_;
-    SDL_Renderer* r_;
+    ScreenDrawer& drawer_;
+    raster::Painter& paint_;
     ViewMapping map_;
 };
 

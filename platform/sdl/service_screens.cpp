@@ -119,7 +119,7 @@ void ServiceScreens::update(double realSeconds) {
     if (!showing) video_->deliver();
 }
 
-void ServiceScreens::draw(FrameDrawer& drawer) {
+void ServiceScreens::draw(ScreenDrawer& drawer) {
     if (video_ && video_->showing())
         drawVideo(drawer);
     else if (board_ && board_->screenOpen())

@@ -17,7 +17,7 @@ union SDL_Event;
 
 namespace gf::sdl {
 
-class FrameDrawer;
+class ScreenDrawer;
 
 // The global board as the leaderboard panel's "Global" tab shows it (the front end fills it from
 // the score server's client).
@@ -56,7 +56,7 @@ class ServiceScreens {
     // gives the video's answer once the overlay is gone.
     void update(double realSeconds);
     // Over the drawn frame, before it is shown.
-    void draw(FrameDrawer& drawer);
+    void draw(ScreenDrawer& drawer);
 
     // The video's own sound source, apart from every object's (those pack an object id).
     static constexpr SourceKey kVideoSound{~uint64_t(0)};
@@ -73,9 +73,9 @@ class ServiceScreens {
     static constexpr Vec2 kTabSize{420, 90};
 
   private:
-    void drawVideo(FrameDrawer& drawer);
-    void drawBoard(FrameDrawer& drawer);
-    void drawGlobal(FrameDrawer& drawer, const GlobalBoardView& view);
+    void drawVideo(ScreenDrawer& drawer);
+    void drawBoard(ScreenDrawer& drawer);
+    void drawGlobal(ScreenDrawer& drawer, const GlobalBoardView& view);
 
     std::shared_ptr<OverlayVideo> video_;
     std::shared_ptr<SqliteLeaderboard> board_;

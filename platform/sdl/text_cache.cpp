@@ -15,7 +15,7 @@ constexpr size_t kMaxEntries = 512;
 constexpr int kMaxPixelSize = 512;
 }  // namespace
 
-TextCache::TextCache(SDL_Renderer* renderer) : renderer_(renderer) {
+TextCache::TextCache() {
     ttfReady_ = TTF_Init() == 0;
     if (!ttfReady_)
         std::fprintf(stderr, "text: SDL_ttf did not start (%s); labels stay blank.\n",
@@ -23,7 +23,6 @@ TextCache::TextCache(SDL_Renderer* renderer) : renderer_(renderer) {
 }
 
 TextCache::~TextCache() {
-    for (auto& [key, e] : entries_) SDL_DestroyTexture(e.tex.texture);
     for (auto& [key, f] : fonts_)
         if (f) TTF_CloseFont(f);
     if (ttfReady_) TTF_Quit();
@@ -49,7 +48,7 @@ TTF_Font* TextCache::font(int pixelSize, bool bold) {
     return f;
 }
 
-DrawTexture TextCache::get(const std::string& text, int pixelSize, bool bold) {
+raster::DrawImage TextCache::text(const std::string& text, int pixelSize, bool bold) {
     if (text.empty() || !ttfReady_ || pixelSize <= 0) return {};
     pixelSize = std::min(pixelSize, kMaxPixelSize);
     auto key = std::make_tuple(text, pixelSize, bold);
@@ -62,16 +61,15 @@ DrawTexture TextCache::get(const std::string& text, int pixelSize, bool bold) {
     SDL_Surface* s =
         TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), SDL_Color{255, 255, 255, 255}, 0);
     if (!s) return {};
-    auto px = std::make_shared<Pixels>();
+    auto px = std::make_shared<raster::Pixels>();
     px->w = s->w;
     px->h = s->h;
     px->argb.resize(size_t(s->w) * size_t(s->h));
     SDL_ConvertPixels(s->w, s->h, s->format->format, s->pixels, s->pitch, SDL_PIXELFORMAT_ARGB8888,
                       px->argb.data(), s->w * 4);
     SDL_FreeSurface(s);
-    SDL_Texture* t = makeTexture(renderer_, *px, false);
-    if (!t) return {};
-    DrawTexture tex{t, px->w, px->h, nextId_++, false, px, {0, 0, px->w, px->h}};
+    const int w = px->w, h = px->h;
+    raster::DrawImage tex{w, h, nextId_++, false, std::move(px), {0, 0, w, h}};
     entries_[key] = {tex, frame_};
     return tex;
 }
@@ -81,7 +79,6 @@ void TextCache::endFrame() {
     // small by also dropping the oldest entries when it grows past its cap.
     for (auto it = entries_.begin(); it != entries_.end();) {
         if (frame_ - it->second.lastUsed > kKeepFrames) {
-            SDL_DestroyTexture(it->second.tex.texture);
             it = entries_.erase(it);
         } else {
             ++it;
@@ -94,7 +91,6 @@ void TextCache::endFrame() {
                   [](auto a, auto b) { return a->second.lastUsed < b->second.lastUsed; });
         for (size_t i = 0; i < byAge.size() - kMaxEntries; ++i) {
             if (byAge[i]->second.lastUsed == frame_) break;
-            SDL_DestroyTexture(byAge[i]->second.tex.texture);
             entries_.erase(byAge[i]);
         }
     }

@@ -1,40 +1,37 @@
 #pragma once
-// Text drawn with DejaVu Sans into white textures (tinted when drawn), kept by string, pixel
+// Text drawn with DejaVu Sans into white pictures (tinted when drawn), kept by string, pixel
 // size and weight; entries unused for a while are let go at the end of a frame.
 #include <cstdint>
 #include <map>
 #include <string>
 #include <tuple>
-#include "platform/sdl/font_files.hpp"
-
-#include "platform/sdl/draw_texture.hpp"
+#include "platform/raster/painter.hpp"
 #include "platform/sdl/font_files.hpp"
 
 typedef struct _TTF_Font TTF_Font;
 
 namespace gf::sdl {
 
-class TextCache {
+class TextCache final : public raster::TextSource {
   public:
-    explicit TextCache(SDL_Renderer* renderer);
-    ~TextCache();
+    TextCache();
+    ~TextCache() override;
     TextCache(const TextCache&) = delete;
     TextCache& operator=(const TextCache&) = delete;
 
-    // The text at `pixelSize` (em height in pixels); an empty texture for empty text or when the
-    // font cannot be opened (reported once). Lines break at '\n'.
-    DrawTexture get(const std::string& text, int pixelSize, bool bold);
-    void endFrame();
-    size_t size() const { return entries_.size(); }
+    // The text at `pixelSize` (em height in pixels); no image for empty text or when the font
+    // cannot be opened (reported once). Lines break at '\n'.
+    raster::DrawImage text(const std::string& text, int pixelSize, bool bold) override;
+    void endFrame() override;
+    size_t size() const override { return entries_.size(); }
 
   private:
     struct Entry {
-        DrawTexture tex;
+        raster::DrawImage tex;
         uint64_t lastUsed = 0;
     };
     TTF_Font* font(int pixelSize, bool bold);
 
-    SDL_Renderer* renderer_;
     bool ttfReady_ = false;
     bool reportedFont_ = false;
     bool fontsFound_ = false;

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <string>
 
-#include "platform/sdl/frame_drawer.hpp"
+#include "platform/sdl/screen_drawer.hpp"
 #include "platform/sdl/service_painter.hpp"
 #include "platform/sdl/service_screens.hpp"
 
@@ -19,6 +19,11 @@ constexpr float kFallTime = 0.9f;    // s from the top to the glass
 constexpr Vec2 kGlassAt{0, -430};
 constexpr Vec2 kGlassSize{440, 520};
 constexpr Vec2 kMouth{0, -230};
+// Everything of the clip stays under the band of the countdown and the close control (its
+// bottom at 770): the title's letters reach 720 at the most, the balls appear at 720 and below.
+constexpr Vec2 kTitleAt{0, 640};
+constexpr float kTitleSize = 140;
+constexpr float kBallsFrom = 684;  // a ball's centre, 36 under the band's edge less its radius
 
 constexpr Color kBallColours[] = {Color::rgba8(255, 92, 92), Color::rgba8(255, 190, 60),
                                   Color::rgba8(90, 220, 120), Color::rgba8(80, 170, 255),
@@ -31,7 +36,7 @@ float easeOut(float f) {
 
 }  // namespace
 
-void ServiceScreens::drawVideo(FrameDrawer& drawer) {
+void ServiceScreens::drawVideo(ScreenDrawer& drawer) {
     ServicePainter p(drawer);
     const float t = float(video_->elapsed());
     const float length = float(video_->length());
@@ -41,10 +46,11 @@ void ServiceScreens::drawVideo(FrameDrawer& drawer) {
         return;
     }
 
-    // The title drops in and settles with a small bounce.
-    float drop = easeOut(t / 0.6f);
-    float bounce = t < 1.2f ? std::sin(t * 12) * 30 * std::max(0.0f, 1.2f - t) : 0;
-    p.text("GLASSFALL", {0, 1300 - 650 * drop + bounce}, 140, look::kText, true);
+    // The title grows in where it stays and settles with a small swell, under the band of the
+    // countdown and the close control: nothing passes over those.
+    const float grow = easeOut(t / 0.45f);
+    const float swell = t < 1.2f ? std::sin(t * 12) * 0.06f * std::max(0.0f, 1.2f - t) : 0;
+    p.text("GLASSFALL", kTitleAt, kTitleSize * (0.6f + 0.4f * grow + swell), {1, 1, 1, grow}, true);
 
     // Stars turn and pulse around the glass.
     for (int i = 0; i < 6; ++i) {
@@ -65,8 +71,11 @@ void ServiceScreens::drawVideo(FrameDrawer& drawer) {
             continue;
         }
         float fromX = float((i * 337) % 900) - 450;
-        Vec2 at{fromX + (kMouth.x - fromX) * f, 1000 + (kMouth.y - 1000) * f * f};
-        p.sprite("circle", at, {72, 72}, kBallColours[i % 5]);
+        Vec2 at{fromX + (kMouth.x - fromX) * f, kBallsFrom + (kMouth.y - kBallsFrom) * f * f};
+        // Each ball fades in over the first stretch of its fall rather than popping up.
+        Color c = kBallColours[i % 5];
+        c.a = std::clamp(f / 0.08f, 0.0f, 1.0f);
+        p.sprite("circle", at, {72, 72}, c);
     }
     Color glass = kBallColours[(caught / 8) % 5];
     float fill = float(caught) / float(kBalls);

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/art/app_icon.hpp"
 #include "platform/sdl/quiet_stderr.hpp"
 
 namespace gf::sdl {
@@ -30,6 +31,23 @@ bool initVideo() {
     return true;
 }
 
+// The task bar's and the window switcher's picture: the desktop icon, drawn at 64 pixels.
+void setIcon(SDL_Window* window) {
+    const art::Image icon = art::drawAppIcon(64);
+    SDL_Surface* s =
+        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(icon.rgba.data()), icon.w, icon.h,
+                                           32, icon.w * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!s) return;
+    SDL_SetWindowIcon(window, s);  // SDL keeps its own copy
+    SDL_FreeSurface(s);
+}
+
+// What to run where there is no display.
+constexpr const char* kWithoutDisplay =
+    "; the game needs a desktop to open its window on. With no display, "
+    "'glassfall --headless --autoplay' lets the bot play and sums its game up, and "
+    "'glassfall --headless --scenario FILE' checks a scenario (see --help).\n";
+
 }  // namespace
 
 std::unique_ptr<Window> Window::open(const WindowOptions& o) {
@@ -47,10 +65,8 @@ std::unique_ptr<Window> Window::open(const WindowOptions& o) {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
 
     if (!initVideo()) {
-        std::fprintf(stderr,
-                     "glassfall: no display to open a window on (%s); run 'glassfall --headless' "
-                     "to play without one.\n",
-                     SDL_GetError());
+        std::fprintf(stderr, "glassfall: no display to open a window on (%s)%s", SDL_GetError(),
+                     kWithoutDisplay);
         return nullptr;
     }
     std::unique_ptr<Window> w(new Window());
@@ -60,14 +76,13 @@ std::unique_ptr<Window> Window::open(const WindowOptions& o) {
     w->window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                   o.width, o.height, flags);
     if (!w->window_) {
-        std::fprintf(stderr,
-                     "glassfall: cannot open a window (%s); run 'glassfall --headless' to play "
-                     "without one.\n",
-                     SDL_GetError());
+        std::fprintf(stderr, "glassfall: cannot open a window (%s)%s", SDL_GetError(),
+                     kWithoutDisplay);
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return nullptr;
     }
     SDL_SetWindowMinimumSize(w->window_, 180, 320);
+    setIcon(w->window_);
     w->windowedX_ = w->windowedY_ = int(SDL_WINDOWPOS_CENTERED);
     w->windowedW_ = o.width;
     w->windowedH_ = o.height;

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/core/math.hpp"
-#include "platform/sdl/frame_drawer.hpp"
+#include "platform/sdl/screen_drawer.hpp"
 
 struct SDL_Window;
 struct SDL_Renderer;

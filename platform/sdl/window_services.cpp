@@ -10,6 +10,10 @@ WindowServices WindowServices::install(World& world, const WindowServiceOptions&
     WindowServices s;
     s.video = std::make_shared<OverlayVideo>(world.log(), options.video);
     s.board = std::make_shared<SqliteLeaderboard>(world.log(), options.dataDir);
+    if (options.dataDirTold) {
+        s.board->folderTold();
+        report = [](std::string_view) {};
+    }
     s.events = std::make_shared<EventsFile>(world.log(), options.dataDir, std::move(report));
     s.network = std::make_shared<ScriptedNetwork>();
     s.network->online = !options.offline;

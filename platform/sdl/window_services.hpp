@@ -16,6 +16,9 @@ namespace gf::sdl {
 
 struct WindowServiceOptions {
     std::filesystem::path dataDir;
+    // The player was told already that the data folder cannot be used: the leaderboard and the
+    // events file, which live there, do not say it again.
+    bool dataDirTold = false;
     VideoSettings video;
     bool offline = false;  // the device reports no internet
 };

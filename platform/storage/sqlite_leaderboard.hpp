@@ -50,6 +50,9 @@ class SqliteLeaderboard final : public LeaderboardService {
 
     // The leaderboard screen, for the front end.
     bool screenOpen() const { return screenOpen_; }
+    // The player knows the data folder cannot be used: a store that cannot be opened there is
+    // not reported again.
+    void folderTold() { reported_ = true; }
     void closeScreen() { screenOpen_ = false; }
     const BoardView& screen() const { return screen_; }
 

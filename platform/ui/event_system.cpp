@@ -163,6 +163,31 @@ Button* findControl(World& world, std::string_view method, std::optional<int> ar
     return best;
 }
 
+std::vector<Button*> controlsBoundTo(World& world, std::string_view method,
+                                     std::optional<int> arg) {
+    std::vector<Canvas*> canvases;
+    std::vector<std::pair<std::vector<int>, Button*>> keyed;
+    std::vector<int> key;
+    for (Button* b : world.all<Button>()) {
+        bool bound = false;
+        for (auto& binding : b->onClick)
+            if (binding.method == method && (!arg || binding.arg == arg)) {
+                bound = true;
+                break;
+            }
+        if (!bound) continue;
+        if (canvases.empty()) canvases = canvasesInOrder(world);
+        if (drawKey(*b, canvases, key)) keyed.emplace_back(key, b);
+    }
+    // Topmost first; of equal keys the first in the world's list, as findControl keeps it.
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const auto& x, const auto& y) { return x.first > y.first; });
+    std::vector<Button*> out;
+    out.reserve(keyed.size());
+    for (auto& [k, b] : keyed) out.push_back(b);
+    return out;
+}
+
 void EventSystem::update() {
     const InputState& in = world().input();
     if (in.touches.empty()) {

@@ -33,6 +33,12 @@ Button* controlAt(World& world, Vec2 canvasPoint);
 // given), or nullptr.
 Button* findControl(World& world, std::string_view method, std::optional<int> arg = std::nullopt);
 
+// Every control bound to the operation (and to the argument, when one is given) that has a
+// canvas above it, topmost first, shown or not: the first of them that is shown and pressable is
+// findControl's answer. Holds while the tree keeps its shape (World::structureVersion).
+std::vector<Button*> controlsBoundTo(World& world, std::string_view method,
+                                     std::optional<int> arg = std::nullopt);
+
 class EventSystem : public Behaviour {
     GF_COMPONENT(EventSystem)
   public:

@@ -17,9 +17,9 @@ namespace {
 
 using nlohmann::json;
 
-// Runs the bot; answers the scores it queued for the board, in order.
-std::vector<int64_t> botPlays(const std::filesystem::path& gameDir, const std::string& url,
-                              int games, double minutes, uint64_t seed) {
+// Runs the bot once; answers the scores it queued for the board, in order.
+std::vector<int64_t> botRun(const std::filesystem::path& gameDir, const std::string& url, int games,
+                            double minutes, uint64_t seed) {
     const auto out = gameDir.parent_path() / (gameDir.filename().string() + ".out");
     const std::string cmd = test::executables().game.string() +
                             " --headless --autoplay --debug-log --seed " + std::to_string(seed) +
@@ -37,11 +37,24 @@ std::vector<int64_t> botPlays(const std::filesystem::path& gameDir, const std::s
     return queued;
 }
 
+// Runs the bot, a short run a seed, until it has ended (and so queued) at least `want` games:
+// how long the bot keeps a ball up changes with the game, so no one seed is sure to end a game.
+// Each run quits and starts again on the same data folder, as a player does.
+std::vector<int64_t> botPlays(const std::filesystem::path& gameDir, const std::string& url,
+                              size_t want) {
+    std::vector<int64_t> queued;
+    for (uint64_t seed = 1; seed <= 60 && queued.size() < want; ++seed) {
+        auto more = botRun(gameDir, url, 5, 3, seed);
+        queued.insert(queued.end(), more.begin(), more.end());
+    }
+    return queued;
+}
+
 TEST(GameClient, TheBotsGamesReachTheBoardVerifiedWithTheScoresTheGameShowed) {
     const auto dir = test::freshFolder("e2e");
     test::ServerProcess server(dir / "server", "", {"--workers", "2"});
     const std::string url = "http://127.0.0.1:" + std::to_string(server.port());
-    std::vector<int64_t> queued = botPlays(dir / "game", url, 3, 12, 4);
+    std::vector<int64_t> queued = botPlays(dir / "game", url, 1);
     ASSERT_GE(queued.size(), 1u);
     test::Client c(server.port());
     json counts;
@@ -67,12 +80,12 @@ TEST(GameClient, GamesPlayedWhileTheServerIsDownAreSentInOrderOnceItIsBack) {
         deadPort = gone.port();
     }
     std::vector<int64_t> queued =
-        botPlays(dir / "game", "http://127.0.0.1:" + std::to_string(deadPort), 3, 12, 4);
+        botPlays(dir / "game", "http://127.0.0.1:" + std::to_string(deadPort), 2);
     ASSERT_GE(queued.size(), 2u);
 
     test::ServerProcess server(dir / "server", "", {"--workers", "1"});
     // A short run of the game finds the server and sends what waited.
-    botPlays(dir / "game", "http://127.0.0.1:" + std::to_string(server.port()), 1, 0.05, 5);
+    botRun(dir / "game", "http://127.0.0.1:" + std::to_string(server.port()), 1, 0.05, 5);
     test::Client c(server.port());
     ASSERT_TRUE(test::eventually(
         [&] {

@@ -6,6 +6,8 @@
 #include <string>
 
 #include "game/fitting/capture_screen_shot.hpp"
+#include "game/flow/game_manager.hpp"
+#include "game/scene/install_game.hpp"
 #include "platform/headless/headless_runtime.hpp"
 #include "platform/render/camera.hpp"
 #include "platform/render/sprite_renderer.hpp"
@@ -116,3 +118,40 @@ TEST(ScreenshotKey, HeldSavesOneAFrameAndALaterRunWritesOver) {
 }
 
 }  // namespace
+
+// The camera fitter's viewport is what the picture is drawn into: on a 1080 x 2340 phone the
+// scene "main" in play drawn with the fitter's viewport and drawn again, in the same frame, with
+// the viewport set wrongly to the whole screen are different pictures. (When the renderer
+// letterboxed the picture inside any viewport, the two were the same to the pixel, and a wrong
+// viewport could never show.)
+TEST(FittingFrame, AWrongViewportOnATallPhoneMovesThePicture) {
+    gf::HeadlessRuntime rt;
+    rt.world().setScreenSize({1080, 2340});
+    glassfall::installGame(rt.world(), {});
+    ASSERT_TRUE(rt.world().loadSceneNow("main"));
+    for (int i = 0; i < 3; ++i) rt.frame();
+    // In play: the field, the wave and the ball are drawn by the camera.
+    ASSERT_TRUE(glassfall::Game_manager::instance);
+    glassfall::Game_manager::instance->Start_game();
+    for (int i = 0; i < 120; ++i) rt.frame();
+    gf::Camera* camera = nullptr;
+    for (gf::Camera* c : rt.world().all<gf::Camera>()) camera = c;
+    ASSERT_NE(camera, nullptr);
+    EXPECT_NEAR(camera->viewport.y, 0.0897436f, 1e-4f);
+    EXPECT_NEAR(camera->viewport.h, 0.8205128f, 1e-4f);
+
+    auto fitted = gf::sdl::OffscreenFrame::create(1080, 2340);
+    auto wrong = gf::sdl::OffscreenFrame::create(1080, 2340);
+    ASSERT_TRUE(fitted && wrong);
+    fitted->draw(rt.world());
+    camera->viewport = {0, 0, 1, 1};
+    wrong->draw(rt.world());
+
+    long differ = 0;
+    for (int y = 0; y < 2340; y += 3)
+        for (int x = 0; x < 1080; x += 3)
+            if (!near(fitted->pixel(x, y), wrong->pixel(x, y))) ++differ;
+    const long sampled = long(2340 / 3) * (1080 / 3);
+    // The whole picture grows by 2340 / 1920 about the middle: most of the frame changes.
+    EXPECT_GT(differ, sampled / 4) << differ << " of " << sampled << " sampled pixels differ";
+}

@@ -14,11 +14,11 @@
 #include "platform/render/sprite_renderer.hpp"
 #include "platform/render/trail_recorder.hpp"
 #include "platform/render/trail_renderer.hpp"
-#include "platform/sdl/demo_scene.hpp"
 #include "platform/sdl/screenshots.hpp"
 #include "platform/ui/canvas.hpp"
 #include "platform/ui/image.hpp"
 #include "platform/ui/text_label.hpp"
+#include "tests/support/demo_scene.hpp"
 
 namespace {
 
@@ -274,9 +274,9 @@ TEST(OffscreenScreenshots, WriteAJpegOfTheFrameSizeWithNoDisplay) {
     const std::filesystem::path dir = std::filesystem::path(GF_TEST_TMP) / "screenshots";
     std::filesystem::remove_all(dir);
     World world;
-    gf::sdl::registerDemoScene(world);
+    gf::test::registerDemoScene(world);
     world.setScreenSize({1080, 1920});
-    ASSERT_TRUE(world.loadSceneNow(gf::sdl::kDemoScene));
+    ASSERT_TRUE(world.loadSceneNow(gf::test::kDemoScene));
     for (int i = 0; i < 30; ++i) world.step();
     for (auto [w, h] : {std::pair{540, 960}, std::pair{1080, 1920}}) {
         auto shots = gf::sdl::makeOffscreenScreenshots(world, w, h, dir);

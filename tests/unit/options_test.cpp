@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/options.hpp"
+#include "platform/storage/data_dir.hpp"
 
 namespace {
 
@@ -64,9 +65,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadFlag{{"--screen", " 1080x1920"}, "--screen"}));
 
 TEST(Options, GoodFlagsFillTheOptionsAndHelpStopsWithZero) {
-    Parsed p =
-        parse({"--headless", "--seed", "42", "--ads", "none", "--offline", "--data-dir", "/tmp/x",
-               "--autoplay", "--minutes", "2.5", "--games", "20", "--video-ready-after", "0"});
+    Parsed p = parse({"--headless", "--seed", "42", "--ads", "none", "--offline", "--data-dir",
+                      "/tmp/x", "--autoplay", "--idle", "--minutes", "2.5", "--games", "20",
+                      "--video-ready-after", "0"});
     EXPECT_FALSE(p.status.has_value()) << p.err;
     EXPECT_TRUE(p.options.headless);
     EXPECT_EQ(p.options.seed, 42u);
@@ -74,6 +75,7 @@ TEST(Options, GoodFlagsFillTheOptionsAndHelpStopsWithZero) {
     EXPECT_TRUE(p.options.offline);
     EXPECT_EQ(p.options.dataDir, "/tmp/x");
     EXPECT_TRUE(p.options.autoplay);
+    EXPECT_TRUE(p.options.idle);
     EXPECT_DOUBLE_EQ(p.options.minutes, 2.5);
     EXPECT_EQ(p.options.games, 20);
     EXPECT_DOUBLE_EQ(p.options.videoReadyAfter, 0);
@@ -89,4 +91,18 @@ TEST(Options, GoodFlagsFillTheOptionsAndHelpStopsWithZero) {
     ASSERT_TRUE(help.status.has_value());
     EXPECT_EQ(*help.status, 0);
     EXPECT_NE(help.out.find("docs/scenarios.md"), std::string::npos) << "help points to the docs";
+}
+
+// What a newcomer asks the executable first: its version, its keys and where it keeps progress.
+TEST(Options, VersionAndHelpTellTheKeysAndTheDataFolder) {
+    Parsed version = parse({"--version"});
+    ASSERT_TRUE(version.status.has_value());
+    EXPECT_EQ(*version.status, 0);
+    EXPECT_EQ(version.out, "glassfall " GF_VERSION "\n");
+    Parsed help = parse({"--help"});
+    ASSERT_TRUE(help.status.has_value());
+    for (const char* text : {"--version", "mouse", "Escape", "F11", "F3", "  C ", "Data folder",
+                             "glassfall", "--headless --autoplay", "--headless --scenario"})
+        EXPECT_NE(help.out.find(text), std::string::npos) << text << " missing from\n" << help.out;
+    EXPECT_NE(help.out.find(gf::defaultDataDir().string()), std::string::npos) << help.out;
 }

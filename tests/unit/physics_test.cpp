@@ -179,6 +179,139 @@ INSTANTIATE_TEST_SUITE_P(
                                  Kind::Kinematic, true, false, Expect::Trigger}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// ------------------------------------------------------------------ overlap lists kept up to date
+
+// Our overlap test keeps its lists of kinematic colliders and still triggers between steps and
+// changes them only for the collider that changed. Each case sets a still scene up, lets it
+// settle, makes one change, and counts the trigger entries the probe then gets: a pair that
+// starts to overlap through the change enters once, pairs that go on overlapping never again.
+struct RelistCase {
+    const char* name;
+    std::function<Obj(PhysicsTest&)> setUp;  // answers the probe
+    std::function<void(PhysicsTest&, Obj probe)> change;
+    size_t entries;  // the probe's trigger entries after the change
+};
+
+class OverlapLists : public PhysicsTest, public ::testing::WithParamInterface<RelistCase> {};
+
+TEST_P(OverlapLists, FollowTheColliderThatChanged) {
+    const RelistCase& c = GetParam();
+    physics(world).setGravity({0, 0});
+    Obj probe = c.setUp(*this);
+    steps(3);
+    rec(probe).triggers.clear();
+    c.change(*this, probe);
+    steps(3);
+    EXPECT_EQ(rec(probe).triggers.size(), c.entries);
+    EXPECT_EQ(errors(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, OverlapLists,
+    ::testing::Values(
+        RelistCase{"ATriggerMadeOverAStillKinematicBall",
+                   [](PhysicsTest& t) {
+                       return t.make("ball", Kind::Kinematic, {0, 0}, false);
+                   },
+                   [](PhysicsTest& t, Obj) {
+                       t.make("zone", Kind::Static, {0.1f, 0}, true);
+                   },
+                   1},
+        RelistCase{"ASecondTriggerBesideTheOneItSitsIn",
+                   [](PhysicsTest& t) {
+                       t.make("zone", Kind::None, {0, 0}, true);
+                       return t.make("ball", Kind::Kinematic, {0, 0}, false);
+                   },
+                   [](PhysicsTest& t, Obj) {
+                       t.make("zone2", Kind::None, {0.2f, 0}, true);
+                   },
+                   1},
+        RelistCase{"ATriggerMadeFarAwayIsNoEntry",
+                   [](PhysicsTest& t) {
+                       t.make("zone", Kind::None, {0, 0}, true);
+                       return t.make("ball", Kind::Kinematic, {0, 0}, false);
+                   },
+                   [](PhysicsTest& t, Obj) {
+                       t.make("far", Kind::None, {6, 0}, true);
+                   },
+                   0},
+        RelistCase{"TheTriggerItSitsInMadeAgainInItsPlace",
+                   [](PhysicsTest& t) {
+                       t.make("zone", Kind::None, {0, 0}, true);
+                       return t.make("ball", Kind::Kinematic, {0, 0}, false);
+                   },
+                   [](PhysicsTest& t, Obj) {
+                       t.world.find("zone").destroy();
+                       t.world.step();
+                       t.make("zone", Kind::None, {0, 0}, true);
+                   },
+                   1},
+        RelistCase{"ItsOwnColliderGrownIntoATrigger",
+                   [](PhysicsTest& t) {
+                       t.make("zone", Kind::None, {1, 0}, true);
+                       return t.make("ball", Kind::Kinematic, {0, 0}, false);
+                   },
+                   [](PhysicsTest&, Obj ball) { ball.get<CircleCollider2D>()->radius = 0.8f; }, 1},
+        RelistCase{"ItsOwnColliderMadeATrigger",
+                   [](PhysicsTest& t) {
+                       t.make("block", Kind::Static, {0, 0}, false, false, true);
+                       return t.make("ball", Kind::Kinematic, {0, 0}, false);
+                   },
+                   [](PhysicsTest&, Obj ball) { ball.get<Collider2D>()->setTrigger(true); }, 1},
+        RelistCase{"ASolidMadeUnderAStillKinematicTrigger",
+                   [](PhysicsTest& t) {
+                       return t.make("sensor", Kind::Kinematic, {0, 0}, true);
+                   },
+                   [](PhysicsTest& t, Obj) {
+                       t.make("block", Kind::None, {0.2f, 0}, false);
+                   },
+                   1},
+        RelistCase{"AStaticTriggerBodySwitchedToKinematicOverABlock",
+                   [](PhysicsTest& t) {
+                       t.make("block", Kind::None, {0, 0}, false, false, true);
+                       return t.make("sensor", Kind::Static, {0, 0}, true);
+                   },
+                   [](PhysicsTest&, Obj sensor) {
+                       PhysicsTest::body(sensor).setBodyType(BodyType::Kinematic);
+                   },
+                   1},
+        RelistCase{"ABallSwitchedToStaticAndBackInATrigger",
+                   [](PhysicsTest& t) {
+                       t.make("zone", Kind::None, {0, 0}, true);
+                       return t.make("ball", Kind::Kinematic, {0, 0}, false);
+                   },
+                   [](PhysicsTest& t, Obj ball) {
+                       PhysicsTest::body(ball).setBodyType(BodyType::Static);
+                       t.steps(2);
+                       PhysicsTest::body(ball).setBodyType(BodyType::Kinematic);
+                   },
+                   1},
+        RelistCase{"ABallWhoseBodyIsTurnedOffInATrigger",
+                   [](PhysicsTest& t) {
+                       t.make("zone", Kind::Kinematic, {0, 0}, true);
+                       return t.make("ball", Kind::Kinematic, {0, 0}, false);
+                   },
+                   [](PhysicsTest&, Obj ball) {
+                       // Its collider goes to the scene body, a static solid in the kinematic
+                       // trigger: the same two colliders go on overlapping, no new entry.
+                       ball.get<Rigidbody2D>()->setEnabled(false);
+                   },
+                   0},
+        RelistCase{"OtherCollidersComingAndGoingLeaveItAlone",
+                   [](PhysicsTest& t) {
+                       t.make("zone", Kind::None, {0, 0}, true);
+                       return t.make("ball", Kind::Kinematic, {0, 0}, false);
+                   },
+                   [](PhysicsTest& t, Obj) {
+                       for (int i = 0; i < 40; ++i)
+                           t.make("other", Kind::Kinematic, {3 + 0.1f * float(i), 3}, i % 2 == 0);
+                       t.world.step();
+                       for (Obj o : t.world.findAllWithTag("Untagged"))
+                           if (o.name() == "other") o.destroy();
+                   },
+                   0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // ------------------------------------------------------------------ single behaviours
 
 TEST_F(PhysicsTest, BallBouncesOffFloorWithOneEntryOnEachSide) {
@@ -332,6 +465,146 @@ TEST_F(PhysicsTest, ColliderOfABodyUnderAParentFollowsTheParentsScale) {
     world.step();
     EXPECT_NEAR(extent().x, 2, 1e-3f);
     EXPECT_NEAR(extent().y, 0.25f, 1e-3f);
+    EXPECT_EQ(errors(), 0u);
+}
+
+// A collider with no body of its own under parents (a wall in its frame) is passed over while
+// nothing above it changes; each change below comes after it has sat still for some steps, and
+// its shape then lies where the transforms put it: moved, turned or scaled anywhere up the chain,
+// given a new parent (the old one destroyed after), or carried by a body added above it.
+TEST_F(PhysicsTest, ABodylessColliderUnderParentsFollowsEveryChangeAboveIt) {
+    Obj root = world.create("root");
+    Obj frame = world.create("frame", root);
+    Obj wall = world.create("wall", frame);
+    wall.setLocalPosition({1, 0, 0});
+    world.add<BoxCollider2D>(wall, Vec2{1, 0.5f});
+    Obj other = world.create("other");
+    other.setPosition({-3, 2, 0});
+    struct Change {
+        const char* what;
+        std::function<void()> act;
+    };
+    const Change changes[] = {
+        {"as built", [] {}},
+        {"root moved",
+         [&] {
+             root.setPosition({2, 1, 0});
+         }},
+        {"frame turned",
+         [&] {
+             frame.setLocalEuler({0, 0, 30});
+         }},
+        {"root scaled",
+         [&] {
+             root.setLocalScale({2, 2, 1});
+         }},
+        {"wall moved in its frame",
+         [&] {
+             wall.setLocalPosition({0, 1, 0});
+         }},
+        {"a new parent", [&] { world.setParent(wall, other, false); }},
+        {"the old parent gone", [&] { frame.destroy(); }},
+        {"the new parent moved",
+         [&] {
+             other.setPosition({-4, 0, 0});
+         }},
+        {"a body on the parent, moved",
+         [&] {
+             world.add<Rigidbody2D>(other, BodyType::Kinematic);
+             world.step();
+             other.setPosition({-4, 3, 0});
+         }},
+    };
+    for (const Change& c : changes) {
+        c.act();
+        steps(3);
+        const auto shapes = physics(world).debugShapes();
+        ASSERT_EQ(shapes.size(), 1u) << c.what;
+        Vec2 sum;
+        for (Vec2 p : shapes[0].points) sum = sum + p;
+        const Vec2 centre = sum * (1.0f / float(shapes[0].points.size()));
+        const Vec3 want = wall.get()->worldPosition();
+        EXPECT_NEAR(centre.x, want.x, 1e-4f) << c.what;
+        EXPECT_NEAR(centre.y, want.y, 1e-4f) << c.what;
+        // The box's long edge runs along the wall's world x axis, as long as it is scaled.
+        const Affine w = wall.get()->localToWorld();
+        const auto& pts = shapes[0].points;
+        Vec2 edge;
+        for (size_t i = 0; i < pts.size(); ++i) {
+            const Vec2 e = pts[(i + 1) % pts.size()] - pts[i];
+            if (e.length() > edge.length()) edge = e;
+        }
+        EXPECT_NEAR(edge.length(), std::hypot(w.a, w.b), 1e-4f) << c.what;
+        EXPECT_NEAR(edge.x * w.b - edge.y * w.a, 0, 1e-4f) << c.what;
+    }
+    EXPECT_EQ(errors(), 0u);
+}
+
+// A collider on an object under its body's object (a ring's piece) keeps its shape while the
+// body turns; each change between the two, or to the scale above, moves it where the transforms
+// put it.
+TEST_F(PhysicsTest, AColliderUnderItsBodysObjectFollowsEveryChangeBetweenThem) {
+    Obj holder = world.create("holder");
+    Obj ring = world.create("ring", holder);
+    auto& rb = world.add<Rigidbody2D>(ring, BodyType::Kinematic);
+    Obj arm = world.create("arm", ring);
+    Obj piece = world.create("piece", arm);
+    piece.setLocalPosition({1, 0, 0});
+    world.add<BoxCollider2D>(piece, Vec2{1, 0.5f});
+    struct Change {
+        const char* what;
+        std::function<void()> act;
+    };
+    const Change changes[] = {
+        {"as built", [] {}},
+        {"the arm moved",
+         [&] {
+             arm.setLocalPosition({0.5f, 0.5f, 0});
+         }},
+        {"the arm turned",
+         [&] {
+             arm.setLocalEuler({0, 0, 45});
+         }},
+        {"the piece scaled",
+         [&] {
+             piece.setLocalScale({2, 1, 1});
+         }},
+        {"the holder scaled",
+         [&] {
+             holder.setLocalScale({1.5f, 1.5f, 1});
+         }},
+        {"the piece straight under the ring", [&] { world.setParent(piece, ring, false); }},
+        {"the arm gone", [&] { arm.destroy(); }},
+        {"the ring moved",
+         [&] {
+             ring.setLocalPosition({0, -2, 0});
+         }},
+    };
+    float angle = 0;
+    for (const Change& c : changes) {
+        c.act();
+        for (int i = 0; i < 3; ++i) {
+            angle += 10;
+            rb.moveRotation(angle);
+            world.step();
+        }
+        const auto shapes = physics(world).debugShapes();
+        ASSERT_EQ(shapes.size(), 1u) << c.what;
+        const auto& pts = shapes[0].points;
+        Vec2 sum, edge;
+        for (size_t i = 0; i < pts.size(); ++i) {
+            sum = sum + pts[i];
+            const Vec2 e = pts[(i + 1) % pts.size()] - pts[i];
+            if (e.length() > edge.length()) edge = e;
+        }
+        const Vec2 centre = sum * (1.0f / float(pts.size()));
+        const Vec3 want = piece.get()->worldPosition();
+        EXPECT_NEAR(centre.x, want.x, 1e-4f) << c.what;
+        EXPECT_NEAR(centre.y, want.y, 1e-4f) << c.what;
+        const Affine w = piece.get()->localToWorld();
+        EXPECT_NEAR(edge.length(), std::hypot(w.a, w.b), 1e-4f) << c.what;
+        EXPECT_NEAR(edge.x * w.b - edge.y * w.a, 0, 1e-4f) << c.what;
+    }
     EXPECT_EQ(errors(), 0u);
 }
 

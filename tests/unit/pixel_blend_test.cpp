@@ -1,5 +1,5 @@
 // The software blend onto the target's pixels: SDL's "over" arithmetic, every alpha, clipping.
-#include "platform/sdl/pixel_blend.hpp"
+#include "platform/raster/pixel_blend.hpp"
 
 #include <gtest/gtest.h>
 
@@ -7,9 +7,9 @@
 
 namespace {
 
-using gf::sdl::IntRect;
-using gf::sdl::Pixels;
-using gf::sdl::PixelTarget;
+using gf::raster::IntRect;
+using gf::raster::Pixels;
+using gf::raster::PixelTarget;
 
 // SDL's blend, channel by channel, as the reference.
 uint32_t reference(uint32_t s, uint32_t d) {
@@ -34,7 +34,7 @@ TEST(PixelBlend, EveryAlphaMatchesTheReferenceWithinOneStep) {
         dst[i] = before[i] = 0xff000000u | (rng() & 0xffffff);
     }
     PixelTarget t{dst.data(), n, 1, n};
-    gf::sdl::blendOver(t, src, {0, 0, n, 1}, 0, 0, {0, 0, n, 1}, false);
+    gf::raster::blendOver(t, src, {0, 0, n, 1}, 0, 0, {0, 0, n, 1}, false);
     for (int i = 0; i < n; ++i) {
         uint32_t want = reference(src.argb[i], before[i]);
         for (int shift = 0; shift < 32; shift += 8) {
@@ -51,7 +51,7 @@ TEST(PixelBlend, ClipsToTheClipRectangleAndTheTarget) {
     std::vector<uint32_t> dst(6 * 6, 0xff000000u);
     PixelTarget t{dst.data(), 6, 6, 6};
     // Hanging over the top-left corner, clipped on the right at x 2.
-    gf::sdl::blendOver(t, src, {0, 0, 4, 4}, -1, -1, {0, 0, 2, 6}, true);
+    gf::raster::blendOver(t, src, {0, 0, 4, 4}, -1, -1, {0, 0, 2, 6}, true);
     for (int y = 0; y < 6; ++y)
         for (int x = 0; x < 6; ++x)
             EXPECT_EQ(dst[y * 6 + x], (x < 2 && y < 3) ? 0xffff0000u : 0xff000000u)
@@ -65,7 +65,7 @@ TEST(PixelBlend, PartOfTheSourceLandsAtItsPlace) {
     src.argb = {0xff0000ffu, 0xff00ff00u, 0xffff0000u};
     std::vector<uint32_t> dst(4, 0xff000000u);
     PixelTarget t{dst.data(), 4, 1, 4};
-    gf::sdl::blendOver(t, src, {1, 0, 2, 1}, 2, 0, {0, 0, 4, 1}, false);
+    gf::raster::blendOver(t, src, {1, 0, 2, 1}, 2, 0, {0, 0, 4, 1}, false);
     EXPECT_EQ(dst, (std::vector<uint32_t>{0xff000000u, 0xff000000u, 0xff00ff00u, 0xffff0000u}));
 }
 
@@ -81,14 +81,15 @@ TEST(PixelBlend, OneColourOverARectangleBlendsAsAPictureOfIt) {
         plain.w = 23;
         plain.h = 5;
         plain.argb.assign(23 * 5, colour);
-        EXPECT_TRUE(gf::sdl::uniform(plain));
-        gf::sdl::blendOver({a.data(), 23, 5, 23}, plain, {0, 0, 23, 5}, 0, 0, {0, 0, 23, 5}, false);
-        gf::sdl::fillOver({b.data(), 23, 5, 23}, {0, 0, 23, 5}, {0, 0, 23, 5}, colour);
+        EXPECT_TRUE(gf::raster::uniform(plain));
+        gf::raster::blendOver({a.data(), 23, 5, 23}, plain, {0, 0, 23, 5}, 0, 0, {0, 0, 23, 5},
+                              false);
+        gf::raster::fillOver({b.data(), 23, 5, 23}, {0, 0, 23, 5}, {0, 0, 23, 5}, colour);
         EXPECT_EQ(a, b) << "alpha " << alpha;
     }
     // Clipped by the clip rectangle and the target.
     std::vector<uint32_t> dst(6 * 6, 0xff000000u);
-    gf::sdl::fillOver({dst.data(), 6, 6, 6}, {-3, 2, 20, 20}, {0, 0, 4, 6}, 0xffffffffu);
+    gf::raster::fillOver({dst.data(), 6, 6, 6}, {-3, 2, 20, 20}, {0, 0, 4, 6}, 0xffffffffu);
     for (int y = 0; y < 6; ++y)
         for (int x = 0; x < 6; ++x)
             EXPECT_EQ(dst[y * 6 + x], (x < 4 && y >= 2) ? 0xffffffffu : 0xff000000u)
@@ -97,7 +98,7 @@ TEST(PixelBlend, OneColourOverARectangleBlendsAsAPictureOfIt) {
     mixed.w = 2;
     mixed.h = 1;
     mixed.argb = {0xffffffffu, 0xfffffffeu};
-    EXPECT_FALSE(gf::sdl::uniform(mixed));
+    EXPECT_FALSE(gf::raster::uniform(mixed));
 }
 
 }  // namespace

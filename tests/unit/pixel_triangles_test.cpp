@@ -1,6 +1,6 @@
 // Our own fill of the trails' triangles: shared edges covered once, colours blended between
 // the corners, the clip, and input that must be dropped.
-#include "platform/sdl/pixel_triangles.hpp"
+#include "platform/raster/pixel_triangles.hpp"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 
 namespace {
 
-using gf::sdl::ColorVertex;
-using gf::sdl::PixelTarget;
+using gf::raster::ColorVertex;
+using gf::raster::PixelTarget;
 
 constexpr uint32_t kBlack = 0xff000000u;
 
@@ -43,8 +43,8 @@ TEST(PixelTriangles, TrianglesSharingEdgesCoverEachPixelOnce) {
     vs.insert(vs.end(), {v(40.5f, 40.25f, 0xffffff80u), v(60.5f, 40.25f, 0xffffff80u),
                          v(60.5f, 60.25f, 0xffffff80u), v(40.5f, 60.25f, 0xffffff80u)});
     idx.insert(idx.end(), {q, q + 1, q + 2, q, q + 2, q + 3});
-    gf::sdl::fillTriangles(s.target(), {0, 0, 64, 64}, vs.data(), int(vs.size()), idx.data(),
-                           int(idx.size()));
+    gf::raster::fillTriangles(s.target(), {0, 0, 64, 64}, vs.data(), int(vs.size()), idx.data(),
+                              int(idx.size()));
     int inside = 0;
     for (int y = 0; y < 64; ++y)
         for (int x = 0; x < 64; ++x) {
@@ -65,7 +65,7 @@ TEST(PixelTriangles, ColourRunsBetweenTheCorners) {
     // Opaque red at the left, fully clear at the right: the fade of a trail.
     const ColorVertex vs[] = {v(0, 0, 0xff0000ffu), v(0, 20, 0xff0000ffu), v(60, 10, 0xff000000u)};
     const int idx[] = {0, 1, 2};
-    gf::sdl::fillTriangles(s.target(), {0, 0, 64, 64}, vs, 3, idx, 3);
+    gf::raster::fillTriangles(s.target(), {0, 0, 64, 64}, vs, 3, idx, 3);
     auto red = [&](int x) { return int((s.at(x, 10) >> 16) & 0xff); };
     EXPECT_GT(red(1), 245);
     EXPECT_NEAR(red(30), 128, 4);
@@ -80,7 +80,7 @@ TEST(PixelTriangles, StaysInsideTheClipAndDropsBadTriangles) {
                               v(-100, 200, 0xffffffffu), v(nan, 5, 0xffffffffu),
                               v(1e30f, 5, 0xffffffffu)};
     const int idx[] = {0, 1, 2, 0, 1, 3, 0, 4, 2, 0, 1, 7, -1, 0, 1, 0, 1};
-    gf::sdl::fillTriangles(s.target(), {10, 10, 20, 20}, vs, 5, idx, 17);
+    gf::raster::fillTriangles(s.target(), {10, 10, 20, 20}, vs, 5, idx, 17);
     for (int y = 0; y < 64; ++y)
         for (int x = 0; x < 64; ++x) {
             const bool in = x >= 10 && x < 30 && y >= 10 && y < 30;

@@ -1,20 +1,20 @@
 // Turned copies of sprites made in our own code: where the turned pixels land, that edges fade
 // without darkening, the mirror, bad input, and how long the frame drawer keeps a copy.
-#include "platform/sdl/pixel_turn.hpp"
+#include "platform/raster/pixel_turn.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 
-#include "platform/sdl/turned_copies.hpp"
+#include "platform/raster/turned_copies.hpp"
 
 namespace {
 
-using gf::sdl::IntRect;
-using gf::sdl::Pixels;
-using gf::sdl::TurnedPart;
-using gf::sdl::TurnPlace;
+using gf::raster::IntRect;
+using gf::raster::Pixels;
+using gf::raster::TurnedPart;
+using gf::raster::TurnPlace;
 
 Pixels picture(int w, int h, uint32_t fill) {
     Pixels p;
@@ -59,7 +59,7 @@ TEST(PixelTurn, WholeTurnsLandOnTheTexelsExactly) {
                           Case{-90, false, 0, -1, 11, 21}, Case{180, false, -1, 0, 12, 20},
                           Case{0, true, -1, 0, 13, 20}}) {
         const TurnedPart t =
-            gf::sdl::turnPart(p, {0, 0, 4, 1}, {10, 20, 4, 1, c.degrees, 1.5f, 0.5f, c.flip});
+            gf::raster::turnPart(p, {0, 0, 4, 1}, {10, 20, 4, 1, c.degrees, 1.5f, 0.5f, c.flip});
         for (int i = 0; i < 4; ++i)
             EXPECT_EQ(at(t, c.fx + i * c.dx, c.fy + i * c.dy), p.argb[size_t(i)])
                 << c.degrees << " degrees, flip " << c.flip << ", texel " << i;
@@ -71,7 +71,7 @@ TEST(PixelTurn, AnyTurnKeepsTheAreaAndFadesEdgesWithoutDarkening) {
     const Pixels p = picture(40, 12, 0xffffffffu);  // opaque white, clear all round
     for (float degrees : {17.0f, 36.0f, -72.5f, 144.0f}) {
         const TurnedPart t =
-            gf::sdl::turnPart(p, {0, 0, 40, 12}, {100.3f, 50.6f, 40, 12, degrees, 20, 6, false});
+            gf::raster::turnPart(p, {0, 0, 40, 12}, {100.3f, 50.6f, 40, 12, degrees, 20, 6, false});
         EXPECT_NEAR(alphaSum(t), 40 * 12, 40 * 12 * 0.02) << degrees;
         int soft = 0;
         for (uint32_t px : t.pixels.argb) {
@@ -89,7 +89,7 @@ TEST(PixelTurn, StretchedPartCoversItsRectangle) {
     const Pixels p = picture(10, 10, 0xff204060u);
     // A quarter of the source, stretched to 30 x 10 pixels and turned a quarter about its
     // centre (15, 5): 10 wide, 30 tall, from y -10 to 20. The edges fade over half a texel.
-    const TurnedPart t = gf::sdl::turnPart(p, {0, 0, 5, 5}, {0, 0, 30, 10, 90, 15, 5, false});
+    const TurnedPart t = gf::raster::turnPart(p, {0, 0, 5, 5}, {0, 0, 30, 10, 90, 15, 5, false});
     EXPECT_NEAR(alphaSum(t), 300, 300 * 0.03);
     for (int y : {-7, 5, 16}) EXPECT_EQ(at(t, 15, y), 0xff204060u) << y;
     EXPECT_GT(at(t, 15, 19) >> 24, 0u);
@@ -108,19 +108,19 @@ TEST(PixelTurn, NothingForAnEmptyOrUnusablePart) {
           std::pair{IntRect{0, 0, 8, 8}, TurnPlace{0, 0, 8, 8, nan, 4, 4, false}},
           std::pair{IntRect{0, 0, 8, 8}, TurnPlace{nan, 0, 8, 8, 30, 4, 4, false}},
           std::pair{IntRect{0, 0, 8, 8}, TurnPlace{0, 0, 1e9f, 8, 30, 4, 4, false}}})
-        EXPECT_EQ(gf::sdl::turnPart(p, src, place).pixels.w, 0);
+        EXPECT_EQ(gf::raster::turnPart(p, src, place).pixels.w, 0);
     // Larger than allowed.
-    EXPECT_EQ(gf::sdl::turnPart(p, {0, 0, 8, 8}, {0, 0, 800, 800, 30, 400, 400, false}, 10000)
+    EXPECT_EQ(gf::raster::turnPart(p, {0, 0, 8, 8}, {0, 0, 800, 800, 30, 400, 400, false}, 10000)
                   .pixels.argb.size(),
               0u);
 }
 
 TEST(TurnedCopies, ACopyIsKeptWhileDrawnAndLetGoTwoFramesLater) {
-    gf::sdl::DrawTexture tex;
+    gf::raster::DrawImage tex;
     tex.pixels = std::make_shared<Pixels>(picture(16, 16, 0x80ff0000u));
     std::vector<uint32_t> screen(64 * 64, 0xff000000u);
-    const gf::sdl::PixelTarget target{screen.data(), 64, 64, 64};
-    gf::sdl::TurnedCopies copies;
+    const gf::raster::PixelTarget target{screen.data(), 64, 64, 64};
+    gf::raster::TurnedCopies copies;
     const TurnPlace place{20, 20, 16, 16, 45, 8, 8, false};
     for (int frame = 0; frame < 3; ++frame) {
         EXPECT_TRUE(copies.draw(target, {0, 0, 64, 64}, tex, {0, 0, 16, 16}, place));
@@ -140,7 +140,7 @@ TEST(TurnedCopies, ACopyIsKeptWhileDrawnAndLetGoTwoFramesLater) {
     EXPECT_EQ(copies.size(), 1u);
     // No pixels on the side: nothing drawn, SDL's turn is left to do it.
     EXPECT_FALSE(
-        copies.draw(target, {0, 0, 64, 64}, gf::sdl::DrawTexture{}, {0, 0, 16, 16}, place));
+        copies.draw(target, {0, 0, 64, 64}, gf::raster::DrawImage{}, {0, 0, 16, 16}, place));
 }
 
 }  // namespace

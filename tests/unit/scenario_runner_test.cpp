@@ -80,6 +80,80 @@ INSTANTIATE_TEST_SUITE_P(Runner, ScenarioVerdict, ::testing::ValuesIn(kCases),
                              return n;
                          });
 
+// Every kind of `set` target either does what the step says, as a read back shows, or fails with
+// one line: copies made only for reading, references to objects without the component, names
+// that are not an enumeration's, lists of records written as something else.
+const Case kSetTargets[] = {
+    {"whole number", "frames 3\nset Game_manager.score 4\nexpect Game_manager.score == 4\n",
+     gf::kScenarioPassed, ""},
+    {"static",
+     "frames 3\nset ball_instatiate_upper.freeBall_count -3\n"
+     "expect ball_instatiate_upper.freeBall_count == -3\n",
+     gf::kScenarioPassed, ""},
+    {"setting", "frames 3\nset setting.Point 9\nexpect setting.Point == 9\n", gf::kScenarioPassed,
+     ""},
+    {"part of a position",
+     "frames 3\nset object.stick.position.x 1.25\n"
+     "expect object.stick.position.x ~= 1.25\n",
+     gf::kScenarioPassed, ""},
+    {"reference",
+     "frames 3\nset Game_manager.PopUp pausepop\nexpect Game_manager.PopUp == \"pausepop\"\n",
+     gf::kScenarioPassed, ""},
+    {"copy made for reading", "frames 3\nset ball_instatiate_upper.Currentcolor {\"r\":0}\n",
+     gf::kScenarioFailed, "'ball_instatiate_upper.Currentcolor' did not take {\"r\":0}: it reads"},
+    {"controller's state", "frames 3\nset Game_manager.gameState \"GameOver\"\n",
+     gf::kScenarioFailed, "it reads \"MainMenu\""},
+    {"component reference to an object without it", "frames 3\nset scoreCount.socreText ball\n",
+     gf::kScenarioFailed, "'scoreCount.socreText' did not take \"ball\": it reads null"},
+    {"list of objects with a name of none", "frames 3\nset Game_manager.soundStatus [1]\n",
+     gf::kScenarioFailed, "'soundStatus' takes a list of texts"},
+    {"objects of a list", "frames 3\nset ball_instatiate_upper.clone_list [\"nowhere\"]\n",
+     gf::kScenarioFailed, "the name of a live object"},
+    {"length that a list does not take", "frames 3\nset clampTheBall.colorsetLength 99\n",
+     gf::kScenarioFailed, "'clampTheBall.colorsetLength' did not take 99: it reads 4"},
+    {"records written as names",
+     "frames 3\nset UILayoutManual.SetObjects [\"ball_position_upper\"]\n", gf::kScenarioFailed,
+     "'SetObjects' takes a list of objects, one for each entry"},
+    {"record with a field of none", "frames 3\nset UILayoutManual.SetObjects [{\"Speed\":1}]\n",
+     gf::kScenarioFailed, "an entry of 'SetObjects' has no field 'Speed'"},
+    {"records",
+     "frames 3\nset UILayoutManual.SetObjects [{\"ObjectToSet\":\"ball\",\"Option\":\"Scale\"}]\n"
+     "expect UILayoutManual.SetObjects.0 == {\"ObjectToSet\":\"ball\",\"Option\":\"Scale\","
+     "\"Mode\":\"Addition\",\"Axis\":\"X\",\"SetMultiplier\":1}\n",
+     gf::kScenarioPassed, ""},
+    {"enumeration by a name of none",
+     "frames 3\nset UILayoutManual.SetObjects [{\"Axis\":\"W\"}]\n", gf::kScenarioFailed,
+     "'Axis' takes one of X, Y, Z, XY, XZ, YZ, XYZ"},
+    {"enumeration by the number of a name",
+     "frames 3\nset UILayoutManual.SetObjects [{\"Mode\":1}]\n", gf::kScenarioFailed,
+     "'Mode' takes one of Addition, Subtraction"},
+    {"enumeration value without a name",
+     "frames 3\nset UILayoutManual.SetObjects [{\"Axis\":9}]\nexpect "
+     "UILayoutManual.SetObjects.0.Axis == 9\n",
+     gf::kScenarioPassed, ""},
+    {"body type by a name of none", "frames 3\nset object.ball.Rigidbody2D.bodyType \"Kinematc\"\n",
+     gf::kScenarioFailed, "it reads \"Dynamic\""},
+    {"world value other than the time scale", "frames 3\nset world.frame 1\n", gf::kScenarioFailed,
+     "only world.timeScale can be set"},
+};
+
+class SetTargets : public ::testing::TestWithParam<Case> {};
+
+TEST_P(SetTargets, DoWhatTheStepSaysOrFail) {
+    const Case& c = GetParam();
+    Outcome o = run(c.text);
+    EXPECT_EQ(o.status, c.status) << o.err;
+    EXPECT_NE(o.err.find(c.errContains), std::string::npos) << o.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Runner, SetTargets, ::testing::ValuesIn(kSetTargets),
+                         [](const ::testing::TestParamInfo<Case>& info) {
+                             std::string n = info.param.name;
+                             for (char& ch : n)
+                                 if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                             return n;
+                         });
+
 TEST(ScenarioRunner, MalformedFileRunsNoFrame) {
     gf::HeadlessRuntime rt;
     glassfall::installGame(rt.world(), {});

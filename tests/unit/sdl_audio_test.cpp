@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <SDL.h>
 #include <unistd.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -89,6 +92,43 @@ TEST_F(SdlAudioTest, LoopAskedForEarlyStartsWhenMadeUnlessStopped) {
     EXPECT_FALSE(audio->isPlaying(effects));
     audio->stop(music);
     EXPECT_FALSE(audio->isPlaying(music));
+}
+
+// The loudest the mix gets as SDL's disk driver records it: the mix's own peak, after about a
+// third of a second of real time on the driver's thread.
+int recordedPeak(const std::string& file) {
+    SDL_Delay(400);
+    std::FILE* f = std::fopen(file.c_str(), "rb");
+    if (!f) return -1;
+    int peak = 0;
+    int16_t s[1024];
+    for (size_t n; (n = std::fread(s, sizeof s[0], 1024, f)) > 0;)
+        for (size_t i = 0; i < n; ++i) peak = std::max(peak, std::abs(int(s[i])));
+    std::fclose(f);
+    return peak;
+}
+
+// A pile of loud clips at once (the music, and the game-over phrase, the power-up and the star
+// eight times each) is limited under -1 dBFS instead of clipping at full scale.
+TEST_F(SdlAudioTest, ManyClipsAtOnceStayUnderTheCeiling) {
+    audio->clipCount();
+    audio->play(music, "Music", "music", true, 1, false);
+    for (int i = 0; i < 8; ++i)
+        for (const char* clip : {"gameover", "powerup", "star"})
+            audio->playOneShot(effects, "Effects", clip, 1, false);
+    const int peak = recordedPeak(mixFile());
+    EXPECT_LE(peak, int(0.89f * 32767) + 2);
+    EXPECT_GT(peak, int(0.6f * 32767)) << "the limiter holds the sum near its ceiling";
+}
+
+TEST_F(SdlAudioTest, EffectsAtZeroAreSilentAndTheMusicPlaysOn) {
+    audio->clipCount();
+    audio->setLevels(1, 0);
+    for (const char* clip : {"gameover", "powerup", "star", "tick3", "throw"})
+        audio->playOneShot(effects, "Effects", clip, 1, false);
+    EXPECT_EQ(recordedPeak(mixFile()), 0);
+    audio->play(music, "Music", "music", true, 1, false);
+    EXPECT_GT(recordedPeak(mixFile()), 0);
 }
 
 TEST_F(SdlAudioTest, UnknownClipPlaysNothing) {

@@ -120,6 +120,35 @@ TEST_F(ServiceScreensTest, TheVideoCoversTheGameCountsDownAndClosesAsSkipped) {
     EXPECT_GT(at({0, 0}).g, 100);
 }
 
+// Nothing of the clip passes over the countdown, "Reward in 5 s" or the close control: in the
+// first second, while the title comes in and the first balls fall, that band looks the same in
+// every frame.
+TEST_F(ServiceScreensTest, NothingCoversTheVideosControls) {
+    video->show("rewardedVideo", [](ShowResult) {});
+    auto band = [&] {
+        std::vector<int> px;
+        for (float y = 780; y <= 900; y += 4)
+            for (float x = -536; x <= 536; x += 4) {
+                const Rgb c = at({x, y});
+                px.push_back(c.r + c.g + c.b);
+            }
+        return px;
+    };
+    std::vector<std::vector<int>> frames;
+    for (int frameNo = 0; frameNo < 19; ++frameNo) {
+        screens->update(0.05);
+        draw();
+        ASSERT_EQ(video->secondsLeft(), 5);
+        frames.push_back(band());
+    }
+    for (size_t f = 0; f + 1 < frames.size(); ++f) {
+        int differ = 0;
+        for (size_t i = 0; i < frames[f].size(); ++i)
+            differ += std::abs(frames[f][i] - frames.back()[i]) > 24;
+        EXPECT_EQ(differ, 0) << "at " << 0.05 * double(f + 1) << " s";
+    }
+}
+
 TEST_F(ServiceScreensTest, AVideoWatchedToTheEndFinishesAndTheNextIsReadyLater) {
     gf::VideoSettings settings{.readyAgainSeconds = 10, .clipSeconds = 5};
     video = std::make_shared<gf::OverlayVideo>(world.log(), settings);

@@ -308,18 +308,19 @@ TEST_F(DefaultDataDir, FollowsXdgThenHome) {
 
 TEST(SavedKeys, AreExactlyTheGamesKeys) {
     const std::set<std::string> expected = {
-        "Point",    "HighScore", "sound",    "30",        "S30",       "Bool30",
-        "Bool40",   "Bool50",    "Bool60",   "Bool70",    "Bool80",    "Bool90",
-        "Bool100",  "Bool110",   "Bool120",  "Bool130",   "Bool140",   "Bool150",
-        "Bool160",  "Bool170",   "Sticke30", "Sticke40",  "Sticke50",  "Sticke60",
-        "Sticke70", "Sticke80",  "Sticke90", "Sticke100", "Sticke110", "Sticke120"};
+        "Point",     "HighScore", "sound",       "30",           "S30",       "DragHint",
+        "Bool30",    "Bool40",    "Bool50",      "Bool60",       "Bool70",    "Bool80",
+        "Bool90",    "Bool100",   "Bool110",     "Bool120",      "Bool130",   "Bool140",
+        "Bool150",   "Bool160",   "Bool170",     "Sticke30",     "Sticke40",  "Sticke50",
+        "Sticke60",  "Sticke70",  "Sticke80",    "Sticke90",     "Sticke100", "Sticke110",
+        "Sticke120", "MusicDown", "EffectsDown", "ReducedMotion"};
     std::vector<std::string> keys;
     for (const SavedKey& k : savedKeys()) {
         keys.push_back(k.key);
         EXPECT_FALSE(k.meaning.empty()) << k.key;
     }
     std::sort(keys.begin(), keys.end());
-    // Equal as sorted lists: the same 28 keys, none twice.
+    // Equal as sorted lists: the same 34 keys, none twice.
     EXPECT_EQ(keys, std::vector<std::string>(expected.begin(), expected.end()));
 
     EXPECT_EQ(ballColourOwnedKey(1), "Bool30");

@@ -22,7 +22,8 @@ double rms(const std::vector<int16_t>& s, size_t from, size_t count) {
 }  // namespace
 
 TEST(ClipCatalog, EveryClipIsCleanAndAtASaneLevel) {
-    for (const char* name : {"bounce", "click", "star", "powerup", "paddle", "gameover", "music"})
+    for (const char* name : {"bounce", "click", "star", "powerup", "paddle", "gameover", "music",
+                             "throw", "tick0", "tick7", "video"})
         EXPECT_NE(findClip(name), nullptr) << name;
     EXPECT_EQ(findClip("no_such_clip"), nullptr);
 
@@ -71,4 +72,28 @@ TEST(MusicClip, LoopsSeamlessly) {
     // The loop keeps playing: no stretch of a second falls silent.
     for (size_t at = 0; at + pcm.rate <= s.size(); at += pcm.rate / 2)
         EXPECT_GT(rms(s, at, pcm.rate), 0.01) << "silent near " << double(at) / pcm.rate << " s";
+}
+
+// A run of balls into the glass climbs: each tick is higher than the one before, and a run
+// longer than the scale stays on its top step.
+TEST(TickClips, ClimbWithTheRun) {
+    auto crossings = [](const Pcm& pcm) {
+        int n = 0;
+        for (size_t i = 1; i < pcm.samples.size(); ++i)
+            n += (pcm.samples[i - 1] < 0) != (pcm.samples[i] < 0);
+        return n;
+    };
+    int last = 0;
+    for (int step = 0; step < kTickSteps; ++step) {
+        const ClipSpec* clip = findClip(tickClip(step));
+        ASSERT_NE(clip, nullptr) << step;
+        EXPECT_FALSE(clip->music);
+        const int now = crossings(clip->make());
+        EXPECT_GT(now, last) << "step " << step;
+        last = now;
+    }
+    EXPECT_EQ(tickClip(40), tickClip(kTickSteps - 1));
+    EXPECT_EQ(tickClip(-1), "tick0");
+    EXPECT_TRUE(findClip("music")->music);
+    EXPECT_TRUE(findClip("video")->music);
 }

@@ -13,7 +13,7 @@ namespace {
 using gf::Vec2;
 
 void expectWholePicture(gf::sdl::Window& window, gf::World& world) {
-    gf::sdl::FrameDrawer drawer(window.renderer(), window.kind(), {});
+    gf::sdl::ScreenDrawer drawer(window.renderer(), window.kind(), {});
     const Vec2 size = window.drawableSize();
     drawer.draw(world, size);
     const gf::PixelRect& pic = drawer.mapping().picture();

@@ -1,0 +1,148 @@
+#include "platform/raster/pixel_blend.hpp"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace gf::raster {
+
+namespace {
+
+// x / 255 for x in 0 .. 255 * 255 + 128, rounded as SDL rounds.
+inline uint32_t div255(uint32_t x) {
+    x += 128;
+    return (x + (x >> 8)) >> 8;
+}
+
+inline uint32_t blendPixel(uint32_t s, uint32_t d) {
+    const uint32_t a = s >> 24;
+    if (a == 0) return d | 0xff000000u;
+    if (a == 255) return s;
+    const uint32_t na = 255 - a;
+    uint32_t r = div255(((s >> 16) & 0xff) * a + ((d >> 16) & 0xff) * na);
+    uint32_t g = div255(((s >> 8) & 0xff) * a + ((d >> 8) & 0xff) * na);
+    uint32_t b = div255((s & 0xff) * a + (d & 0xff) * na);
+    return 0xff000000u | r << 16 | g << 8 | b;
+}
+
+void blendRow(uint32_t* d, const uint32_t* s, int n) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i c255 = _mm_set1_epi16(255), c128 = _mm_set1_epi16(128);
+    const __m128i opaqueA = _mm_set1_epi32(int(0xff000000u));
+    for (; i + 4 <= n; i += 4) {
+        __m128i sp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+        __m128i alpha = _mm_and_si128(sp, opaqueA);
+        int clear = _mm_movemask_epi8(_mm_cmpeq_epi32(alpha, zero));
+        if (clear == 0xffff) continue;  // four clear pixels: the target stays
+        int full = _mm_movemask_epi8(_mm_cmpeq_epi32(alpha, opaqueA));
+        if (full == 0xffff) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), sp);
+            continue;
+        }
+        __m128i dp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+        __m128i slo = _mm_unpacklo_epi8(sp, zero), shi = _mm_unpackhi_epi8(sp, zero);
+        __m128i dlo = _mm_unpacklo_epi8(dp, zero), dhi = _mm_unpackhi_epi8(dp, zero);
+        // Each pixel's alpha in all four of its 16-bit lanes.
+        __m128i alo = _mm_shufflehi_epi16(_mm_shufflelo_epi16(slo, 0xff), 0xff);
+        __m128i ahi = _mm_shufflehi_epi16(_mm_shufflelo_epi16(shi, 0xff), 0xff);
+        __m128i rlo = _mm_add_epi16(_mm_mullo_epi16(slo, alo),
+                                    _mm_mullo_epi16(dlo, _mm_sub_epi16(c255, alo)));
+        __m128i rhi = _mm_add_epi16(_mm_mullo_epi16(shi, ahi),
+                                    _mm_mullo_epi16(dhi, _mm_sub_epi16(c255, ahi)));
+        rlo = _mm_add_epi16(rlo, c128);
+        rhi = _mm_add_epi16(rhi, c128);
+        rlo = _mm_srli_epi16(_mm_add_epi16(rlo, _mm_srli_epi16(rlo, 8)), 8);
+        rhi = _mm_srli_epi16(_mm_add_epi16(rhi, _mm_srli_epi16(rhi, 8)), 8);
+        __m128i out = _mm_or_si128(_mm_packus_epi16(rlo, rhi), opaqueA);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), out);
+    }
+#endif
+    for (; i < n; ++i) d[i] = blendPixel(s[i], d[i]);
+}
+
+// Opaque rows are plain copies that stay in the cache: everything drawn after a whole-screen
+// background reads the target back at once. Streaming stores that skip the cache copied the
+// background faster on its own but left every later blend waiting on memory (play frame at
+// 1080 x 1920: 1.3 ms with plain copies against 1.9 ms streaming).
+void copyRow(uint32_t* d, const uint32_t* s, int n) {
+    std::memcpy(d, s, size_t(n) * sizeof(uint32_t));
+}
+
+}  // namespace
+
+void blendOver(const PixelTarget& t, const Pixels& px, IntRect src, int x, int y, IntRect clip,
+               bool opaque) {
+    // Clip against the source picture, the clip rectangle and the target.
+    src.w = std::min(src.w, px.w - src.x);
+    src.h = std::min(src.h, px.h - src.y);
+    int x0 = std::max({x, clip.x, 0}), y0 = std::max({y, clip.y, 0});
+    int x1 = std::min({x + src.w, clip.x + clip.w, t.w});
+    int y1 = std::min({y + src.h, clip.y + clip.h, t.h});
+    if (x1 <= x0 || y1 <= y0 || src.x < 0 || src.y < 0) return;
+    const int n = x1 - x0;
+    for (int row = y0; row < y1; ++row) {
+        const uint32_t* s = px.argb.data() + size_t(src.y + row - y) * px.w + (src.x + x0 - x);
+        uint32_t* d = t.pixels + size_t(row) * t.pitch + x0;
+        if (opaque)
+            copyRow(d, s, n);
+        else
+            blendRow(d, s, n);
+    }
+}
+
+void fillOver(const PixelTarget& t, IntRect rect, IntRect clip, uint32_t argb) {
+    const int x0 = std::max({rect.x, clip.x, 0}), y0 = std::max({rect.y, clip.y, 0});
+    const int x1 = std::min({rect.x + rect.w, clip.x + clip.w, t.w});
+    const int y1 = std::min({rect.y + rect.h, clip.y + clip.h, t.h});
+    const uint32_t a = argb >> 24;
+    if (x1 <= x0 || y1 <= y0 || a == 0) return;
+    const int n = x1 - x0;
+    if (a == 255) {
+        for (int row = y0; row < y1; ++row)
+            std::fill_n(t.pixels + size_t(row) * t.pitch + x0, n, argb);
+        return;
+    }
+    // The colour's share is the same for every pixel: s * a + 128 once, then d * (255 - a).
+    const uint32_t na = 255 - a;
+    const uint32_t sr = ((argb >> 16) & 0xff) * a + 128, sg = ((argb >> 8) & 0xff) * a + 128,
+                   sb = (argb & 0xff) * a + 128;
+    auto mix = [](uint32_t x) { return (x + (x >> 8)) >> 8; };
+    for (int row = y0; row < y1; ++row) {
+        uint32_t* d = t.pixels + size_t(row) * t.pitch + x0;
+        int i = 0;
+#if defined(__SSE2__)
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i keep = _mm_set1_epi16(short(na));
+        const __m128i add =
+            _mm_set_epi16(0, short(sr), short(sg), short(sb), 0, short(sr), short(sg), short(sb));
+        const __m128i opaqueA = _mm_set1_epi32(int(0xff000000u));
+        for (; i + 4 <= n; i += 4) {
+            const __m128i dp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+            __m128i lo = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(dp, zero), keep), add);
+            __m128i hi = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(dp, zero), keep), add);
+            lo = _mm_srli_epi16(_mm_add_epi16(lo, _mm_srli_epi16(lo, 8)), 8);
+            hi = _mm_srli_epi16(_mm_add_epi16(hi, _mm_srli_epi16(hi, 8)), 8);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i),
+                             _mm_or_si128(_mm_packus_epi16(lo, hi), opaqueA));
+        }
+#endif
+        for (; i < n; ++i) {
+            const uint32_t p = d[i];
+            d[i] = 0xff000000u | mix(sr + ((p >> 16) & 0xff) * na) << 16 |
+                   mix(sg + ((p >> 8) & 0xff) * na) << 8 | mix(sb + (p & 0xff) * na);
+        }
+    }
+}
+
+bool uniform(const Pixels& px) {
+    return !px.argb.empty() && std::all_of(px.argb.begin(), px.argb.end(),
+                                           [&](uint32_t p) { return p == px.argb.front(); });
+}
+
+}  // namespace gf::raster

@@ -1,0 +1,182 @@
+#include "platform/raster/pixel_painter.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace gf::raster {
+
+namespace {
+
+constexpr float kPi = 3.14159265f;
+
+IntRect intersect(IntRect a, IntRect b) {
+    const int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+    const int x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
+    return x1 > x0 && y1 > y0 ? IntRect{x0, y0, x1 - x0, y1 - y0} : IntRect{};
+}
+
+uint32_t rgbaOf(Color c) {
+    return uint32_t(toByte(c.r)) << 24 | uint32_t(toByte(c.g)) << 16 | uint32_t(toByte(c.b)) << 8 |
+           toByte(c.a);
+}
+
+// x * c / 255, rounded, for bytes.
+inline uint32_t mul8(uint32_t x, uint32_t c) {
+    uint32_t t = x * c + 128;
+    return (t + (t >> 8)) >> 8;
+}
+
+}  // namespace
+
+void PixelPainter::beginFrame(int w, int h) {
+    submissions_ = 0;
+    clip_ = intersect({0, 0, w, h}, {0, 0, target_.w, target_.h});
+}
+
+void PixelPainter::setClip(IntRect clip) {
+    clip_ = intersect(clip, {0, 0, target_.w, target_.h});
+}
+
+void PixelPainter::fill(FRect r, Color c) {
+    if (!target_.pixels) return;
+    const uint8_t a = toByte(c.a);
+    if (a == 0) return;
+    const int x0 = int(std::lround(r.x)), y0 = int(std::lround(r.y));
+    const IntRect rect{x0, y0, int(std::lround(r.x + r.w)) - x0, int(std::lround(r.y + r.h)) - y0};
+    const uint32_t argb =
+        uint32_t(a) << 24 | uint32_t(toByte(c.r)) << 16 | uint32_t(toByte(c.g)) << 8 | toByte(c.b);
+    if (a == 255) {
+        const IntRect in = intersect(rect, clip_);
+        for (int y = in.y; y < in.y + in.h; ++y) {
+            uint32_t* row = target_.pixels + size_t(y) * target_.pitch + in.x;
+            std::fill(row, row + in.w, argb);
+        }
+    } else {
+        fillOver(target_, rect, clip_, argb);
+    }
+    ++submissions_;
+}
+
+DrawImage PixelPainter::tinted(const DrawImage& img, Color tint) {
+    return tints_.tinted(img, rgbaOf(tint));
+}
+
+void PixelPainter::copy(const DrawImage& t, IntRect src, FRect dst) {
+    // Wholly outside the clip (a panel waiting off screen): nothing to make.
+    if (dst.x >= float(clip_.x + clip_.w) || dst.y >= float(clip_.y + clip_.h) ||
+        dst.x + dst.w <= float(clip_.x) || dst.y + dst.h <= float(clip_.y))
+        return;
+    if (std::abs(dst.w - float(src.w)) <= 1.0f && std::abs(dst.h - float(src.h)) <= 1.0f) {
+        // Within a pixel of the source's size: copied pixel for pixel, never sampled for a
+        // rounding difference.
+        blendOver(target_, *t.pixels, src, int(std::lround(dst.x + (dst.w - float(src.w)) / 2)),
+                  int(std::lround(dst.y + (dst.h - float(src.h)) / 2)), clip_, t.opaque);
+        return;
+    }
+    if (uniform(*t.pixels)) {
+        // A plain panel stretched over much of the screen: one colour laid over its rectangle.
+        const int x0 = int(std::lround(dst.x)), y0 = int(std::lround(dst.y));
+        fillOver(
+            target_,
+            {x0, y0, int(std::lround(dst.x + dst.w)) - x0, int(std::lround(dst.y + dst.h)) - y0},
+            clip_, t.pixels->argb.front());
+        return;
+    }
+    // Sampled: only the part of the source that lands inside the clip (and a texel round it),
+    // so a picture larger than the screen costs what shows of it.
+    const float kx = float(src.w) / dst.w, ky = float(src.h) / dst.h;  // texels per pixel
+    auto texel = [&](float px, float d0, float k, int s0) { return float(s0) + (px - d0) * k; };
+    int sx0 = int(std::floor(texel(float(clip_.x), dst.x, kx, src.x))) - 1;
+    int sy0 = int(std::floor(texel(float(clip_.y), dst.y, ky, src.y))) - 1;
+    int sx1 = int(std::ceil(texel(float(clip_.x + clip_.w), dst.x, kx, src.x))) + 1;
+    int sy1 = int(std::ceil(texel(float(clip_.y + clip_.h), dst.y, ky, src.y))) + 1;
+    sx0 = std::max(sx0, src.x);
+    sy0 = std::max(sy0, src.y);
+    sx1 = std::min(sx1, src.x + src.w);
+    sy1 = std::min(sy1, src.y + src.h);
+    if (sx1 <= sx0 || sy1 <= sy0) return;
+    const IntRect part{sx0, sy0, sx1 - sx0, sy1 - sy0};
+    const TurnPlace place{dst.x + float(sx0 - src.x) / kx, dst.y + float(sy0 - src.y) / ky,
+                          float(part.w) / kx, float(part.h) / ky};
+    turns_.draw(target_, clip_, t, part, place);
+}
+
+void PixelPainter::image(const DrawImage& img, Vec2 center, Vec2 size, float degrees, bool flip,
+                         Color tint) {
+    if (!img || !target_.pixels || toByte(tint.a) == 0) return;
+    const DrawImage t = tinted(img, tint);
+    const FRect dst{center.x - size.x / 2, center.y - size.y / 2, size.x, size.y};
+    const float turn = std::fmod(degrees, 360.0f);
+    ++submissions_;
+    if (std::abs(turn) < 0.01f && !flip) {
+        copy(t, {0, 0, t.w, t.h}, dst);
+        return;
+    }
+    // Only the inked part is turned, about the whole picture's centre.
+    IntRect ink = t.inked.w > 0 ? t.inked : IntRect{0, 0, t.w, t.h};
+    const float sx = size.x / float(t.w), sy = size.y / float(t.h);
+    IntRect src = ink;
+    FRect part{dst.x + float(flip ? t.w - ink.x - ink.w : ink.x) * sx, dst.y + float(ink.y) * sy,
+               float(ink.w) * sx, float(ink.h) * sy};
+    turns_.draw(target_, clip_, t, src,
+                {part.x, part.y, part.w, part.h, turn, center.x - part.x, center.y - part.y, flip});
+}
+
+void PixelPainter::imagePart(const DrawImage& img, IntRect src, FRect dst, Color tint) {
+    if (!img || !target_.pixels || toByte(tint.a) == 0) return;
+    src = intersect(src, {0, 0, img.w, img.h});
+    if (src.w <= 0 || dst.w <= 0 || dst.h <= 0) return;
+    copy(tinted(img, tint), src, dst);
+    ++submissions_;
+}
+
+void PixelPainter::radial(const DrawImage& img, FRect dst, float fraction, Color tint) {
+    if (!img || !target_.pixels || fraction <= 0 || dst.w < 1 || dst.h < 1) return;
+    const uint32_t rgba = rgbaOf(tint);
+    const uint32_t r = rgba >> 24, g = (rgba >> 16) & 0xff, b = (rgba >> 8) & 0xff, a = rgba & 0xff;
+    const int x0 = int(std::lround(dst.x)), y0 = int(std::lround(dst.y));
+    const IntRect rect{x0, y0, int(std::lround(dst.x + dst.w)) - x0,
+                       int(std::lround(dst.y + dst.h)) - y0};
+    const IntRect in = intersect(rect, clip_);
+    const float cx = dst.x + dst.w / 2, cy = dst.y + dst.h / 2;
+    const float limit = std::min(fraction, 1.0f) * 2 * kPi;
+    const Pixels& px = *img.pixels;
+    for (int y = in.y; y < in.y + in.h; ++y) {
+        uint32_t* row = target_.pixels + size_t(y) * target_.pitch;
+        const int sy =
+            std::clamp(int((float(y) + 0.5f - dst.y) / dst.h * float(px.h)), 0, px.h - 1);
+        for (int x = in.x; x < in.x + in.w; ++x) {
+            // Clockwise from the top, with y down.
+            float angle = std::atan2(float(x) + 0.5f - cx, cy - float(y) - 0.5f);
+            if (angle < 0) angle += 2 * kPi;
+            if (angle > limit) continue;
+            const int sx =
+                std::clamp(int((float(x) + 0.5f - dst.x) / dst.w * float(px.w)), 0, px.w - 1);
+            const uint32_t s = px.argb[size_t(sy) * px.w + sx];
+            const uint32_t sa = mul8(s >> 24, a);
+            if (sa == 0) continue;
+            const uint32_t d = row[x];
+            auto over = [sa](uint32_t sc, uint32_t dc) {
+                return mul8(sc, sa) + mul8(dc, 255 - sa);
+            };
+            row[x] = 0xff000000u | over(mul8((s >> 16) & 0xff, r), (d >> 16) & 0xff) << 16 |
+                     over(mul8((s >> 8) & 0xff, g), (d >> 8) & 0xff) << 8 |
+                     over(mul8(s & 0xff, b), d & 0xff);
+        }
+    }
+    ++submissions_;
+}
+
+void PixelPainter::triangles(const ColorVertex* vertices, int vertexCount, const int* indices,
+                             int indexCount) {
+    if (!target_.pixels || indexCount < 3) return;
+    fillTriangles(target_, clip_, vertices, vertexCount, indices, indexCount);
+    ++submissions_;
+}
+
+void PixelPainter::endFrame() {
+    tints_.endFrame();
+    turns_.endFrame();
+}
+
+}  // namespace gf::raster

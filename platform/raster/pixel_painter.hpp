@@ -1,0 +1,46 @@
+#pragma once
+// The software rasteriser: a frame's drawing laid straight into a pixel buffer (32-bit, opaque,
+// ARGB8888 or XRGB8888 words). Tints are made once per image and colour, turns once per
+// placement; exact sizes are copied pixel for pixel, plain panels are filled, and only a size
+// between two settled ones is sampled, once per placement while it is shown.
+#include "platform/raster/painter.hpp"
+#include "platform/raster/pixel_blend.hpp"
+#include "platform/raster/tint_cache.hpp"
+#include "platform/raster/turned_copies.hpp"
+
+namespace gf::raster {
+
+class PixelPainter final : public Painter {
+  public:
+    // The buffer of the next frames; valid until it is set again.
+    void setTarget(const PixelTarget& target) { target_ = target; }
+    const PixelTarget& target() const { return target_; }
+
+    void beginFrame(int w, int h) override;
+    void setClip(IntRect clip) override;
+    void fill(FRect rect, Color color) override;
+    void image(const DrawImage& img, Vec2 center, Vec2 size, float degrees, bool flip,
+               Color tint) override;
+    void imagePart(const DrawImage& img, IntRect src, FRect dst, Color tint) override;
+    void radial(const DrawImage& img, FRect dst, float fraction, Color tint) override;
+    void triangles(const ColorVertex* vertices, int vertexCount, const int* indices,
+                   int indexCount) override;
+    void endFrame() override;
+    int submissions() const override { return submissions_; }
+
+    size_t tintCount() const { return tints_.size(); }
+    size_t turnCount() const { return turns_.size(); }
+
+  private:
+    DrawImage tinted(const DrawImage& img, Color tint);
+    // The `src` part stretched over `dst` (no turn).
+    void copy(const DrawImage& img, IntRect src, FRect dst);
+
+    PixelTarget target_;
+    IntRect clip_;
+    TintCache tints_;
+    TurnedCopies turns_;
+    int submissions_ = 0;
+};
+
+}  // namespace gf::raster

@@ -1,0 +1,133 @@
+#include "platform/raster/pixel_triangles.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace gf::raster {
+
+namespace {
+
+constexpr int kSubBits = 8;  // corners are placed to 1/256 of a pixel
+constexpr int64_t kOne = int64_t(1) << kSubBits;
+
+struct Corner {
+    int64_t x, y;
+    float c[4];  // r, g, b, a
+};
+
+bool cornerOf(const ColorVertex& v, Corner& out) {
+    if (!(std::abs(v.x) < 1e6f && std::abs(v.y) < 1e6f)) return false;
+    out.x = std::llround(double(v.x) * kOne);
+    out.y = std::llround(double(v.y) * kOne);
+    out.c[0] = v.r;
+    out.c[1] = v.g;
+    out.c[2] = v.b;
+    out.c[3] = v.a;
+    return true;
+}
+
+// Which side of the edge a -> b the point p lies on, times twice the edge's length.
+inline int64_t edge(const Corner& a, const Corner& b, int64_t px, int64_t py) {
+    return (b.x - a.x) * (py - a.y) - (b.y - a.y) * (px - a.x);
+}
+
+// A pixel centre right on an edge belongs to one of the two triangles that share it: the
+// neighbour runs the edge the other way round and so answers the other way.
+inline int64_t tieBias(const Corner& a, const Corner& b) {
+    const int64_t dx = b.x - a.x, dy = b.y - a.y;
+    return (dy > 0 || (dy == 0 && dx < 0)) ? 0 : -1;
+}
+
+inline uint32_t div255(uint32_t x) {
+    x += 128;
+    return (x + (x >> 8)) >> 8;
+}
+
+inline uint32_t over(uint32_t d, uint32_t r, uint32_t g, uint32_t b, uint32_t a) {
+    if (a >= 255) return 0xff000000u | r << 16 | g << 8 | b;
+    const uint32_t na = 255 - a;
+    return 0xff000000u | div255(r * a + ((d >> 16) & 0xff) * na) << 16 |
+           div255(g * a + ((d >> 8) & 0xff) * na) << 8 | div255(b * a + (d & 0xff) * na);
+}
+
+inline uint32_t byte(float v) {
+    return uint32_t(std::clamp(v + 0.5f, 0.0f, 255.0f));
+}
+
+void fillOne(const PixelTarget& t, IntRect clip, Corner p0, Corner p1, Corner p2) {
+    int64_t area = edge(p0, p1, p2.x, p2.y);
+    if (area == 0) return;
+    if (area < 0) {  // every triangle is walked the same way round
+        std::swap(p1, p2);
+        area = -area;
+    }
+    const int64_t minX = std::min({p0.x, p1.x, p2.x}), maxX = std::max({p0.x, p1.x, p2.x});
+    const int64_t minY = std::min({p0.y, p1.y, p2.y}), maxY = std::max({p0.y, p1.y, p2.y});
+    // Pixels whose centres may lie inside, within the clip and the target.
+    const int x0 = int(std::max<int64_t>({(minX - kOne / 2 + kOne - 1) >> kSubBits, clip.x, 0}));
+    const int y0 = int(std::max<int64_t>({(minY - kOne / 2 + kOne - 1) >> kSubBits, clip.y, 0}));
+    const int x1 = int(std::min<int64_t>(
+        {((maxX - kOne / 2) >> kSubBits) + 1, int64_t(clip.x) + clip.w, int64_t(t.w)}));
+    const int y1 = int(std::min<int64_t>(
+        {((maxY - kOne / 2) >> kSubBits) + 1, int64_t(clip.y) + clip.h, int64_t(t.h)}));
+    if (x1 <= x0 || y1 <= y0) return;
+
+    // Each corner's weight is the edge across from it over the area: linear in x and y.
+    const int64_t cx = int64_t(x0) * kOne + kOne / 2, cy = int64_t(y0) * kOne + kOne / 2;
+    int64_t rowE[3] = {edge(p1, p2, cx, cy), edge(p2, p0, cx, cy), edge(p0, p1, cx, cy)};
+    const int64_t stepX[3] = {-(p2.y - p1.y) * kOne, -(p0.y - p2.y) * kOne, -(p1.y - p0.y) * kOne};
+    const int64_t stepY[3] = {(p2.x - p1.x) * kOne, (p0.x - p2.x) * kOne, (p1.x - p0.x) * kOne};
+    const float inv = 1.0f / float(area);
+    const Corner* corners[3] = {&p0, &p1, &p2};
+    float colourAt[4], colourX[4], colourY[4];
+    for (int k = 0; k < 4; ++k) {
+        colourAt[k] = colourX[k] = colourY[k] = 0;
+        for (int i = 0; i < 3; ++i) {
+            const float c = corners[i]->c[k] * inv;
+            colourAt[k] += c * float(rowE[i]);
+            colourX[k] += c * float(stepX[i]);
+            colourY[k] += c * float(stepY[i]);
+        }
+    }
+    rowE[0] += tieBias(p1, p2);
+    rowE[1] += tieBias(p2, p0);
+    rowE[2] += tieBias(p0, p1);
+    for (int y = y0; y < y1; ++y) {
+        int64_t e0 = rowE[0], e1 = rowE[1], e2 = rowE[2];
+        uint32_t* line = t.pixels + size_t(y) * t.pitch;
+        for (int x = x0; x < x1; ++x) {
+            if ((e0 | e1 | e2) >= 0) {
+                const float k = float(x - x0);
+                const uint32_t a = byte(colourAt[3] + k * colourX[3]);
+                if (a > 0)
+                    line[x] = over(line[x], byte(colourAt[0] + k * colourX[0]),
+                                   byte(colourAt[1] + k * colourX[1]),
+                                   byte(colourAt[2] + k * colourX[2]), a);
+            }
+            e0 += stepX[0];
+            e1 += stepX[1];
+            e2 += stepX[2];
+        }
+        for (int i = 0; i < 3; ++i) rowE[i] += stepY[i];
+        for (int k = 0; k < 4; ++k) colourAt[k] += colourY[k];
+    }
+}
+
+}  // namespace
+
+void fillTriangles(const PixelTarget& target, IntRect clip, const ColorVertex* vertices,
+                   int vertexCount, const int* indices, int indexCount) {
+    if (!target.pixels) return;
+    for (int i = 0; i + 2 < indexCount; i += 3) {
+        Corner c[3];
+        bool ok = true;
+        for (int k = 0; k < 3 && ok; ++k) {
+            const int v = indices[i + k];
+            ok = v >= 0 && v < vertexCount && cornerOf(vertices[v], c[k]);
+        }
+        if (ok) fillOne(target, clip, c[0], c[1], c[2]);
+    }
+}
+
+}  // namespace gf::raster

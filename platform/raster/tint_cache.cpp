@@ -1,0 +1,67 @@
+#include "platform/raster/tint_cache.hpp"
+
+#include <algorithm>
+#include <vector>
+
+namespace gf::raster {
+
+namespace {
+constexpr uint64_t kKeepFrames = 30;
+constexpr long kMaxPixels = 16L << 20;  // 64 MB of copies at most
+
+// x * c / 255, rounded, for bytes.
+inline uint32_t mul8(uint32_t x, uint32_t c) {
+    uint32_t t = x * c + 128;
+    return (t + (t >> 8)) >> 8;
+}
+}  // namespace
+
+DrawImage TintCache::tinted(const DrawImage& tex, uint32_t rgba) {
+    if (rgba == 0xffffffffu || !tex.pixels) return tex;
+    auto key = std::make_pair(tex.id, rgba);
+    if (auto it = copies_.find(key); it != copies_.end()) {
+        it->second.lastUsed = frame_;
+        return it->second.tex;
+    }
+    const uint32_t r = rgba >> 24, g = (rgba >> 16) & 0xff, b = (rgba >> 8) & 0xff, a = rgba & 0xff;
+    auto px = std::make_shared<Pixels>();
+    px->w = tex.pixels->w;
+    px->h = tex.pixels->h;
+    px->argb.resize(tex.pixels->argb.size());
+    const uint32_t* src = tex.pixels->argb.data();
+    uint32_t* dst = px->argb.data();
+    for (size_t i = 0, n = px->argb.size(); i < n; ++i) {
+        uint32_t p = src[i];
+        dst[i] = mul8(p >> 24, a) << 24 | mul8((p >> 16) & 0xff, r) << 16 |
+                 mul8((p >> 8) & 0xff, g) << 8 | mul8(p & 0xff, b);
+    }
+    DrawImage copy{px->w, px->h, nextId_++, tex.opaque && a == 0xff, px, tex.inked};
+    copies_[key] = {copy, frame_};
+    pixels_ += long(px->w) * px->h;
+    return copy;
+}
+
+void TintCache::endFrame() {
+    for (auto it = copies_.begin(); it != copies_.end();) {
+        if (frame_ - it->second.lastUsed > kKeepFrames) {
+            pixels_ -= long(it->second.tex.w) * it->second.tex.h;
+            it = copies_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    if (pixels_ > kMaxPixels) {  // a long fade of a big panel: drop the oldest first
+        std::vector<decltype(copies_)::iterator> byAge;
+        for (auto it = copies_.begin(); it != copies_.end(); ++it) byAge.push_back(it);
+        std::sort(byAge.begin(), byAge.end(),
+                  [](auto x, auto y) { return x->second.lastUsed < y->second.lastUsed; });
+        for (auto it : byAge) {
+            if (pixels_ <= kMaxPixels / 2 || it->second.lastUsed == frame_) break;
+            pixels_ -= long(it->second.tex.w) * it->second.tex.h;
+            copies_.erase(it);
+        }
+    }
+    ++frame_;
+}
+
+}  // namespace gf::raster

@@ -1,0 +1,42 @@
+#pragma once
+// Turned sprites for the software renderer, drawn straight into the target's pixels: each turn
+// is made once in our own code (see pixel_turn.hpp) and kept while it is drawn frame after
+// frame. The ring stands still between the player's drags, so its turned pieces cost one blend
+// a frame; a turn that changes every frame is made afresh and let go two frames later.
+#include <map>
+#include <memory>
+
+#include "platform/raster/pixel_blend.hpp"
+#include "platform/raster/pixel_turn.hpp"
+
+namespace gf::raster {
+
+class TurnedCopies {
+  public:
+    // Blends the `src` part of the image's pixels, turned as `place` says, onto the target
+    // inside `clip`. False, having drawn nothing, when the image has no pixels or
+    // the turned part would be too large to make.
+    bool draw(const PixelTarget& target, IntRect clip, const DrawImage& tex, IntRect src,
+              const TurnPlace& place);
+    void endFrame();
+    size_t size() const { return copies_.size(); }
+
+  private:
+    struct Key {
+        const Pixels* pixels;
+        int sx, sy, sw, sh;
+        float fx, fy, w, h, degrees, pivotX, pivotY;  // fx, fy: the place within its pixel
+        bool flip;
+        auto operator<=>(const Key&) const = default;
+    };
+    struct Copy {
+        std::shared_ptr<const Pixels> source;  // keeps the key's pixels from being reused
+        TurnedPart part;
+        uint64_t lastUsed = 0;
+    };
+    uint64_t frame_ = 1;
+    long pixels_ = 0;
+    std::map<Key, Copy> copies_;
+};
+
+}  // namespace gf::raster

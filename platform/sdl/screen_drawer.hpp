@@ -1,0 +1,70 @@
+#pragma once
+// The window's (or an offscreen surface's) frames: the software renderer draws through our own
+// rasteriser straight into the surface's pixels, and SDL only shows them; the OpenGL renderer
+// takes the same drawing as batches of tinted quads. Text comes from SDL_ttf.
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/raster/frame_drawer.hpp"
+#include "platform/raster/pixel_painter.hpp"
+#include "platform/sdl/sdl_painter.hpp"
+#include "platform/sdl/text_cache.hpp"
+
+struct SDL_Renderer;
+struct SDL_Surface;
+
+namespace gf::sdl {
+
+enum class RendererKind { Software, OpenGL };
+
+using raster::DrawStats;
+
+class ScreenDrawer {
+  public:
+    ScreenDrawer(SDL_Renderer* renderer, RendererKind kind,
+                 raster::SpriteImages::Options spriteOptions);
+    ~ScreenDrawer();
+    ScreenDrawer(const ScreenDrawer&) = delete;
+    ScreenDrawer& operator=(const ScreenDrawer&) = delete;
+
+    // The software renderer's target surface, asked once per frame: its pixels are drawn by our
+    // rasteriser. Without one (or with a surface of another pixel format) the frame goes
+    // through SDL's renderer instead.
+    void setDirectTarget(std::function<SDL_Surface*()> target) {
+        directTarget_ = std::move(target);
+    }
+
+    // Clears the target (`screen` pixels) and draws the world into it. Does not present.
+    void draw(World& world, Vec2 screen);
+    // Everything drawn is in the target (GPU batches sent): call before presenting.
+    void finish() { painter().finish(); }
+    // After the frame is shown: caches let go of what was not used for a while.
+    void endFrame();
+
+    const DrawStats& stats() const { return frame().stats(); }
+    const ViewMapping& mapping() const { return frame().mapping(); }
+    TextCache& text() { return text_; }
+    raster::SpriteImages& sprites() { return frame().sprites(); }
+    // Where the screens over the game draw: the painter of the frame drawn last.
+    raster::Painter& painter() { return frame().painter(); }
+    SDL_Renderer* renderer() const { return renderer_; }
+    // Drawn by the rasteriser into pixels (not through SDL's renderer).
+    bool rasterised() const { return rasterised_; }
+
+  private:
+    raster::FrameDrawer& frame() { return rasterised_ ? *raster_ : *sdl_; }
+    const raster::FrameDrawer& frame() const { return rasterised_ ? *raster_ : *sdl_; }
+
+    SDL_Renderer* renderer_;
+    RendererKind kind_;
+    TextCache text_;
+    raster::PixelPainter pixels_;
+    SdlPainter sdlPainter_;
+    std::unique_ptr<raster::FrameDrawer> raster_;  // on pixels_
+    std::unique_ptr<raster::FrameDrawer> sdl_;     // on sdlPainter_
+    std::function<SDL_Surface*()> directTarget_;
+    bool rasterised_ = false;
+};
+
+}  // namespace gf::sdl

@@ -1,0 +1,142 @@
+// The software rasteriser on its own: a frame of the world drawn into a plain pixel buffer, with
+// no SDL and no window, and the drawing order that every painter is handed.
+#include "platform/raster/frame_drawer.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/core/world.hpp"
+#include "platform/raster/pixel_painter.hpp"
+#include "platform/render/camera.hpp"
+#include "platform/render/sprite_renderer.hpp"
+#include "platform/ui/canvas.hpp"
+#include "platform/ui/image.hpp"
+
+#if __has_include(<SDL.h>)
+#include <SDL.h>
+#define GF_TEST_SEES_SDL 1
+#endif
+
+namespace {
+
+using gf::Color;
+using gf::Obj;
+
+// Every command a painter is handed, as one line of text: the frame's draw list.
+class RecordingPainter final : public gf::raster::Painter {
+  public:
+    std::vector<std::string> lines;
+    void beginFrame(int w, int h) override { add("begin", w, h); }
+    void setClip(gf::raster::IntRect c) override { add("clip", c.w, c.h); }
+    void fill(gf::raster::FRect r, Color c) override {
+        add(c.b > 0.5f ? "fill blue" : c.r > 0.5f ? "fill red" : "fill dark", int(r.w), int(r.h));
+    }
+    void image(const gf::raster::DrawImage& img, gf::Vec2, gf::Vec2 size, float degrees, bool,
+               Color) override {
+        add(degrees != 0 ? "turned" : "image", int(size.x), img ? 1 : 0);
+    }
+    void imagePart(const gf::raster::DrawImage&, gf::raster::IntRect, gf::raster::FRect d,
+                   Color) override {
+        add("part", int(d.w), int(d.h));
+    }
+    void radial(const gf::raster::DrawImage&, gf::raster::FRect d, float, Color) override {
+        add("radial", int(d.w), int(d.h));
+    }
+    void triangles(const gf::raster::ColorVertex*, int n, const int*, int m) override {
+        add("triangles", n, m);
+    }
+    int submissions() const override { return int(lines.size()); }
+
+  private:
+    void add(const char* what, int a, int b) {
+        lines.push_back(std::string(what) + " " + std::to_string(a) + " " + std::to_string(b));
+    }
+};
+
+class RasterFrameTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        world.log().setCapturing(true);
+        Obj cam = world.create("Camera");
+        world.add<gf::Camera>(cam).background = Color::rgba8(0, 0, 255);
+    }
+    gf::SpriteRenderer& square(const char* name, gf::Vec2 at, Color c, int order) {
+        Obj o = world.create(name);
+        o.setPosition({at.x, at.y, 0});
+        auto& s = world.add<gf::SpriteRenderer>(o);
+        s.sprite = "white";
+        s.size = {1, 1};
+        s.color = c;
+        s.order = order;
+        return s;
+    }
+    gf::Image& panel(gf::Vec2 size, Color c) {
+        Obj canvas = world.create("Canvas");
+        world.add<gf::Canvas>(canvas);
+        Obj o = world.create("Panel", canvas);
+        world.add<gf::RectTransform>(o).sizeDelta = size;
+        auto& i = world.add<gf::Image>(o);
+        i.sprite = "white";
+        i.color = c;
+        return i;
+    }
+    gf::World world;
+};
+
+TEST_F(RasterFrameTest, AFrameIsDrawnIntoAPlainBufferWithoutSdl) {
+    square("Red", {1, 2}, {1, 0, 0, 1}, 0);
+    square("Turned", {-1, -2}, {0, 1, 0, 1}, 0).object().setLocalEuler({0, 0, 45});
+    panel({100, 100}, {1, 1, 1, 0.5f});
+
+    // A buffer wider than 9:16: black bars left and right of a 540 x 960 picture.
+    const int w = 740, h = 960;
+    std::vector<uint32_t> buffer(size_t(w) * h, 0x12345678u);
+    gf::raster::PixelPainter painter;
+    painter.setTarget({buffer.data(), w, h, w});
+    gf::raster::FrameDrawer drawer(painter, nullptr, {0, 1L << 40, false});
+    drawer.draw(world, {float(w), float(h)});
+    auto at = [&](int x, int y) { return buffer[size_t(y) * w + x] | 0xff000000u; };
+
+    EXPECT_EQ(at(50, 480), 0xff000000u);  // the bar
+    EXPECT_EQ(at(690, 10), 0xff000000u);  // the other bar
+    EXPECT_EQ(at(110, 10), 0xff0000ffu);  // the camera's background
+    // 96 pixels per unit: the red square at (1, 2) is centred 96 right of and 192 over the
+    // middle of the picture (x 100 + 270, y 480).
+    EXPECT_EQ(at(100 + 270 + 96, 480 - 192), 0xffff0000u);
+    // The turned square's centre, and its corner turned off the axis.
+    EXPECT_EQ(at(100 + 270 - 96, 480 + 192), 0xff00ff00u);
+    EXPECT_EQ(at(100 + 270 - 96 + 66, 480 + 192), 0xff00ff00u);       // along the diagonal: 68
+    EXPECT_EQ(at(100 + 270 - 96 + 46, 480 + 192 - 46), 0xff0000ffu);  // past the turned edge
+    // The half-white panel (100 canvas units: 50 pixels) over the blue at the centre.
+    const uint32_t mid = at(100 + 270, 480);
+    EXPECT_NEAR(int(mid >> 16 & 0xff), 128, 2);
+    EXPECT_NEAR(int(mid & 0xff), 255, 1);
+    // Every pixel of the buffer was drawn.
+    for (size_t i = 0; i < buffer.size(); ++i)
+        ASSERT_EQ(buffer[i] >> 24, 0xffu) << "pixel " << i % w << ", " << i / w;
+#ifdef GF_TEST_SEES_SDL
+    EXPECT_EQ(SDL_WasInit(0), 0u);
+#endif
+}
+
+TEST_F(RasterFrameTest, ThePainterIsHandedBarsBackgroundFieldThenCanvas) {
+    square("Over", {0, 0}, {1, 0, 0, 1}, 5);
+    square("Under", {0, 0}, {0, 1, 0, 1}, -5).object().setLocalEuler({0, 0, 30});
+    panel({200, 100}, {1, 1, 1, 1});
+    RecordingPainter painter;
+    gf::raster::FrameDrawer drawer(painter, nullptr, {0, 1L << 40, false});
+    drawer.draw(world, {740, 960});
+    // The bars (black), each bar's own clip for canvases behind the field, the field's clip and
+    // background, the field by order, the canvas in the interface's clip.
+    const std::vector<std::string> want = {
+        "begin 740 960", "clip 740 960", "fill dark 100 960", "fill dark 100 960", "clip 100 960",
+        "clip 100 960",  "clip 540 960", "fill blue 540 960", "turned 96 1",       "image 96 1",
+        "clip 540 960",  "image 100 1",  "clip 740 960"};
+    EXPECT_EQ(painter.lines, want);
+    EXPECT_EQ(drawer.stats().sprites, 2);
+    EXPECT_EQ(drawer.stats().canvasItems, 1);
+}
+
+}  // namespace
