@@ -72,6 +72,7 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o) {
             "UINT64"));
     app.add_option("--scenario", o.scenario, "Run a scenario file headless and check it");
     app.add_option("--record", o.record, "Write the player's input as a scenario file");
+    app.add_flag("--force", o.force, "Let --record replace a file that is not a recording");
     app.add_option("--feed", o.feed, "Window: play the mouse events of a file (tests)")->group("");
     app.add_option("--ads", o.ads, "Local video service: ready or none")
         ->check(CLI::IsMember({"ready", "none"}));
@@ -136,11 +137,14 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o) {
     return std::nullopt;
 }
 
-bool lockDataDir(const std::string& dataDir, std::optional<gf::DataDirLock>& lock) {
+DataDirAccess lockDataDir(const std::string& dataDir, std::optional<gf::DataDirLock>& lock) {
     std::string why;
-    if (gf::DataDirLock::acquire(dataDir, lock, why) != gf::DataDirLock::Result::taken) return true;
+    const gf::DataDirLock::Result got = gf::DataDirLock::acquire(dataDir, lock, why);
+    if (got == gf::DataDirLock::Result::held) return DataDirAccess::locked;
+    if (got == gf::DataDirLock::Result::noFolder) return DataDirAccess::noFolder;
     std::fprintf(stderr, "glassfall: %s\n", why.c_str());
-    return false;
+    return got == gf::DataDirLock::Result::taken ? DataDirAccess::refused
+                                                 : DataDirAccess::memoryOnly;
 }
 
 }  // namespace glassfall

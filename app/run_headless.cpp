@@ -157,7 +157,8 @@ int autoplayRun(gf::HeadlessRuntime& rt, const Options& o) {
     // --record writes the bot's game as a scenario that replays it.
     std::unique_ptr<gf::sdl::InputRecorder> recorder;
     if (!o.record.empty()) {
-        recorder = gf::sdl::InputRecorder::open(o.record, recordingSetup(w, o));
+        recorder = gf::sdl::InputRecorder::open(o.record, recordingSetup(w, o),
+                                                {.force = o.force, .notThis = {}});
         if (!recorder) return 1;
     }
 #endif
@@ -273,8 +274,12 @@ int runHeadless(const Options& o) {
     // Scenarios and timed runs keep their settings in memory unless a data folder is named.
     std::unique_ptr<gf::Settings> settings;
     std::optional<gf::DataDirLock> lock;
-    if (!o.dataDir.empty() && !lockDataDir(o.dataDir, lock)) return 1;
-    if (!o.dataDir.empty())
+    const DataDirAccess access =
+        o.dataDir.empty() ? DataDirAccess::locked : lockDataDir(o.dataDir, lock);
+    if (access == DataDirAccess::refused) return 1;
+    if (access == DataDirAccess::memoryOnly)
+        settings = gf::SqliteSettings::snapshot(o.dataDir);
+    else if (!o.dataDir.empty())
         settings = gf::SqliteSettings::open(o.dataDir, [](std::string_view msg) {
             std::fprintf(stderr, "glassfall: %.*s\n", int(msg.size()), msg.data());
         });

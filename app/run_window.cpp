@@ -53,10 +53,14 @@ std::string installScene(gf::World& world, const Options&) {
 
 int play(const Options& options) {
     namespace sdl = gf::sdl;
-    const std::filesystem::path dataDir =
-        options.dataDir.empty() ? gf::defaultDataDir() : std::filesystem::path(options.dataDir);
+    std::string ignored;
+    const std::filesystem::path dataDir = options.dataDir.empty()
+                                              ? gf::defaultDataDir(&ignored)
+                                              : std::filesystem::path(options.dataDir);
+    if (!ignored.empty()) std::fprintf(stderr, "glassfall: %s\n", ignored.c_str());
     std::optional<gf::DataDirLock> lock;
-    if (!lockDataDir(dataDir.string(), lock)) {
+    const DataDirAccess access = lockDataDir(dataDir.string(), lock);
+    if (access == DataDirAccess::refused) {
         // Started from the desktop's menu there is no terminal to read the line in: it is said
         // in a box too, in short lines (SDL's box does not wrap them).
         if (!isatty(STDERR_FILENO)) {
@@ -69,9 +73,9 @@ int play(const Options& options) {
         }
         return 1;
     }
-    // A folder that cannot be used at all (a read-only home) is told once, by the settings:
-    // the leaderboard and the events, which cannot be kept there either, say nothing more.
-    const bool folderUsable = lock.has_value();
+    // A folder that cannot be locked was told in its one line: the leaderboard and the events,
+    // which are not kept there either, say nothing more.
+    const bool folderUsable = access == DataDirAccess::locked;
     const auto kind =
         options.renderer == "opengl" ? sdl::RendererKind::OpenGL : sdl::RendererKind::Software;
     sdl::WindowOptions windowOptions{options.width, options.height, kind};
@@ -82,9 +86,20 @@ int play(const Options& options) {
     gf::World world;
     world.log().setPrinting(options.debugLog);
     world.random().seed(options.seed);
-    world.setSettings(gf::SqliteSettings::open(dataDir, [](std::string_view line) {
-        std::fprintf(stderr, "glassfall: %.*s\n", int(line.size()), line.data());
-    }));
+    // Settings, leaderboard and analytics share the data folder's last free bytes, in that order.
+    // A folder that cannot be locked is only read: another copy may have its stores open.
+    auto space = std::make_shared<gf::StoreSpace>(dataDir);
+    if (access == DataDirAccess::memoryOnly) {
+        space->stopSaving();
+        world.setSettings(gf::SqliteSettings::snapshot(dataDir));
+    } else {
+        world.setSettings(gf::SqliteSettings::open(
+            dataDir,
+            [](std::string_view line) {
+                std::fprintf(stderr, "glassfall: %.*s\n", int(line.size()), line.data());
+            },
+            space));
+    }
 
     auto drawer = std::make_shared<sdl::ScreenDrawer>(window->renderer(), window->kind(),
                                                       gf::raster::SpriteImages::Options{});
@@ -106,7 +121,8 @@ int play(const Options& options) {
          .dataDirTold = !folderUsable,
          .video = {.available = options.ads == "ready",
                    .readyAgainSeconds = options.videoReadyAfter},
-         .offline = options.offline},
+         .offline = options.offline,
+         .space = space},
         audio, [&world] { return world.settings().get(gf::kSoundKey) == 1; },
         [audio](bool hold) {
             if (audio) audio->pauseAll(hold, sdl::ServiceScreens::kVideoSound);
@@ -133,17 +149,18 @@ int play(const Options& options) {
         world, drawer, [&win] { return win.drawableSize(); }, dataDir / "screenshots"));
     gf::TrailRecorder::install(world);
 
-    std::unique_ptr<sdl::InputRecorder> recorder;
-    if (!options.record.empty()) {
-        recorder = sdl::InputRecorder::open(options.record, recordingSetup(world, options));
-        if (!recorder) return 1;
-    }
     std::unique_ptr<sdl::InputFeed> feed;
     if (!options.feed.empty()) {
         feed = sdl::InputFeed::open(options.feed);
         if (!feed) return 2;
     }
 
+    std::unique_ptr<sdl::InputRecorder> recorder;
+    if (!options.record.empty()) {
+        recorder = sdl::InputRecorder::open(options.record, recordingSetup(world, options),
+                                            {.force = options.force, .notThis = options.feed});
+        if (!recorder) return 1;
+    }
     world.setScreenSize(window->drawableSize());
     if (!world.loadSceneNow(installScene(world, options))) return 1;
 
@@ -251,7 +268,7 @@ int play(const Options& options) {
         if (steps > 0 || windowChanged) {
             windowChanged = false;
             Uint64 drawStart = SDL_GetPerformanceCounter();
-            drawer->draw(world, window->drawableSize());
+            drawer->draw(world, window->drawableSize(), screens.hidesGame());
             screens.draw(*drawer);
             overlay.draw(world, *drawer, shown, rendererName);
             drawer->finish();

@@ -12,7 +12,7 @@ packages=(
     build-essential cmake ninja-build pkg-config
     libbox2d-dev
     libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libsdl2-image-dev
-    libsqlite3-dev fonts-dejavu-core libfontconfig-dev
+    libsqlite3-dev sqlite3 fonts-dejavu-core libfontconfig-dev
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     nlohmann-json3-dev libcli11-dev
     libcpp-httplib-dev libpqxx-dev libssl-dev postgresql-15

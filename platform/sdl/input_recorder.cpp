@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 
 #include "platform/sdl/sdl_input.hpp"
 
@@ -26,16 +27,38 @@ std::string scenarioKey(Key k) {
 }
 }  // namespace
 
+std::string InputRecorder::refusal(const std::string& path, const Target& target) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (!target.notThis.empty() && fs::equivalent(path, target.notThis, ec))
+        return "--record " + path + " is the file --feed reads; record to another file.";
+    const fs::file_status own = fs::symlink_status(path, ec);
+    if (ec || own.type() == fs::file_type::not_found || target.force) return {};
+    if (own.type() == fs::file_type::symlink || own.type() != fs::file_type::regular)
+        return "--record " + path +
+               " is not a plain file; record to a new file, or add --force to write there.";
+    std::ifstream in(path, std::ios::binary);
+    std::string first;
+    std::getline(in, first);
+    if (first.rfind(kFirstLine, 0) == 0) return {};
+    return "--record " + path +
+           " exists and is not a recording; record to a new file, or add --force to replace it.";
+}
+
 std::unique_ptr<InputRecorder> InputRecorder::open(const std::string& path,
-                                                   const std::vector<std::string>& setup) {
+                                                   const std::vector<std::string>& setup,
+                                                   const Target& target) {
+    if (const std::string no = refusal(path, target); !no.empty()) {
+        std::fprintf(stderr, "glassfall: %s\n", no.c_str());
+        return nullptr;
+    }
     auto file = std::make_unique<std::ofstream>(path);
     if (!*file) {
         std::fprintf(stderr, "glassfall: cannot write the recording %s; check the folder.\n",
                      path.c_str());
         return nullptr;
     }
-    *file << "# Recorded with glassfall --record; replay with glassfall --scenario " << path
-          << "\n";
+    *file << kFirstLine << "; replay with glassfall --scenario " << path << "\n";
     for (const std::string& l : setup) *file << l << "\n";
     auto rec = std::make_unique<InputRecorder>(*file);
     rec->file_ = std::move(file);

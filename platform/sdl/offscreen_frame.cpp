@@ -51,7 +51,8 @@ bool writeFile(const std::filesystem::path& file, const std::vector<unsigned cha
 
 }  // namespace
 
-std::unique_ptr<OffscreenFrame> OffscreenFrame::create(int w, int h) {
+std::unique_ptr<OffscreenFrame> OffscreenFrame::create(int w, int h,
+                                                       raster::SpriteImages::Options sprites) {
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
     SDL_Renderer* renderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
     if (!renderer) {
@@ -60,14 +61,13 @@ std::unique_ptr<OffscreenFrame> OffscreenFrame::create(int w, int h) {
         if (surface) SDL_FreeSurface(surface);
         return nullptr;
     }
-    return std::unique_ptr<OffscreenFrame>(new OffscreenFrame(surface, renderer));
+    return std::unique_ptr<OffscreenFrame>(new OffscreenFrame(surface, renderer, sprites));
 }
 
-OffscreenFrame::OffscreenFrame(SDL_Surface* surface, SDL_Renderer* renderer)
+OffscreenFrame::OffscreenFrame(SDL_Surface* surface, SDL_Renderer* renderer,
+                               raster::SpriteImages::Options sprites)
     : surface_(surface), renderer_(renderer) {
-    // Offscreen frames are often one-offs: every size is drawn exactly at once.
-    drawer_ = std::make_unique<ScreenDrawer>(renderer_, RendererKind::Software,
-                                             raster::SpriteImages::Options{0, 1L << 40, false});
+    drawer_ = std::make_unique<ScreenDrawer>(renderer_, RendererKind::Software, sprites);
     drawer_->setDirectTarget([surface] { return surface; });
 }
 

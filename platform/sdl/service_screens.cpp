@@ -35,6 +35,10 @@ bool ServiceScreens::covering() const {
     return (video_ && video_->showing()) || (board_ && board_->screenOpen());
 }
 
+bool ServiceScreens::hidesGame() const {
+    return video_ && video_->showing();
+}
+
 std::shared_ptr<InputSource> ServiceScreens::gate(std::shared_ptr<InputSource> input) const {
     return std::make_shared<InputGate>(std::move(input), [this] { return covering(); });
 }

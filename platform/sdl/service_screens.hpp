@@ -41,6 +41,8 @@ class ServiceScreens {
 
     // A video or the leaderboard covers the game.
     bool covering() const;
+    // Every pixel of the game is covered (the video): the frame under it need not be drawn.
+    bool hidesGame() const;
     // Wraps the game's input so that it sees nothing while a screen covers the game.
     std::shared_ptr<InputSource> gate(std::shared_ptr<InputSource> input) const;
 
