@@ -12,6 +12,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "app/online_posting.hpp"
 #include "app/recording_lines.hpp"
 #include "game/autoplay/autoplay_bot.hpp"
 #include "game/flow/saved_keys.hpp"
@@ -132,6 +133,14 @@ int play(const Options& options) {
             std::fprintf(stderr, "glassfall: %.*s\n", int(line.size()), line.data());
         });
     sdl::ServiceScreens& screens = *services.screens;
+    // --leaderboard-url: the device's board stays, and every game goes to the score server too.
+    std::unique_ptr<OnlinePosting> online;
+    if (!options.leaderboardUrl.empty())
+        online = OnlinePosting::start(world, options, dataDir.string(), services.board,
+                                      services.board->player());
+#if GF_HAVE_ONLINE
+    if (online) screens.setGlobalBoard([&online] { return online->globalView(); });
+#endif
     // While a video or the leaderboard covers the game, the game's input is held back.
     if (options.autoplay)
         world.setInputSource(
@@ -251,6 +260,7 @@ int play(const Options& options) {
         while (owed >= frameDt && steps < kMaxCatchUpFrames && !world.quitRequested()) {
             world.step();
             if (recorder) recorder->frame(world.input());
+            if (online) online->frame(world.input());
             owed -= frameDt;
             ++steps;
         }
@@ -304,6 +314,7 @@ int play(const Options& options) {
     }
     world.settings().commit();
     if (recorder) recorder->finish(recordingChecks(world));
+    if (online) online->finish();
     return 0;
 }
 
