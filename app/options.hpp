@@ -18,7 +18,7 @@ struct Options {
     uint64_t seed = 1;
     std::string scenario;
     std::string record;
-    bool force = false;  // --record may replace a file that is no recording
+    bool force = false;         // --record may replace a file that is no recording
     std::string feed;           // window only: scripted mouse events (tests of the window's input)
     std::string ads = "ready";  // ready | none
     bool offline = false;
@@ -31,13 +31,17 @@ struct Options {
     int width = 540;
     int height = 960;
     bool fullscreen = false;
-    int screenWidth = 1080;  // the headless screen
+    std::string leaderboardUrl;  // the score server; empty keeps the board on this device
+    int screenWidth = 1080;      // the headless screen
     int screenHeight = 1920;
 };
 
 // Parses the command line. Answers the exit status to stop with (0 for --help, 2 for a bad flag),
 // or nothing to go on.
 std::optional<int> parseOptions(int argc, char** argv, Options& out);
+
+// A score server's address: https://HOST[:PORT], or http:// to this machine only.
+bool leaderboardUrlOk(const std::string& url);
 
 // "1080x2340" as 1080 and 2340; false unless both are whole numbers from 1 to 16384.
 bool screenSize(const std::string& text, int& w, int& h);

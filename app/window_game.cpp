@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "app/online_posting.hpp"
 #include "app/recording_lines.hpp"
 #include "game/autoplay/autoplay_bot.hpp"
 #include "game/flow/saved_keys.hpp"
@@ -35,6 +36,8 @@ namespace {
 // After a stall (a dragged window, a slow disk) at most this many frames are caught up; the
 // rest of the lost time is let go rather than fast-forwarding the game.
 constexpr int kMaxCatchUpFrames = 5;
+// How often scores that could not be stored are tried again, in seconds.
+constexpr double kPostRetrySeconds = 10;
 
 double seconds(Uint64 ticks) {
     return double(ticks) / double(SDL_GetPerformanceFrequency());
@@ -65,8 +68,9 @@ struct WindowGame::State {
     bool windowChanged = true, covered = false, shownOnce = false, finished = false;
     double owed = 0;
     Uint64 last = 0, lastDraw = 0, passStart = 0;
-    double figuresSince = 0;
+    double figuresSince = 0, lastPostRetry = 0;
     int figureFrames = 0;
+    std::unique_ptr<OnlinePosting> online;
 
     void report(std::string_view line) const {
         if (frontEnd.report)
@@ -193,6 +197,13 @@ std::unique_ptr<WindowGame> WindowGame::open(const Options& options,
         },
         [&st](std::string_view line) { st.report(line); });
     sdl::ServiceScreens& screens = *s->services.screens;
+    // --leaderboard-url: the device's board stays, and every game goes to the score server too.
+    if (!options.leaderboardUrl.empty())
+        s->online = OnlinePosting::start(world, options, dataDir.string(), s->services.board,
+                                         s->services.board->player());
+#if GF_HAVE_ONLINE
+    if (s->online) screens.setGlobalBoard([&st] { return st.online->globalView(); });
+#endif
     // While a video or the leaderboard covers the game, the game's input is held back.
     if (options.autoplay)
         world.setInputSource(
@@ -227,7 +238,7 @@ std::unique_ptr<WindowGame> WindowGame::open(const Options& options,
     if (!world.loadSceneNow(installScene(world))) return nullptr;
     s->rendererName = sdl::rendererName(win.renderer());
     s->last = s->lastDraw = SDL_GetPerformanceCounter();
-    s->figuresSince = seconds(s->last);
+    s->figuresSince = s->lastPostRetry = seconds(s->last);
     status = 0;
     return std::unique_ptr<WindowGame>(new WindowGame(std::move(s)));
 }
@@ -310,11 +321,19 @@ bool WindowGame::pass() {
     while (s.owed >= frameDt && steps < kMaxCatchUpFrames && !world.quitRequested()) {
         world.step();
         if (s.recorder) s.recorder->frame(world.input());
+        if (s.online) s.online->frame(world.input());
         s.owed -= frameDt;
         ++steps;
     }
     if (steps == kMaxCatchUpFrames) s.owed = std::min(s.owed, frameDt);
     double stepMs = seconds(SDL_GetPerformanceCounter() - stepStart) * 1000;
+    // Scores kept in memory for want of room go in once there is room again, not only at the
+    // next game over.
+    if (s.services.board->pendingPosts() > 0 &&
+        seconds(now) - s.lastPostRetry >= kPostRetrySeconds) {
+        s.lastPostRetry = seconds(now);
+        s.services.board->retryPending();
+    }
 
     // The picture only changes with a frame of the game or a change of the window.
     if (steps > 0 || s.windowChanged) {
@@ -366,6 +385,7 @@ void WindowGame::finish() {
     s_->finished = true;
     s_->world.settings().commit();
     if (s_->recorder) s_->recorder->finish(recordingChecks(s_->world));
+    if (s_->online) s_->online->finish();
 }
 
 }  // namespace glassfall

@@ -17,6 +17,7 @@ packages=(
     libsqlite3-dev sqlite3 fonts-dejavu-core libfontconfig-dev
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     nlohmann-json3-dev libcli11-dev
+    libcpp-httplib-dev libpqxx-dev libssl-dev postgresql-15
     lintian appstream desktop-file-utils man-db
 )
 

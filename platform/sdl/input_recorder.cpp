@@ -138,6 +138,14 @@ void InputRecorder::frame(const InputState& input) {
     }
 }
 
+std::string InputRecorder::pendingLines() const {
+    std::string out;
+    if (dragFrames_ > 0)
+        out += "drag " + eighths(dragStep_ * dragFrames_) + " " + std::to_string(dragFrames_) + "\n";
+    if (int n = idle_ - std::min(idle_, owed_); n > 0) out += "frames " + std::to_string(n) + "\n";
+    return out;
+}
+
 void InputRecorder::finish(const std::vector<std::string>& expectations) {
     if (finished_) return;
     finished_ = true;

@@ -46,6 +46,10 @@ class InputRecorder {
     // Writes what is pending, then the expectations ("expect PATH OP VALUE" lines); the
     // destructor finishes without any.
     void finish(const std::vector<std::string>& expectations = {});
+    // The lines that the frames recorded since the last line written stand for, as finish()
+    // would write them, leaving the recorder as it is: what was written and these together
+    // replay every frame recorded so far.
+    std::string pendingLines() const;
 
   private:
     void flushIdle();

@@ -50,6 +50,8 @@ bool ServiceScreens::press(Vec2 pixel, const ViewMapping& map) {
         if (inCircle(at, kCloseAt, kCloseRadius * 1.3f)) video_->close();  // a finger is wide
     } else if (board_ && board_->screenOpen()) {
         if (inBox(at, kBackAt, kBackSize)) board_->closeScreen();
+        if (global_ && inBox(at, kGlobalTabAt, kTabSize)) globalTab_ = true;
+        if (global_ && inBox(at, kDeviceTabAt, kTabSize)) globalTab_ = false;
     }
     return true;
 }

@@ -8,11 +8,13 @@ set -euo pipefail
 glassfall=$1 scratch=$2 size=$3
 if [ "${GF_IN_NAMESPACE:-}" != 1 ]; then
     [ "$(id -u)" -eq 0 ] && command -v unshare >/dev/null || { echo "needs root and unshare"; exit 77; }
+    unshare -m true 2>/dev/null || { echo "this machine allows no mount namespace"; exit 77; }
     GF_IN_NAMESPACE=1 exec unshare -m --propagation private bash "$0" "$@"
 fi
 dir="$scratch/small_disk_$size"
 rm -rf "$dir" && mkdir -p "$dir/volume"
-mount -t tmpfs -o "size=$size" tmpfs "$dir/volume"
+mount -t tmpfs -o "size=$size" tmpfs "$dir/volume" 2>/dev/null ||
+    { echo "this machine allows no tmpfs mount"; exit 77; }
 data="$dir/volume/data"
 
 # The progress the games must keep: points, a bought colour, a best none of them beats.
