@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "platform/headless/scenario_numbers.hpp"
@@ -20,6 +21,19 @@ bool screenSize(const std::string& text, int& w, int& h) {
     w = a;
     h = b;
     return true;
+}
+
+bool leaderboardUrlOk(const std::string& url) {
+    // The player's token goes with every post: in the clear only to this machine.
+    auto rest = [&](const char* scheme) {
+        return url.rfind(scheme, 0) == 0 ? url.substr(std::strlen(scheme)) : std::string();
+    };
+    const std::string https = rest("https://"), http = rest("http://");
+    const std::string& hostPort = !https.empty() ? https : http;
+    if (hostPort.empty() || hostPort.find_first_of("/?#@ ") != std::string::npos) return false;
+    if (!https.empty()) return true;
+    const std::string host = hostPort.substr(0, hostPort.rfind(':'));
+    return host == "localhost" || host == "[::1]" || host.rfind("127.", 0) == 0;
 }
 
 std::string helpFooter() {
@@ -58,6 +72,7 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o) {
             "UINT64"));
     app.add_option("--scenario", o.scenario, "Run a scenario file headless and check it");
     app.add_option("--record", o.record, "Write the player's input as a scenario file");
+    app.add_flag("--force", o.force, "Let --record replace a file that is not a recording");
     app.add_option("--feed", o.feed, "Window: play the mouse events of a file (tests)")->group("");
     app.add_option("--ads", o.ads, "Local video service: ready or none")
         ->check(CLI::IsMember({"ready", "none"}));
@@ -89,6 +104,14 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o) {
     app.add_option("--width", o.width, "Window width in pixels")->check(CLI::Range(64, 16384));
     app.add_option("--height", o.height, "Window height in pixels")->check(CLI::Range(64, 16384));
     app.add_flag("--fullscreen", o.fullscreen, "Start the window full screen (F11 switches)");
+    app.add_option("--leaderboard-url", o.leaderboardUrl,
+                   "The score server (glassfall-server) that keeps the global board, "
+                   "https://HOST[:PORT], or http:// on this machine")
+        ->check(CLI::Validator(
+            [](std::string& s) -> std::string {
+                return leaderboardUrlOk(s) ? "" : "https://HOST[:PORT], or http://127.0.0.1:PORT";
+            },
+            "URL"));
     std::string screen;
     app.add_option("--screen", screen, "Headless screen size, WIDTHxHEIGHT (default 1080x1920)")
         ->check(CLI::Validator(
@@ -114,11 +137,14 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o) {
     return std::nullopt;
 }
 
-bool lockDataDir(const std::string& dataDir, std::optional<gf::DataDirLock>& lock) {
+DataDirAccess lockDataDir(const std::string& dataDir, std::optional<gf::DataDirLock>& lock) {
     std::string why;
-    if (gf::DataDirLock::acquire(dataDir, lock, why) != gf::DataDirLock::Result::taken) return true;
+    const gf::DataDirLock::Result got = gf::DataDirLock::acquire(dataDir, lock, why);
+    if (got == gf::DataDirLock::Result::held) return DataDirAccess::locked;
+    if (got == gf::DataDirLock::Result::noFolder) return DataDirAccess::noFolder;
     std::fprintf(stderr, "glassfall: %s\n", why.c_str());
-    return false;
+    return got == gf::DataDirLock::Result::taken ? DataDirAccess::refused
+                                                 : DataDirAccess::memoryOnly;
 }
 
 }  // namespace glassfall

@@ -18,6 +18,7 @@ struct Options {
     uint64_t seed = 1;
     std::string scenario;
     std::string record;
+    bool force = false;         // --record may replace a file that is no recording
     std::string feed;           // window only: scripted mouse events (tests of the window's input)
     std::string ads = "ready";  // ready | none
     bool offline = false;
@@ -30,7 +31,8 @@ struct Options {
     int width = 540;
     int height = 960;
     bool fullscreen = false;
-    int screenWidth = 1080;  // the headless screen
+    std::string leaderboardUrl;  // the score server; empty keeps the board on this device
+    int screenWidth = 1080;      // the headless screen
     int screenHeight = 1920;
 };
 
@@ -38,12 +40,18 @@ struct Options {
 // or nothing to go on.
 std::optional<int> parseOptions(int argc, char** argv, Options& out);
 
+// A score server's address: https://HOST[:PORT], or http:// to this machine only.
+bool leaderboardUrlOk(const std::string& url);
+
 // "1080x2340" as 1080 and 2340; false unless both are whole numbers from 1 to 16384.
 bool screenSize(const std::string& text, int& w, int& h);
 
-// Takes the data folder for this process; false, after one line, when another copy of the game
-// has it.
-bool lockDataDir(const std::string& dataDir, std::optional<gf::DataDirLock>& lock);
+// Takes the data folder for this process. `refused` after one line when another copy of the game
+// has it; `memoryOnly` after one line when no lock can be made there (another copy may have it
+// open unseen): the run plays from memory and saves nothing.
+// `noFolder`: the folder cannot even be made; the stores say so when they cannot open there.
+enum class DataDirAccess { locked, memoryOnly, refused, noFolder };
+DataDirAccess lockDataDir(const std::string& dataDir, std::optional<gf::DataDirLock>& lock);
 
 int runHeadless(const Options& options);
 int runWindow(const Options& options);

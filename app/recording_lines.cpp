@@ -10,6 +10,12 @@ std::vector<std::string> recordingSetup(gf::World& world, const Options& o) {
         lines.push_back("setting " + key + " " + std::to_string(value));
     lines.push_back(std::string("ads ") + (o.ads == "ready" ? "ready" : "none"));
     lines.push_back(std::string("network ") + (o.offline ? "off" : "on"));
+    // The scene is fitted to the screen's shape (a phone's 9:20 differs from 9:16): the replay
+    // starts on a screen of the same size.
+    const gf::Vec2 screen = world.screenSize();
+    if (screen.x >= 1 && screen.y >= 1)
+        lines.push_back("screen " + std::to_string(long(screen.x)) + " " +
+                        std::to_string(long(screen.y)));
     return lines;
 }
 

@@ -10,7 +10,8 @@
 
 namespace glassfall {
 
-// "seed N", the stored settings the game began with, the video and network services.
+// "seed N", the stored settings the game began with, the video and network services, and the
+// screen's size.
 std::vector<std::string> recordingSetup(gf::World& world, const Options& options);
 
 // "expect" lines for the frame count, score, best, stars, the ball, paddle and ring, and the

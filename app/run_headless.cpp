@@ -8,6 +8,7 @@
 
 #include <unistd.h>
 
+#include "app/online_posting.hpp"
 #include "app/options.hpp"
 #include "app/recording_lines.hpp"
 #include "game/autoplay/autoplay_bot.hpp"
@@ -18,8 +19,10 @@
 #include "game/scene/install_game.hpp"
 #include "platform/headless/headless_runtime.hpp"
 #include "platform/headless/scenario.hpp"
+#include "platform/headless/scripted_services.hpp"
 #include "platform/physics/rigidbody2d.hpp"
 #include "platform/storage/data_dir_lock.hpp"
+#include "platform/storage/sqlite_leaderboard.hpp"
 #include "platform/storage/sqlite_settings.hpp"
 #include "platform/ui/event_system.hpp"
 #if GF_HAVE_SDL
@@ -154,10 +157,19 @@ int autoplayRun(gf::HeadlessRuntime& rt, const Options& o) {
     // --record writes the bot's game as a scenario that replays it.
     std::unique_ptr<gf::sdl::InputRecorder> recorder;
     if (!o.record.empty()) {
-        recorder = gf::sdl::InputRecorder::open(o.record, recordingSetup(w, o));
+        recorder = gf::sdl::InputRecorder::open(o.record, recordingSetup(w, o),
+                                                {.force = o.force, .notThis = {}});
         if (!recorder) return 1;
     }
 #endif
+    // --leaderboard-url: every game the bot ends is posted to the score server with its log.
+    std::unique_ptr<OnlinePosting> online;
+    if (!o.leaderboardUrl.empty()) {
+        online = OnlinePosting::start(
+            w, o, o.dataDir, std::make_shared<gf::RecordingLeaderboard>(w.log(), rt.network()),
+            gf::SqliteLeaderboard::loginName());
+        if (!online) return 1;
+    }
     if (!w.loadSceneNow("main")) return 1;
     const int pointsBefore = w.settings().get("Point");
     const long long total = std::llround(o.minutes * 60.0 / double(gf::kFrameDt));
@@ -175,6 +187,7 @@ int autoplayRun(gf::HeadlessRuntime& rt, const Options& o) {
 #if GF_HAVE_SDL
         if (recorder) recorder->frame(w.input());
 #endif
+        if (online) online->frame(w.input());
         drainLog(w.log(), o.debugLog);
         if (ran % 600 == 0)
             progress.update(double(ran) * double(gf::kFrameDt) / 60.0, o.minutes,
@@ -201,6 +214,15 @@ int autoplayRun(gf::HeadlessRuntime& rt, const Options& o) {
     // The same line goes on: which power-ups were taken, and how often.
     std::printf(", pickups by tag:%s\n", byTag.empty() ? " none" : byTag.c_str());
     printCircuitLine(census, simulated);
+    if (online) {
+        online->finish();
+        drainLog(w.log(), o.debugLog);
+        if (online->waiting() > 0)
+            std::printf(
+                "glassfall: %lld games waiting to send to the global board, sent at the next "
+                "start\n",
+                static_cast<long long>(online->waiting()));
+    }
     return 0;
 }
 
@@ -243,11 +265,21 @@ int runHeadless(const Options& o) {
         return 2;
     }
 #endif
+    if (!o.leaderboardUrl.empty() && (!o.autoplay || !o.scenario.empty() || o.dataDir.empty())) {
+        std::fprintf(stderr,
+                     "glassfall: headless, --leaderboard-url posts the bot's games: add --autoplay "
+                     "and --data-dir DIR (its outbox keeps what waits to send).\n");
+        return 2;
+    }
     // Scenarios and timed runs keep their settings in memory unless a data folder is named.
     std::unique_ptr<gf::Settings> settings;
     std::optional<gf::DataDirLock> lock;
-    if (!o.dataDir.empty() && !lockDataDir(o.dataDir, lock)) return 1;
-    if (!o.dataDir.empty())
+    const DataDirAccess access =
+        o.dataDir.empty() ? DataDirAccess::locked : lockDataDir(o.dataDir, lock);
+    if (access == DataDirAccess::refused) return 1;
+    if (access == DataDirAccess::memoryOnly)
+        settings = gf::SqliteSettings::snapshot(o.dataDir);
+    else if (!o.dataDir.empty())
         settings = gf::SqliteSettings::open(o.dataDir, [](std::string_view msg) {
             std::fprintf(stderr, "glassfall: %.*s\n", int(msg.size()), msg.data());
         });

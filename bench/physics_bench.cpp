@@ -142,10 +142,13 @@ void BM_BareBox2D(benchmark::State& state) {
 
 // ------------------------------------------------------------------ (b) our engine
 
-// A ball's behaviour: it hears every entry, as the game's ball does.
+// A ball's behaviour: it hears every entry, as the game's ball does. It has nothing to do each
+// frame and says so, as the game's behaviours without per-frame work do: the bare half has no
+// update phase, and the frame's update phase is not the physics being measured.
 class EntryCounter final : public gf::Behaviour {
     GF_COMPONENT(EntryCounter)
   public:
+    bool wantsUpdate() const override { return false; }
     int triggers = 0, contacts = 0;
     void onTriggerEnter2D(const gf::Contact2D&) override { ++triggers; }
     void onCollisionEnter2D(const gf::Contact2D&) override { ++contacts; }

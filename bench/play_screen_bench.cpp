@@ -2,8 +2,11 @@
 // started, the ball thrown and the circuit run for 20 s of game time (the stack of 80, some 40 to
 // 60 falling and rising balls with trails, the glass, stars). Then (a) one engine frame of the
 // real scene, physics and behaviours included, headless, and (b) one frame of it drawn offscreen
-// in software at 540 x 960 and 1080 x 1920, with the ring standing still and with the ring
-// turning as a drag turns it. Aims: (b) at or under 2 ms and 5 ms (median).
+// in software at 540 x 960, 1080 x 1920 and the big windows and full screens up to 2560 x 1600
+// and 1920 x 2400, with the ring standing still and with the ring turning as a drag turns it.
+// Beside each size, one memcpy of its frame in the same run; the summary gives the medians and
+// their ratio. Aims: (b) at most twice the memcpy at 1080 x 1920, still and turning, and at most
+// 8 ms at every size.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -112,19 +115,56 @@ void drawnFrameRingTurning(benchmark::State& state) {
     drawFrames(state, true);
 }
 
+// One copy of a frame's pixels: the least a frame of that size can cost.
+void frameMemcpy(benchmark::State& state) {
+    const size_t n = size_t(state.range(0)) * size_t(state.range(1));
+    std::vector<uint32_t> from(n, 0xff102030u), to(n);
+    for (auto _ : state) {
+        std::memcpy(to.data(), from.data(), n * 4);
+        benchmark::DoNotOptimize(to.data());
+        benchmark::ClobberMemory();
+    }
+}
+
+constexpr int kSizes[][2] = {{540, 960},   {1080, 1920}, {1920, 1080},
+                             {2560, 1600}, {1300, 2300}, {1920, 2400}};
+
+void sizes(benchmark::internal::Benchmark* b) {
+    for (const auto& s : kSizes) b->Args({s[0], s[1]});
+    b->Unit(benchmark::kMillisecond);
+}
+
 BENCHMARK(engineFrame)->Unit(benchmark::kMillisecond);
-BENCHMARK(drawnFrame)->Args({540, 960})->Args({1080, 1920})->Unit(benchmark::kMillisecond);
-BENCHMARK(drawnFrameRingTurning)
-    ->Args({540, 960})
-    ->Args({1080, 1920})
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(frameMemcpy)->Apply(sizes);
+BENCHMARK(drawnFrame)->Apply(sizes);
+BENCHMARK(drawnFrameRingTurning)->Apply(sizes);
+
+void summary(const gf::bench::SideBySideReporter& r) {
+    std::printf("\n%-12s %-10s %9s %10s %7s  %s\n", "play screen", "size", "draw ms", "memcpy ms",
+                "ratio", "within 8 ms");
+    for (const auto& s : kSizes) {
+        const std::string args = std::to_string(s[0]) + "/" + std::to_string(s[1]);
+        const auto* copy = r.find("frameMemcpy", args);
+        const double copyMs = copy ? gf::bench::median(copy->ms) : 0;
+        for (const char* name : {"drawnFrame", "drawnFrameRingTurning"}) {
+            const auto* c = r.find(name, args);
+            if (!c) continue;
+            const double ms = gf::bench::median(c->ms);
+            const std::string dims = std::to_string(s[0]) + "x" + std::to_string(s[1]);
+            std::printf("%-12s %-10s %9.3f %10.3f %7.2f  %s\n",
+                        name[std::strlen(name) - 1] == 'g' ? "ring turning" : "ring still",
+                        dims.c_str(), ms, copyMs, copyMs > 0 ? ms / copyMs : 0.0,
+                        ms <= 8 ? "yes" : "NO");
+        }
+    }
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    return gf::bench::runInterleaved(argc, argv, nullptr,
-                                     {"--benchmark_report_aggregates_only=true"})
-               ? 0
-               : 1;
+    gf::bench::SideBySideReporter reporter;
+    const bool ok = gf::bench::runInterleaved(argc, argv, &reporter);
+    if (ok) summary(reporter);
+    return ok ? 0 : 1;
 }

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/core/saturating.hpp"
 #include "platform/core/world.hpp"
 #include "platform/services/screenshot.hpp"
 
@@ -12,7 +13,7 @@ void CaptureScreenShot::update() {
     // Whether the file could be written is the screenshot service's to report.
     if (auto* shots = world().service<gf::ScreenshotService>())
         shots->saveJpeg("Demo" + std::to_string(i) + ".jpeg");
-    ++i;
+    i = gf::saturatingAdd(i, 1);
 }
 
 }  // namespace glassfall

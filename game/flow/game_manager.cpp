@@ -90,6 +90,7 @@ gf::Routine Game_manager::startSequence() {
     bgs = refOn<gf::AudioSource>(bgsound);
 
     gf::Settings& s = w.settings();
+    gf::mendStoredCounts(s, w.log());
     setText(point, w, std::to_string(s.get(gf::kPointKey)), "start: point");
     HighScore = s.get(gf::kHighScoreKey);
     setText(Highscoretxt, w, "Best: " + std::to_string(s.get(gf::kHighScoreKey)),

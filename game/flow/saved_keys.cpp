@@ -21,6 +21,19 @@ std::string paddleSkinOwnedKey(int k) {
     return ownedKey("Sticke", k, kPaddleSkinCount);
 }
 
+int mendStoredCounts(Settings& settings, Log& log) {
+    int mended = 0;
+    for (std::string_view key : {kPointKey, kHighScoreKey}) {
+        const int32_t value = settings.get(key);
+        if (value >= 0) continue;
+        log.error("settings: the stored " + std::string(key) + " " + std::to_string(value) +
+                  " is below 0, so it is read as 0");
+        settings.set(key, 0);
+        ++mended;
+    }
+    return mended;
+}
+
 const std::vector<SavedKey>& savedKeys() {
     static const std::vector<SavedKey> keys = [] {
         std::vector<SavedKey> list = {

@@ -4,6 +4,9 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/log.hpp"
+#include "platform/core/settings.hpp"
+
 namespace gf {
 
 // Every key the game keeps in its stored settings. A key never written reads 0, which means no
@@ -42,5 +45,10 @@ struct SavedKey {
 
 // All of them, fixed keys first, then colours and skins in item order.
 const std::vector<SavedKey>& savedKeys();
+
+// "Point" and "HighScore" hold 0 or more. A stored value below 0 (a hand-edited store, a total
+// that wrapped in an older version) is read as 0, the nearest in range: it is written back as 0
+// with one line in the log, so that no screen shows "Best: -5". Answers how many were mended.
+int mendStoredCounts(Settings& settings, Log& log);
 
 }  // namespace gf

@@ -8,6 +8,7 @@
 #include "game/flow/behaviour_refs.hpp"
 #include "game/flow/game_manager.hpp"
 #include "game/play/ball_velocity.hpp"
+#include "platform/core/saturating.hpp"
 #include "platform/physics/collider2d.hpp"
 #include "platform/physics/rigidbody2d.hpp"
 #include "platform/render/sprite_renderer.hpp"
@@ -74,8 +75,8 @@ void ball_instatiate_upper::makeWaveBall(int lineStart) {
     // the right half's start at its ninth.
     x += kSlotStep;
     if (ballSpwncount == lineStart) x = LeftInstatiate.localPosition().x;
-    if (ballSpwncount == lineStart + 8) x = RightInstatiate.localPosition().x - 2;
-    ++ballSpwncount;
+    if (ballSpwncount == gf::saturatingAdd(lineStart, 8)) x = RightInstatiate.localPosition().x - 2;
+    ballSpwncount = gf::saturatingAdd(ballSpwncount, 1);
     ballPosition.setLocalPosition({x, y, 0});
     gf::tweens(world()).moveTo(cloneball, ballPosition.position(), kSlideSeconds);
     clone_list.push_back(cloneball);
@@ -109,7 +110,7 @@ bool ball_instatiate_upper::releaseNext(bool paintTrail, const char* use) {
     }
     if (!MovebalBall.alive()) MovebalBall = world().create("MovebalBall");
     ball.setParent(MovebalBall);
-    ++i;
+    i = gf::saturatingAdd(i, 1);
     // Balls let go of earlier that are gone now are no longer held.
     clone_list.dropGoneBefore(size_t(i));
     return true;
@@ -127,7 +128,7 @@ void ball_instatiate_upper::Active_ball() {
 void ball_instatiate_upper::ball_instatiate() {
     makeWaveBall(temp);
     if (auto* sprite = cloneball.find<gf::SpriteRenderer>()) sprite->color = Currentcolor();
-    if (ballSpwncount >= temp + kLineBalls) {
+    if (ballSpwncount >= gf::saturatingAdd(temp, kLineBalls)) {
         cancelInvoke("ball_instatiate");
         temp = ballSpwncount;
     }
@@ -141,7 +142,7 @@ void ball_instatiate_upper::onTriggerEnter2D(const gf::Contact2D& contact) {
     const gf::ObjId id = contact.other.id();
     const bool takenOffAlready = std::erase(countedOut_, id) > 0;
     std::erase(counted_, id);
-    if (!takenOffAlready) --freeBall_count;
+    if (!takenOffAlready) freeBall_count = gf::saturatingAdd(freeBall_count, -1);
     releaseTest();
 }
 
@@ -153,13 +154,13 @@ void ball_instatiate_upper::countIn(gf::Obj ball) {
     if (std::find(counted_.begin(), counted_.end(), id) != counted_.end()) return;
     std::erase(countedOut_, id);
     counted_.push_back(id);
-    ++freeBall_count;
+    freeBall_count = gf::saturatingAdd(freeBall_count, 1);
 }
 
 bool ball_instatiate_upper::countOut(gf::Obj ball) {
     const gf::ObjId id = ball.id();
     if (std::erase(counted_, id) == 0) return false;
-    --freeBall_count;
+    freeBall_count = gf::saturatingAdd(freeBall_count, -1);
     if (ball.alive()) countedOut_.push_back(id);
     return true;
 }
@@ -168,13 +169,13 @@ void ball_instatiate_upper::forgetGone() {
     gf::World& w = world();
     const size_t before = counted_.size();
     std::erase_if(counted_, [&w](gf::ObjId id) { return !gf::Obj(&w, id).alive(); });
-    freeBall_count -= int(before - counted_.size());
+    freeBall_count = gf::saturatingAdd(freeBall_count, -int(before - counted_.size()));
     std::erase_if(countedOut_, [&w](gf::ObjId id) { return !gf::Obj(&w, id).alive(); });
 }
 
 void ball_instatiate_upper::releaseTest() {
     if (freeBall_count > kReleaseAt) return;
-    ++unfrize;
+    unfrize = gf::saturatingAdd(unfrize, 1);
     if (unfrize != 1) return;
     onelineunfrise();
     startRoutine(unfrizevalueset());
@@ -200,7 +201,7 @@ void ball_instatiate_upper::onelineunfrise() {
     }
     startRoutine(linedown());
     invokeRepeating("ball_instatiate", 0, kBuildInterval);
-    ballNoset = (ballNoset + 1) % 8;
+    ballNoset = gf::saturatingAdd(ballNoset, 1) % 8;
 }
 
 gf::Routine ball_instatiate_upper::linedown() {
@@ -227,9 +228,9 @@ void ball_instatiate_upper::Timercontroller() {
 }
 
 void ball_instatiate_upper::Timer() {
-    ++Timervalue;
+    Timervalue = gf::saturatingAdd(Timervalue, 1);
     world().log().debug(std::to_string(Timervalue));
-    if (Timervalue >= TimerLimit - 1) GameHard = true;
+    if (Timervalue >= gf::saturatingAdd(TimerLimit, -1)) GameHard = true;
     if (Timervalue >= TimerLimit) {
         DifficaltyManage();
         Timervalue = 0;

@@ -14,6 +14,7 @@
 #include "game/powerups/power_up.hpp"
 #include "game/powerups/progressbar_manage.hpp"
 #include "game/powerups/spown_manager.hpp"
+#include "platform/core/saturating.hpp"
 #include "platform/physics/collider2d.hpp"
 
 namespace glassfall {
@@ -150,7 +151,7 @@ void Ball_velocity::pickUp(gf::Obj powerup, const std::string& tag) {
     auto soundAndCount = [&] {
         if (auto* audio = live(Audiomanager::instance, w, "power-up sound"))
             audio->SortsoundPlay(audio->Powerupsound);
-        ++gm->Powerupcount;
+        gm->Powerupcount = gf::saturatingAdd(gm->Powerupcount, 1);
         if (auto* tally = w.service<PickupTally>()) ++tally->byTag[tag];
         if (auto* popup = PickupPopup::instance.get()) popup->Show(tag, powerup.position());
     };

@@ -3,6 +3,7 @@
 #include "game/flow/behaviour_refs.hpp"
 #include "game/play/ball_instatiate_upper.hpp"
 #include "game/play/score_count.hpp"
+#include "platform/core/saturating.hpp"
 #include "platform/physics/rigidbody2d.hpp"
 #include "platform/render/trail_renderer.hpp"
 #include "platform/tween/tween.hpp"
@@ -37,12 +38,12 @@ void clampTheBall::onTriggerEnter2D(const gf::Contact2D& contact) {
         if (currentscore != 0) invokeRepeating("blinkeffect", kBlinkInterval, kBlinkInterval);
         changeColour();
         world().log().debug("dhuvffds");
-        changecolorno += kColourEvery;
+        changecolorno = gf::saturatingAdd(changecolorno, kColourEvery);
         if (currentscore != 0) startRoutine(Blinkstopcorutin());
     }
     if (currentscore == starcount) {
         if (starcountt <= kMostStars) makeStar();
-        starcount += kStarEvery;
+        starcount = gf::saturatingAdd(starcount, kStarEvery);
     }
 
     if (auto* s = ball.find<gf::SpriteRenderer>()) s->color = currentballclr;
@@ -52,9 +53,10 @@ void clampTheBall::onTriggerEnter2D(const gf::Contact2D& contact) {
         burst->play();
     }
     if (auto* rb = ball.find<gf::Rigidbody2D>()) rb->gravityScale = kCollectedGravity;
-    ++tempscore;
-    ++currentscore;
-    if (auto* counter = scoreCount::instance.get()) ++counter->Collectebalcount;
+    tempscore = gf::saturatingAdd(tempscore, 1);
+    currentscore = gf::saturatingAdd(currentscore, 1);
+    if (auto* counter = scoreCount::instance.get())
+        counter->Collectebalcount = gf::saturatingAdd(counter->Collectebalcount, 1);
 }
 
 void clampTheBall::changeColour() {
@@ -83,7 +85,7 @@ void clampTheBall::makeStar() {
     gf::tweens(world()).rotateBy(star, kStarTurn, kStarGrowSeconds);
     if (!starperent.alive()) starperent = world().create("starperent");
     star.setParent(starperent);
-    ++starcountt;
+    starcountt = gf::saturatingAdd(starcountt, 1);
 }
 
 void clampTheBall::StartBlinkEffect() {

@@ -1,6 +1,7 @@
 #include "game/play/lineunfizemanage.hpp"
 
 #include "game/play/ball_instatiate_upper.hpp"
+#include "platform/core/saturating.hpp"
 #include "platform/core/world.hpp"
 
 namespace glassfall {
@@ -11,7 +12,8 @@ void Lineunfizemanage::onTriggerEnter2D(const gf::Contact2D& contact) {
     if (auto* spawner = ball_instatiate_upper::instance.get())
         spawner->countIn(contact.other);
     else
-        ++ball_instatiate_upper::freeBall_count;
+        ball_instatiate_upper::freeBall_count =
+            gf::saturatingAdd(ball_instatiate_upper::freeBall_count, 1);
 }
 
 }  // namespace glassfall

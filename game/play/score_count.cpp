@@ -3,6 +3,7 @@
 #include "game/play/collect_tick.hpp"
 
 #include "game/flow/behaviour_refs.hpp"
+#include "platform/core/saturating.hpp"
 
 namespace glassfall {
 
@@ -29,8 +30,8 @@ void scoreCount::onDisable() {
 void scoreCount::BallTriggred() {
     if (scoreFrozen) return;
     const int gain = doublescorr ? 2 : 1;
-    set_score_count(score_count() + gain);
-    inerScore += gain;
+    set_score_count(gf::saturatingAdd(score_count(), gain));
+    inerScore = gf::saturatingAdd(inerScore, gain);
     invoke("SetText", kPopupDelay);
     startRoutine(Deactive());
     if (auto* tick = CollectTick::instance.get()) tick->Collected();

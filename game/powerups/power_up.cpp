@@ -10,6 +10,7 @@
 #include "game/play/score_count.hpp"
 #include "game/play/stick_movement.hpp"
 #include "game/powerups/spown_manager.hpp"
+#include "platform/core/saturating.hpp"
 #include "platform/render/particle_system.hpp"
 #include "platform/render/sprite_renderer.hpp"
 #include "platform/render/trail_renderer.hpp"
@@ -191,7 +192,7 @@ void PowerUp::DoubleBall() {
         registered->secondball = true;
         registered->DoubleB = true;
     }
-    gm->ballNumber += 1;
+    gm->ballNumber = gf::saturatingAdd(gm->ballNumber, 1);
 }
 
 // ---------------------------------------------------------------- glass

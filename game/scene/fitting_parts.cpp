@@ -5,6 +5,7 @@
 #include "game/fitting/capture_screen_shot.hpp"
 #include "game/fitting/ui_layout_manual.hpp"
 #include "game/scene/fitting_values.hpp"
+#include "game/scene/scene_values.hpp"
 #include "game/scene/ui_parts.hpp"
 #include "platform/ui/canvas.hpp"
 #include "platform/ui/image.hpp"
@@ -90,6 +91,15 @@ void buildFitting(gf::World& w, gf::Obj camera) {
                 {"top_bar", "pause", "stars_icon", "GameinstartText", "collect_balls_score",
                  "Timerpenal"});  // play, top bar
     }
+
+    // The top bar moves up into the band by the ratio change, which leaves the band's last
+    // stretch above it: its colour reaches on up to the screen's edge (outside the picture and
+    // the bands it is clipped away).
+    if (gf::Obj bar = w.find("top_bar"))
+        image(w, "top_bar_reach", bar, {0, (kTopBarSize.y + kTopBarReach) / 2, 0},
+              {kTopBarSize.x, kTopBarReach}, "panel_square", kTopBarColour)
+            .get<gf::Image>()
+            ->raycastTarget = false;
 
     // A pop-up dims the rows moved out into the bands too, and takes their touches.
     for (const char* n : {"pausepop", "PopUp"})

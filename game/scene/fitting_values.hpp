@@ -15,6 +15,9 @@ inline constexpr float kBandOverdraw = 1.15f;
 // Behind every other shape (landscape windows, square ones): wide and tall enough for a 21:9
 // monitor and a 9:21 phone.
 inline constexpr gf::Vec2 kDefaultBackdropSize{4480, 2560};
+// How far the top bar's colour reaches up past the bar, into the band of a taller screen (the
+// bar moves up less than the band grows).
+inline constexpr float kTopBarReach = 400;
 // The dimmers behind the pop-ups reach over the bands of screens up to 9:21 as well.
 inline constexpr float kDimmerHeight = 2560;
 // The top row of a screen moves up into the band a taller screen has above the picture, and

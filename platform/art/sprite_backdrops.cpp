@@ -52,7 +52,7 @@ void beads(Image& img, float scale, uint32_t seed, bool outerIsTop, bool vertica
     }
 }
 
-// A thin glowing seam along the picture's edge.
+// A thin glowing seam along the picture's side edges.
 void seam(Image& img, float scale, bool alongTop, bool alongBottom, bool alongSides) {
     const Color glow = rgb8(120, 200, 255);
     const float width = std::max(1.5f, 3.0f * scale);
@@ -77,9 +77,10 @@ Image drawBackdropBand(int w, int h, Color edge, Color outer, bool edgeAtTop) {
         const Color c = mix(edge, outer, std::sqrt(t));
         for (int x = 0; x < img.w; ++x) put(img, x, y, c);
     }
+    // No seam along the edge: the band starts in the field's own colour, so that the field runs
+    // on into it (a glowing line there read as a crack across the screen under the paddle).
     const float scale = static_cast<float>(w) / 1080.0f;
     beads(img, scale, edgeAtTop ? 11u : 23u, !edgeAtTop, false);
-    seam(img, scale, edgeAtTop, !edgeAtTop, false);
     return img;
 }
 

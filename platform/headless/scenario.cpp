@@ -9,8 +9,10 @@
 #include <cerrno>
 #include <cfloat>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <ostream>
 #include <sstream>
@@ -257,6 +259,23 @@ std::string checkStep(Step& s) {
            "screenshot or app";
 }
 
+// A line of the file as it may be printed: control bytes (a NUL, an escape sequence) as \xNN,
+// so that what reaches the terminal is only text.
+std::string shown(std::string_view raw) {
+    std::string out;
+    out.reserve(raw.size());
+    for (unsigned char c : raw) {
+        if (c < 0x20 || c == 0x7f) {
+            char hex[5];
+            std::snprintf(hex, sizeof hex, "\\x%02X", c);
+            out += hex;
+        } else {
+            out += char(c);
+        }
+    }
+    return out;
+}
+
 // JSON as text; bytes that are not UTF-8 (a text set by a scenario) print as U+FFFD.
 std::string printable(const json& j) {
     return j.dump(-1, ' ', false, json::error_handler_t::replace);
@@ -321,7 +340,7 @@ class Run {
                 why = "a value queued by 'random' was outside the range of the draw that took it";
             }
             if (!ok) {
-                err_ << name_ << ":" << s.line << ": " << s.raw << "\n  " << why << "\n";
+                err_ << name_ << ":" << s.line << ": " << shown(s.raw) << "\n  " << why << "\n";
                 return kScenarioFailed;
             }
         }
@@ -457,8 +476,11 @@ class Run {
         return true;
     }
 
-    // A missing folder is made only inside the scenario's own folder or the data folder, never
-    // elsewhere on the disk; the step holds only when the picture was written.
+    // A scenario's picture goes only inside its own folder or the data folder's screenshots/
+    // (a relative name is taken from the scenario's folder, else from that screenshots/): a
+    // recording shared by someone else may name any file, and must not replace one. Folders are
+    // made there only; a file already there is replaced only when it is a JPEG; a link is never
+    // followed. The step holds only when the picture was written.
     bool screenshot(const Step& s, std::string& why) {
         namespace fs = std::filesystem;
         auto* shots = world().service<ScreenshotService>();
@@ -468,23 +490,46 @@ class Run {
                 "front end to take screenshots";
             return false;
         }
+        const fs::path shotsDir =
+            hooks_.dataDir.empty() ? fs::path{} : fs::path(hooks_.dataDir) / "screenshots";
+        const fs::path named(s.arg(0));
+        const fs::path base = !folder_.empty() ? folder_ : shotsDir;
         std::error_code ec;
-        const fs::path file = fs::absolute(fs::path(s.arg(0)), ec);
+        const fs::path file =
+            (named.is_absolute() || base.empty() ? fs::absolute(named, ec) : base / named)
+                .lexically_normal();
         const fs::path folder = file.parent_path();
-        if (ec || file.filename().empty()) {
+        if (ec || file.filename().empty() || file.filename() == "." || file.filename() == "..") {
             why = "'" + s.arg(0) + "' names no file";
             return false;
         }
-        if (!fs::is_directory(folder, ec)) {
-            if (!inside(folder, folder_) && !inside(folder, hooks_.dataDir)) {
-                why = "the folder " + folder.string() +
-                      " does not exist; a screenshot makes folders only inside the scenario's "
-                      "folder or the data folder";
+        const char* const where =
+            "a scenario's screenshot is written only inside the scenario's folder or the data "
+            "folder's screenshots/";
+        if (!inside(folder, folder_) && !inside(folder, shotsDir)) {
+            why = fs::is_directory(folder, ec)
+                      ? "the screenshot could not be written to " + file.string() + ": " + where
+                      : "the folder " + folder.string() + " does not exist, and " + where;
+            return false;
+        }
+        if (const fs::file_status st = fs::symlink_status(file, ec);
+            st.type() != fs::file_type::not_found) {
+            if (st.type() != fs::file_type::regular || !isJpeg(file)) {
+                why = "the screenshot could not be written to " + file.string() +
+                      ": a file that is not a picture is there, and a screenshot replaces only "
+                      "one of its own";
                 return false;
             }
+        }
+        if (!fs::is_directory(folder, ec)) {
             fs::create_directories(folder, ec);
             if (ec) {
                 why = "the folder " + folder.string() + " could not be made: " + ec.message();
+                return false;
+            }
+            // A folder made through a link that leads out is caught before anything is written.
+            if (!inside(folder, folder_) && !inside(folder, shotsDir)) {
+                why = "the screenshot could not be written to " + file.string() + ": " + where;
                 return false;
             }
         }
@@ -493,6 +538,14 @@ class Run {
             return false;
         }
         return true;
+    }
+
+    // A JPEG starts with the start-of-image marker and another marker.
+    static bool isJpeg(const std::filesystem::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        unsigned char head[3] = {};
+        in.read(reinterpret_cast<char*>(head), 3);
+        return in.gcount() == 3 && head[0] == 0xFF && head[1] == 0xD8 && head[2] == 0xFF;
     }
 
     static bool inside(const std::filesystem::path& p, const std::filesystem::path& root) {
@@ -664,8 +717,8 @@ int readAndRun(HeadlessRuntime& rt, std::string_view text, const std::string& na
         s.line = number;
         std::string why;
         if (!tokenize(line, s.t, why)) {
-            err << name << ":" << number << ": malformed line '" << line << "': expected " << why
-                << "\n";
+            err << name << ":" << number << ": malformed line '" << shown(line) << "': expected "
+                << why << "\n";
             return kScenarioMalformed;
         }
         if (s.t.empty()) continue;
@@ -674,7 +727,7 @@ int readAndRun(HeadlessRuntime& rt, std::string_view text, const std::string& na
         s.raw = line.substr(first, hash == std::string::npos ? std::string::npos : hash - first);
         std::string expected = checkStep(s);
         if (!expected.empty()) {
-            err << name << ":" << number << ": malformed step '" << s.raw << "': expected "
+            err << name << ":" << number << ": malformed step '" << shown(s.raw) << "': expected "
                 << expected << "\n";
             return kScenarioMalformed;
         }

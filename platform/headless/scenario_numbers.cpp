@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
+#include <string>
 #include <system_error>
 
 namespace gf {
@@ -43,10 +45,20 @@ std::optional<double> realNumber(std::string_view s, double lo, double hi) {
     s = withoutPlus(s);
     if (s.empty()) return std::nullopt;
     double v = 0;
+#ifdef __EMSCRIPTEN__
+    // The page's C++ library has no from_chars for doubles; its C locale reads the same digits.
+    if (s[0] == ' ' || s.find_first_of("xXpP") != std::string_view::npos) return std::nullopt;
+    const std::string text(s);
+    char* stop = nullptr;
+    v = std::strtod(text.c_str(), &stop);
+    if (stop != text.c_str() + text.size() || !std::isfinite(v) || v < lo || v > hi)
+        return std::nullopt;
+#else
     const char* end = s.data() + s.size();
     auto [at, ec] = std::from_chars(s.data(), end, v, std::chars_format::general);
     if (ec != std::errc{} || at != end || !std::isfinite(v) || v < lo || v > hi)
         return std::nullopt;
+#endif
     return v;
 }
 

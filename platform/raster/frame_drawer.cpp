@@ -72,17 +72,25 @@ void FrameDrawer::endFrame() {
     painter_->endFrame();
 }
 
-DrawImage FrameDrawer::spriteFor(World& world, const std::string& name, int w, int h) {
+DrawImage FrameDrawer::sprite(const std::string& name, int w, int h) {
     DrawImage t = sprites_.get(name, w, h);
     if (!t && !reportedSprites_.count(name)) {
         reportedSprites_.insert(name);
-        world.log().error("render: no sprite named '" + name + "' in the art catalogue");
+        world_->log().error("render: no sprite named '" + name + "' in the art catalogue");
+    } else if (t && !SpriteImages::keepable(w, h) && w > 0 && h > 0 && !oversized_.count(name)) {
+        oversized_.insert(name);
+        world_->log().debug("render: sprite '" + name + "' is asked for at " + std::to_string(w) +
+                            " x " + std::to_string(h) +
+                            ", larger than is kept; the part on screen is scaled once from its " +
+                            std::to_string(t.w) + " x " + std::to_string(t.h) +
+                            " image and kept while it shows");
     }
     return t;
 }
 
-void FrameDrawer::draw(World& world, Vec2 screen) {
+void FrameDrawer::draw(World& world, Vec2 screen, bool worldHidden) {
     stats_ = {};
+    world_ = &world;
     screen_ = screen;
     mapping_ = ViewMapping::of(world, screen);
     // The catalogue is drawn again for a new window size once the size has stood still for a
@@ -99,6 +107,11 @@ void FrameDrawer::draw(World& world, Vec2 screen) {
     Painter& p = *painter_;
     const int sw = int(screen.x), sh = int(screen.y);
     p.beginFrame(sw, sh);
+    if (worldHidden) {
+        setClip({0, 0, sw, sh});
+        world_ = nullptr;
+        return;
+    }
     const PixelRect& pic = mapping_.picture();
     const IntRect clip = roundedRect(pic.x, screen.y - pic.y - pic.h, pic.w, pic.h);
     // Black bars around the picture, the camera's background inside it: every pixel once.
@@ -128,6 +141,7 @@ void FrameDrawer::draw(World& world, Vec2 screen) {
     drawCanvases(world, false);
     setClip({0, 0, sw, sh});
     stats_.batches = p.submissions();
+    world_ = nullptr;
 }
 
 void FrameDrawer::setClip(IntRect clip) {
@@ -154,7 +168,7 @@ bool FrameDrawer::coversPicture(const Item& item, const IntRect& clip) {
     if (c.x - size.x / 2 > clip.x + 0.5f || c.y - size.y / 2 > clip.y + 0.5f ||
         c.x + size.x / 2 < clip.x + clip.w - 0.5f || c.y + size.y / 2 < clip.y + clip.h - 0.5f)
         return false;
-    return sprites_.get(s->sprite, int(std::lround(size.x)), int(std::lround(size.y))).opaque;
+    return sprite(s->sprite, int(std::lround(size.x)), int(std::lround(size.y))).opaque;
 }
 
 void FrameDrawer::drawField(World& world, Color background, const IntRect& clip) {
@@ -184,7 +198,7 @@ void FrameDrawer::drawField(World& world, Color background, const IntRect& clip)
         const Affine m = it.object->localToWorld();
         float w = std::hypot(m.a, m.b) * s->size.x * mapping_.pixelsPerUnit();
         float h = std::hypot(m.c, m.d) * s->size.y * mapping_.pixelsPerUnit();
-        it.texture = spriteFor(world, s->sprite, int(std::lround(w)), int(std::lround(h))).id;
+        it.texture = sprite(s->sprite, int(std::lround(w)), int(std::lround(h))).id;
     }
     std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
         if (a.layer != b.layer) return a.layer < b.layer;
@@ -227,7 +241,7 @@ void FrameDrawer::drawSprite(const Item& item) {
     if (center.x + reach < 0 || center.y + reach < 0 || center.x - reach > screen_.x ||
         center.y - reach > screen_.y)
         return;
-    DrawImage tex = sprites_.get(s->sprite, int(std::lround(size.x)), int(std::lround(size.y)));
+    DrawImage tex = sprite(s->sprite, int(std::lround(size.x)), int(std::lround(size.y)));
     if (!tex) return;
     float degrees = -std::atan2(m.b, m.a) * kRadToDeg;  // world turns counter-clockwise, y up
     bool flip = m.a * m.d - m.b * m.c < 0;
@@ -296,7 +310,7 @@ void FrameDrawer::drawParticles(const Item& item, double now) {
     float travel = age * (1.0f - 0.5f * life);
     float px = p->size * (1.0f - 0.6f * life) * mapping_.pixelsPerUnit();
     if (px < 0.5f) return;
-    DrawImage tex = sprites_.get("particle", int(std::lround(px)), int(std::lround(px)));
+    DrawImage tex = sprite("particle", int(std::lround(px)), int(std::lround(px)));
     if (!tex) return;
     Color c = p->startColor;
     c.a *= 1.0f - life;
@@ -371,7 +385,7 @@ void FrameDrawer::drawImage(GameObject& g, float alpha) {
          hi = toTarget(mapping_.canvasToScreen(r.max));
     float x = lo.x, y = hi.y, w = hi.x - lo.x, h = lo.y - hi.y;  // target rect, y down
     if (w < 0.5f || h < 0.5f || img->color.a * alpha <= 0) return;
-    DrawImage tex = sprites_.get(img->sprite, int(std::lround(w)), int(std::lround(h)));
+    DrawImage tex = sprite(img->sprite, int(std::lround(w)), int(std::lround(h)));
     if (!tex) return;
     float f = std::clamp(img->fillAmount, 0.0f, 1.0f);
     Color tint = img->color;

@@ -36,8 +36,10 @@ class FrameDrawer {
     FrameDrawer(const FrameDrawer&) = delete;
     FrameDrawer& operator=(const FrameDrawer&) = delete;
 
-    // Draws the world over the whole target (`screen` pixels), bars included.
-    void draw(World& world, Vec2 screen);
+    // Draws the world over the whole target (`screen` pixels), bars included. With
+    // `worldHidden` (a screen over the game covers every pixel) only the frame is begun: the
+    // mapping is made and the painter starts, and nothing of the world is drawn.
+    void draw(World& world, Vec2 screen, bool worldHidden = false);
     // After the frame is shown: caches let go of what was not used for a while.
     void endFrame();
 
@@ -67,7 +69,9 @@ class FrameDrawer {
     // An image centred at `center` (target pixels, y down), turned by `degrees` clockwise,
     // tinted by `tint`.
     void quad(const DrawImage& tex, Vec2 center, Vec2 size, float degrees, bool flip, Color tint);
-    DrawImage spriteFor(World& world, const std::string& name, int w, int h);
+    // The named sprite for a w x h box: an unknown name is one error line, a size larger than
+    // is kept one debug line.
+    DrawImage sprite(const std::string& name, int w, int h);
     Vec2 toTarget(Vec2 bottomLeftPixel) const {
         return {bottomLeftPixel.x, screen_.y - bottomLeftPixel.y};
     }
@@ -79,7 +83,9 @@ class FrameDrawer {
     ViewMapping mapping_;
     Vec2 screen_;
     DrawStats stats_;
+    World* world_ = nullptr;  // the world of the frame being drawn
     std::set<std::string, std::less<>> reportedSprites_;
+    std::set<std::string, std::less<>> oversized_;
     IntRect clip_;
     static constexpr int kSettleDraws = 10;
     float pendingScale_ = 0;

@@ -7,6 +7,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define GF_BLEND_AVX2 1
+#endif
 
 namespace gf::raster {
 
@@ -66,6 +70,71 @@ void blendRow(uint32_t* d, const uint32_t* s, int n) {
     for (; i < n; ++i) d[i] = blendPixel(s[i], d[i]);
 }
 
+#if defined(GF_BLEND_AVX2)
+// The same blend, eight pixels at a time, where the processor has AVX2 (asked once at run time):
+// the same sums in the same order, so both give the same bits.
+__attribute__((target("avx2"))) void blendRowAvx2(uint32_t* d, const uint32_t* s, int n) {
+    int i = 0;
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i c255 = _mm256_set1_epi16(255), c128 = _mm256_set1_epi16(128);
+    const __m256i opaqueA = _mm256_set1_epi32(int(0xff000000u));
+    for (; i + 8 <= n; i += 8) {
+        const __m256i sp = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
+        const __m256i alpha = _mm256_and_si256(sp, opaqueA);
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, zero)) == -1) continue;
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, opaqueA)) == -1) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), sp);
+            continue;
+        }
+        const __m256i dp = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
+        // Unpacking and packing both work within each 128-bit half, so the pixels come back in
+        // their order.
+        const __m256i slo = _mm256_unpacklo_epi8(sp, zero), shi = _mm256_unpackhi_epi8(sp, zero);
+        const __m256i dlo = _mm256_unpacklo_epi8(dp, zero), dhi = _mm256_unpackhi_epi8(dp, zero);
+        const __m256i alo = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(slo, 0xff), 0xff);
+        const __m256i ahi = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(shi, 0xff), 0xff);
+        __m256i rlo = _mm256_add_epi16(_mm256_mullo_epi16(slo, alo),
+                                       _mm256_mullo_epi16(dlo, _mm256_sub_epi16(c255, alo)));
+        __m256i rhi = _mm256_add_epi16(_mm256_mullo_epi16(shi, ahi),
+                                       _mm256_mullo_epi16(dhi, _mm256_sub_epi16(c255, ahi)));
+        rlo = _mm256_add_epi16(rlo, c128);
+        rhi = _mm256_add_epi16(rhi, c128);
+        rlo = _mm256_srli_epi16(_mm256_add_epi16(rlo, _mm256_srli_epi16(rlo, 8)), 8);
+        rhi = _mm256_srli_epi16(_mm256_add_epi16(rhi, _mm256_srli_epi16(rhi, 8)), 8);
+        const __m256i out = _mm256_or_si256(_mm256_packus_epi16(rlo, rhi), opaqueA);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), out);
+    }
+    blendRow(d + i, s + i, n - i);
+}
+
+// A colour's share `add` (s * a + 128 per channel) over `n` pixels, keeping `keep` of each.
+__attribute__((target("avx2"))) int fillRowAvx2(uint32_t* d, int n, uint32_t keep, uint32_t sr,
+                                                uint32_t sg, uint32_t sb) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i k = _mm256_set1_epi16(short(keep));
+    const __m256i add =
+        _mm256_set_epi16(0, short(sr), short(sg), short(sb), 0, short(sr), short(sg), short(sb), 0,
+                         short(sr), short(sg), short(sb), 0, short(sr), short(sg), short(sb));
+    const __m256i opaqueA = _mm256_set1_epi32(int(0xff000000u));
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256i dp = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
+        __m256i lo = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(dp, zero), k), add);
+        __m256i hi = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(dp, zero), k), add);
+        lo = _mm256_srli_epi16(_mm256_add_epi16(lo, _mm256_srli_epi16(lo, 8)), 8);
+        hi = _mm256_srli_epi16(_mm256_add_epi16(hi, _mm256_srli_epi16(hi, 8)), 8);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i),
+                            _mm256_or_si256(_mm256_packus_epi16(lo, hi), opaqueA));
+    }
+    return i;
+}
+
+bool hasAvx2() {
+    static const bool yes = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+    return yes;
+}
+#endif
+
 // Opaque rows are plain copies that stay in the cache: everything drawn after a whole-screen
 // background reads the target back at once. Streaming stores that skip the cache copied the
 // background faster on its own but left every later blend waiting on memory (play frame at
@@ -86,11 +155,17 @@ void blendOver(const PixelTarget& t, const Pixels& px, IntRect src, int x, int y
     int y1 = std::min({y + src.h, clip.y + clip.h, t.h});
     if (x1 <= x0 || y1 <= y0 || src.x < 0 || src.y < 0) return;
     const int n = x1 - x0;
+#if defined(GF_BLEND_AVX2)
+    const bool avx2 = hasAvx2();
+#endif
     for (int row = y0; row < y1; ++row) {
         const uint32_t* s = px.argb.data() + size_t(src.y + row - y) * px.w + (src.x + x0 - x);
         uint32_t* d = t.pixels + size_t(row) * t.pitch + x0;
-        if (opaque)
-            copyRow(d, s, n);
+        if (opaque) copyRow(d, s, n);
+#if defined(GF_BLEND_AVX2)
+        else if (avx2)
+            blendRowAvx2(d, s, n);
+#endif
         else
             blendRow(d, s, n);
     }
@@ -113,9 +188,15 @@ void fillOver(const PixelTarget& t, IntRect rect, IntRect clip, uint32_t argb) {
     const uint32_t sr = ((argb >> 16) & 0xff) * a + 128, sg = ((argb >> 8) & 0xff) * a + 128,
                    sb = (argb & 0xff) * a + 128;
     auto mix = [](uint32_t x) { return (x + (x >> 8)) >> 8; };
+#if defined(GF_BLEND_AVX2)
+    const bool avx2 = hasAvx2();
+#endif
     for (int row = y0; row < y1; ++row) {
         uint32_t* d = t.pixels + size_t(row) * t.pitch + x0;
         int i = 0;
+#if defined(GF_BLEND_AVX2)
+        if (avx2) i = fillRowAvx2(d, n, na, sr, sg, sb);
+#endif
 #if defined(__SSE2__)
         const __m128i zero = _mm_setzero_si128();
         const __m128i keep = _mm_set1_epi16(short(na));

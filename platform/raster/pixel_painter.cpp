@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace gf::raster {
 
@@ -46,11 +47,14 @@ void PixelPainter::fill(FRect r, Color c) {
     const uint32_t argb =
         uint32_t(a) << 24 | uint32_t(toByte(c.r)) << 16 | uint32_t(toByte(c.g)) << 8 | toByte(c.b);
     if (a == 255) {
+        // The first row filled, the others copied from it (the library's copy moves the most
+        // bytes a step).
         const IntRect in = intersect(rect, clip_);
-        for (int y = in.y; y < in.y + in.h; ++y) {
-            uint32_t* row = target_.pixels + size_t(y) * target_.pitch + in.x;
-            std::fill(row, row + in.w, argb);
-        }
+        if (in.w <= 0 || in.h <= 0) return;
+        uint32_t* first = target_.pixels + size_t(in.y) * target_.pitch + in.x;
+        std::fill(first, first + in.w, argb);
+        for (int y = 1; y < in.h; ++y)
+            std::memcpy(first + size_t(y) * target_.pitch, first, size_t(in.w) * 4);
     } else {
         fillOver(target_, rect, clip_, argb);
     }
@@ -98,7 +102,7 @@ void PixelPainter::copy(const DrawImage& t, IntRect src, FRect dst) {
     const IntRect part{sx0, sy0, sx1 - sx0, sy1 - sy0};
     const TurnPlace place{dst.x + float(sx0 - src.x) / kx, dst.y + float(sy0 - src.y) / ky,
                           float(part.w) / kx, float(part.h) / ky};
-    turns_.draw(target_, clip_, t, part, place);
+    scaled_.draw(target_, clip_, t, part, place);
 }
 
 void PixelPainter::image(const DrawImage& img, Vec2 center, Vec2 size, float degrees, bool flip,
@@ -177,6 +181,7 @@ void PixelPainter::triangles(const ColorVertex* vertices, int vertexCount, const
 void PixelPainter::endFrame() {
     tints_.endFrame();
     turns_.endFrame();
+    scaled_.endFrame();
 }
 
 }  // namespace gf::raster

@@ -30,6 +30,8 @@ class PixelPainter final : public Painter {
 
     size_t tintCount() const { return tints_.size(); }
     size_t turnCount() const { return turns_.size(); }
+    size_t scaledCount() const { return scaled_.size(); }
+    long scaledMade() const { return scaled_.made(); }
 
   private:
     DrawImage tinted(const DrawImage& img, Color tint);
@@ -40,6 +42,9 @@ class PixelPainter final : public Painter {
     IntRect clip_;
     TintCache tints_;
     TurnedCopies turns_;
+    // Sizes between two kept ones (a scale tween) and sprites larger than are kept exactly: the
+    // part on screen sampled once per placement and kept while it is drawn, 32 MB at most.
+    TurnedCopies scaled_{8L << 20, 30};
     int submissions_ = 0;
 };
 

@@ -4,6 +4,10 @@
 #include <cmath>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace gf::raster {
 
 namespace {
@@ -93,22 +97,64 @@ void fillOne(const PixelTarget& t, IntRect clip, Corner p0, Corner p1, Corner p2
     rowE[0] += tieBias(p1, p2);
     rowE[1] += tieBias(p2, p0);
     rowE[2] += tieBias(p0, p1);
+    const int n = x1 - x0;
     for (int y = y0; y < y1; ++y) {
-        int64_t e0 = rowE[0], e1 = rowE[1], e2 = rowE[2];
-        uint32_t* line = t.pixels + size_t(y) * t.pitch;
-        for (int x = x0; x < x1; ++x) {
-            if ((e0 | e1 | e2) >= 0) {
-                const float k = float(x - x0);
-                const uint32_t a = byte(colourAt[3] + k * colourX[3]);
-                if (a > 0)
-                    line[x] = over(line[x], byte(colourAt[0] + k * colourX[0]),
-                                   byte(colourAt[1] + k * colourX[1]),
-                                   byte(colourAt[2] + k * colourX[2]), a);
+        // The run of pixels inside all three edges, found from each edge's row start and step
+        // (exactly the pixels whose edge values are all at least 0).
+        int64_t from = 0, to = n;  // [from, to)
+        for (int i = 0; i < 3 && from < to; ++i) {
+            const int64_t e = rowE[i], st = stepX[i];
+            if (st > 0) {
+                if (e < 0) from = std::max(from, (-e + st - 1) / st);
+            } else if (st < 0) {
+                if (e < 0)
+                    to = from;
+                else
+                    to = std::min(to, e / -st + 1);
+            } else if (e < 0) {
+                to = from;
             }
-            e0 += stepX[0];
-            e1 += stepX[1];
-            e2 += stepX[2];
         }
+        uint32_t* line = t.pixels + size_t(y) * t.pitch + x0;
+#if defined(__SSE2__)
+        // The four channels side by side (b, g, r, a, as the pixel holds them).
+        const __m128i zero = _mm_setzero_si128();
+        const __m128 step = _mm_setr_ps(colourX[2], colourX[1], colourX[0], colourX[3]);
+        const __m128 start = _mm_setr_ps(colourAt[2], colourAt[1], colourAt[0], colourAt[3]);
+        for (int64_t k = from; k < to; ++k) {
+            const __m128 colour = _mm_add_ps(start, _mm_mul_ps(_mm_set1_ps(float(k)), step));
+            // Rounded as byte() rounds: +0.5 and truncation, clamped to 0 .. 255.
+            const __m128 c =
+                _mm_min_ps(_mm_max_ps(_mm_add_ps(colour, _mm_set1_ps(0.5f)), _mm_setzero_ps()),
+                           _mm_set1_ps(255.0f));
+            const __m128i ci = _mm_cvttps_epi32(c);  // b g r a as 32-bit lanes
+            const uint32_t a = uint32_t(_mm_cvtsi128_si32(_mm_srli_si128(ci, 12)));
+            if (a == 0) continue;
+            if (a >= 255) {
+                const __m128i px16 = _mm_packs_epi32(ci, zero);
+                line[k] = uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(px16, zero))) | 0xff000000u;
+                continue;
+            }
+            // s * a + d * (255 - a), then / 255 rounded, per channel in 16 bits.
+            const __m128i src = _mm_packs_epi32(ci, zero);  // 16-bit b g r a
+            const __m128i dst = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(line[k])), zero);
+            const __m128i av = _mm_set1_epi16(short(a)), nav = _mm_set1_epi16(short(255 - a));
+            __m128i sum =
+                _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(src, av), _mm_mullo_epi16(dst, nav)),
+                              _mm_set1_epi16(128));
+            sum = _mm_srli_epi16(_mm_add_epi16(sum, _mm_srli_epi16(sum, 8)), 8);
+            line[k] = uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(sum, zero))) | 0xff000000u;
+        }
+#else
+        for (int64_t k = from; k < to; ++k) {
+            const float fk = float(k);
+            const uint32_t a = byte(colourAt[3] + fk * colourX[3]);
+            if (a > 0)
+                line[k] = over(line[k], byte(colourAt[0] + fk * colourX[0]),
+                               byte(colourAt[1] + fk * colourX[1]),
+                               byte(colourAt[2] + fk * colourX[2]), a);
+        }
+#endif
         for (int i = 0; i < 3; ++i) rowE[i] += stepY[i];
         for (int k = 0; k < 4; ++k) colourAt[k] += colourY[k];
     }

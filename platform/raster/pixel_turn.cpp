@@ -90,11 +90,34 @@ inline uint32_t straight(uint32_t c) {
 
 }  // namespace
 
-TurnedPart turnPart(const Pixels& px, IntRect src, const TurnPlace& p, long maxPixels) {
-    TurnedPart out;
+PreparedPart preparePart(const Pixels& px, IntRect src) {
+    PreparedPart part;
     src.w = std::min(src.w, px.w - src.x);
     src.h = std::min(src.h, px.h - src.y);
-    if (src.x < 0 || src.y < 0 || src.w <= 0 || src.h <= 0 || !(p.w > 0) || !(p.h > 0)) return out;
+    if (src.x < 0 || src.y < 0 || src.w <= 0 || src.h <= 0) return part;
+    // The part premultiplied, with clear texels around it: a sample beside the part reads
+    // clear texels and fades out, and a row that keeps within the padding needs no bounds check.
+    constexpr int kPad = PreparedPart::kPad;
+    part.w = src.w;
+    part.h = src.h;
+    const int pw = src.w + 2 * kPad, ph = src.h + 2 * kPad;
+    part.texels.assign(size_t(pw) * ph, 0);
+    for (int y = 0; y < src.h; ++y) {
+        const uint32_t* from = px.argb.data() + size_t(src.y + y) * px.w + src.x;
+        uint32_t* to = part.texels.data() + size_t(y + kPad) * pw + kPad;
+        for (int x = 0; x < src.w; ++x) to[x] = premultiplied(from[x]);
+    }
+    return part;
+}
+
+TurnedPart turnPart(const Pixels& px, IntRect src, const TurnPlace& p, long maxPixels) {
+    return turnPart(preparePart(px, src), p, maxPixels);
+}
+
+TurnedPart turnPart(const PreparedPart& prepared, const TurnPlace& p, long maxPixels) {
+    TurnedPart out;
+    const IntRect src{0, 0, prepared.w, prepared.h};
+    if (src.w <= 0 || src.h <= 0 || !(p.w > 0) || !(p.h > 0)) return out;
     const float rad = p.degrees * kDegToRad;
     const float cs = std::cos(rad), sn = std::sin(rad);
     const float ox = p.x + p.pivotX, oy = p.y + p.pivotY;  // the pivot in the target
@@ -122,16 +145,9 @@ TurnedPart turnPart(const Pixels& px, IntRect src, const TurnPlace& p, long maxP
     out.pixels.h = bh;
     out.pixels.argb.assign(size_t(bw) * bh, 0);
 
-    // The part premultiplied, with three clear texels around it: a sample beside the part reads
-    // clear texels and fades out, and a row that keeps within the padding needs no bounds check.
-    constexpr int kPad = 3;
+    constexpr int kPad = PreparedPart::kPad;
     const int pw = src.w + 2 * kPad, ph = src.h + 2 * kPad;
-    std::vector<uint32_t> pre(size_t(pw) * ph, 0);
-    for (int y = 0; y < src.h; ++y) {
-        const uint32_t* from = px.argb.data() + size_t(src.y + y) * px.w + src.x;
-        uint32_t* to = pre.data() + size_t(y + kPad) * pw + kPad;
-        for (int x = 0; x < src.w; ++x) to[x] = premultiplied(from[x]);
-    }
+    const std::vector<uint32_t>& pre = prepared.texels;
 
     // Texel coordinates (centres at whole numbers, the padded part's top-left texel at 0) of a
     // target pixel's centre: linear in the target's x and y. The mirror runs u from the

@@ -3,6 +3,9 @@
 // rotozoom makes a scaled copy, a turned copy and a mask of every turned sprite each time it is
 // drawn (the ring's eight turned pieces were well over half of a play frame). The copy is
 // sampled bilinearly with premultiplied alpha, so edges fade smoothly and never darken.
+#include <cstdint>
+#include <vector>
+
 #include "platform/raster/draw_image.hpp"
 
 namespace gf::raster {
@@ -28,5 +31,16 @@ struct TurnedPart {
 // picture) for an empty source part or rectangle, or one larger than `maxPixels`.
 TurnedPart turnPart(const Pixels& pixels, IntRect src, const TurnPlace& place,
                     long maxPixels = 16L << 20);
+
+// A picture's part premultiplied, with a clear border of kPad texels: what every turn of that
+// part samples, made once for a part turned again and again (the ring's pieces, every frame of
+// a drag).
+struct PreparedPart {
+    static constexpr int kPad = 3;
+    int w = 0, h = 0;              // the part's size
+    std::vector<uint32_t> texels;  // (w + 2 kPad) x (h + 2 kPad)
+};
+PreparedPart preparePart(const Pixels& pixels, IntRect src);
+TurnedPart turnPart(const PreparedPart& part, const TurnPlace& place, long maxPixels = 16L << 20);
 
 }  // namespace gf::raster

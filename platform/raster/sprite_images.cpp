@@ -26,8 +26,11 @@ const std::vector<art::SpriteSpec>& drawable() {
 
 // Exact sizes unused for this many frames are let go; so are sizes asked for only in passing.
 constexpr uint64_t kKeepFrames = 240;
-constexpr int kMaxSide = 2048;
 }  // namespace
+
+bool SpriteImages::keepable(int w, int h) {
+    return w > 0 && h > 0 && w <= kMaxSide && h <= kMaxSide && long(w) * h <= kMaxPixels;
+}
 
 SpriteImages::SpriteImages(Options options) : options_(options) {}
 
@@ -81,7 +84,7 @@ DrawImage SpriteImages::get(std::string_view name, int w, int h) {
     auto it = base_.find(name);
     if (it == base_.end() || !ensure(it->second)) return {};
     const Base& b = it->second;
-    if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide) return b.tex;
+    if (!keepable(w, h)) return b.tex;
     if (std::abs(w - b.tex.w) <= 1 && std::abs(h - b.tex.h) <= 1) return b.tex;
 
     SizeKey key{std::string(name), w, h};

@@ -33,8 +33,15 @@ class SpriteImages {
     void unload();
     float scale() const { return scale_; }
 
-    // The image to fill a w x h pixel box with the named sprite (none: unknown name).
+    // The image to fill a w x h pixel box with the named sprite (none: unknown name). A size
+    // that is not keepable gets the catalogue image, to be scaled where it is drawn.
     DrawImage get(std::string_view name, int w, int h);
+    // A sprite is drawn exactly at sizes up to these: larger ones (a backdrop made for a 21:9
+    // monitor, on a tall full screen) would hold tens of megabytes for what mostly lies off
+    // screen.
+    static constexpr int kMaxSide = 4096;
+    static constexpr long kMaxPixels = 1L << 22;  // 16 MB
+    static bool keepable(int w, int h);
     // Ends a frame: images of sizes not used for a while are let go.
     void endFrame();
     size_t exactCount() const { return exact_.size(); }

@@ -5,8 +5,6 @@
 namespace gf::raster {
 
 namespace {
-constexpr uint64_t kKeepFrames = 2;    // a copy not drawn for this many frames is let go
-constexpr long kMaxPixels = 4L << 20;  // 16 MB of kept copies at most; more are drawn unkept
 constexpr long kMaxPartPixels = 4096L * 4096;
 }  // namespace
 
@@ -27,10 +25,11 @@ bool TurnedCopies::draw(const PixelTarget& target, IntRect clip, const DrawImage
         TurnPlace within = place;
         within.x = key.fx;
         within.y = key.fy;
-        made = turnPart(*tex.pixels, src, within, kMaxPartPixels);
+        made = turnPart(prepared(tex, src), within, kMaxPartPixels);
         if (made.pixels.w == 0) return false;
+        ++made_;
         const long n = long(made.pixels.w) * made.pixels.h;
-        if (pixels_ + n <= kMaxPixels) {
+        if (pixels_ + n <= maxPixels_) {
             pixels_ += n;
             it = copies_.emplace(key, Copy{tex.pixels, std::move(made), frame_}).first;
             part = &it->second.part;
@@ -43,9 +42,20 @@ bool TurnedCopies::draw(const PixelTarget& target, IntRect clip, const DrawImage
     return true;
 }
 
+const PreparedPart& TurnedCopies::prepared(const DrawImage& tex, IntRect src) {
+    const SourceKey key{tex.pixels.get(), src.x, src.y, src.w, src.h};
+    auto it = sources_.find(key);
+    if (it == sources_.end())
+        it = sources_.emplace(key, Source{tex.pixels, preparePart(*tex.pixels, src), 0}).first;
+    it->second.lastUsed = frame_;
+    return it->second.part;
+}
+
 void TurnedCopies::endFrame() {
+    std::erase_if(sources_,
+                  [this](const auto& kv) { return kv.second.lastUsed + keepFrames_ <= frame_; });
     for (auto it = copies_.begin(); it != copies_.end();) {
-        if (it->second.lastUsed + kKeepFrames <= frame_) {
+        if (it->second.lastUsed + keepFrames_ <= frame_) {
             pixels_ -= long(it->second.part.pixels.w) * it->second.part.pixels.h;
             it = copies_.erase(it);
         } else {

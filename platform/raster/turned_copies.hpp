@@ -3,6 +3,7 @@
 // is made once in our own code (see pixel_turn.hpp) and kept while it is drawn frame after
 // frame. The ring stands still between the player's drags, so its turned pieces cost one blend
 // a frame; a turn that changes every frame is made afresh and let go two frames later.
+#include <cstdint>
 #include <map>
 #include <memory>
 
@@ -13,6 +14,10 @@ namespace gf::raster {
 
 class TurnedCopies {
   public:
+    // Copies not drawn for `keepFrames` frames are let go; past `maxPixels` kept, more are
+    // drawn unkept.
+    explicit TurnedCopies(long maxPixels = 4L << 20, uint64_t keepFrames = 2)
+        : maxPixels_(maxPixels), keepFrames_(keepFrames) {}
     // Blends the `src` part of the image's pixels, turned as `place` says, onto the target
     // inside `clip`. False, having drawn nothing, when the image has no pixels or
     // the turned part would be too large to make.
@@ -20,6 +25,7 @@ class TurnedCopies {
               const TurnPlace& place);
     void endFrame();
     size_t size() const { return copies_.size(); }
+    long made() const { return made_; }  // turned parts made so far, kept or not
 
   private:
     struct Key {
@@ -34,9 +40,24 @@ class TurnedCopies {
         TurnedPart part;
         uint64_t lastUsed = 0;
     };
+    struct SourceKey {
+        const Pixels* pixels;
+        int sx, sy, sw, sh;
+        auto operator<=>(const SourceKey&) const = default;
+    };
+    struct Source {
+        std::shared_ptr<const Pixels> pixels;
+        PreparedPart part;
+        uint64_t lastUsed = 0;
+    };
+    const PreparedPart& prepared(const DrawImage& tex, IntRect src);
+    long maxPixels_;
+    uint64_t keepFrames_;
     uint64_t frame_ = 1;
     long pixels_ = 0;
+    long made_ = 0;
     std::map<Key, Copy> copies_;
+    std::map<SourceKey, Source> sources_;  // parts prepared for turning, kept as the copies are
 };
 
 }  // namespace gf::raster

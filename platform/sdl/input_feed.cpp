@@ -4,16 +4,29 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
 namespace gf::sdl {
 
 std::unique_ptr<InputFeed> InputFeed::open(const std::string& path) {
-    std::ifstream in(path);
-    if (!in) {
-        std::fprintf(stderr, "glassfall: cannot read the input feed %s; check the path.\n",
-                     path.c_str());
+    // A folder, a device (/dev/null) or an empty file holds no input: that is a mistake in the
+    // command line, not a game with no events.
+    std::error_code ec;
+    const auto kind = std::filesystem::status(path, ec).type();
+    const auto size = kind == std::filesystem::file_type::regular
+                          ? std::filesystem::file_size(path, ec)
+                          : std::uintmax_t(0);
+    std::ifstream in;
+    if (kind == std::filesystem::file_type::regular && size <= kMaxBytes) in.open(path);
+    if (!in.is_open() || !in) {
+        const char* why = kind == std::filesystem::file_type::not_found ? "it does not exist"
+                          : kind != std::filesystem::file_type::regular ? "it is not a regular file"
+                          : size > kMaxBytes                            ? "it is over 4 MB"
+                                                                        : "it cannot be read";
+        std::fprintf(stderr, "glassfall: cannot read the input feed %s (%s); check the path.\n",
+                     path.c_str(), why);
         return nullptr;
     }
     auto feed = std::make_unique<InputFeed>();
@@ -47,6 +60,13 @@ std::unique_ptr<InputFeed> InputFeed::open(const std::string& path) {
             return nullptr;
         }
         feed->events_.push_back(e);
+    }
+    if (feed->events_.empty()) {
+        std::fprintf(stderr,
+                     "glassfall: the input feed %s holds no event; give it lines 'FRAME "
+                     "down|move|up FX FY' or 'FRAME quit'.\n",
+                     path.c_str());
+        return nullptr;
     }
     return feed;
 }

@@ -7,6 +7,7 @@
 //   FRAME quit                 the window is closed
 // `#` starts a comment. With a feed the window runs one frame of the game per pass, as fast as
 // it can, so the same feed makes the same game.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,7 +18,10 @@ namespace gf::sdl {
 
 class InputFeed {
   public:
-    // Null, after one line on standard error, when the file cannot be read or a line is wrong.
+    static constexpr std::uintmax_t kMaxBytes = 4 * 1024 * 1024;
+
+    // Null, after one line on standard error, when the file cannot be read (not a regular file,
+    // over kMaxBytes), holds no event, or a line is wrong.
     static std::unique_ptr<InputFeed> open(const std::string& path);
 
     // Pushes the events of this frame (counted from 0) into SDL's queue; `window` is the

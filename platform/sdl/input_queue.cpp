@@ -31,14 +31,23 @@ bool InputQueue::apply(const RawInput& e, InputState& state) {
         }
         case RawInput::Kind::Move:
             if (it == touches_.end() || it->upThisFrame) return it == touches_.end();
+            // A touch goes down where it went down and moves from the next frame on; a
+            // recording (a touch down, then drags) holds the same frames.
+            if (it->touch.phase == TouchPhase::Began) return false;
             it->touch.deltaPosition += e.position - it->touch.position;
             it->touch.position = e.position;
             return true;
         case RawInput::Kind::Up:
             if (it == touches_.end()) return true;
             if (it->touch.phase == TouchPhase::Began || it->upThisFrame) return false;
-            it->touch.deltaPosition += e.position - it->touch.position;
-            it->touch.position = e.position;
+            // It lifts standing still, in a frame after the one it last moved in: a lift
+            // somewhere else is a move this frame and the lift the next.
+            if (it->touch.deltaPosition.x != 0 || it->touch.deltaPosition.y != 0) return false;
+            if (e.position.x != it->touch.position.x || e.position.y != it->touch.position.y) {
+                it->touch.deltaPosition = e.position - it->touch.position;
+                it->touch.position = e.position;
+                return false;
+            }
             it->upThisFrame = true;
             return true;
         case RawInput::Kind::KeyDown:

@@ -4,19 +4,24 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 
 #include "platform/sdl/sdl_input.hpp"
 
 namespace gf::sdl {
 
 namespace {
-std::string tenths(long v) {
+// Positions and moves are kept in eighths of a pixel, the grid the front ends put the finger on
+// (SdlInput): an eighth is exact in binary, so the replay adds up the very same numbers.
+std::string eighths(long v) {
     char buf[32];
-    std::snprintf(buf, sizeof buf, "%.1f", v / 10.0);
-    return buf;
+    std::snprintf(buf, sizeof buf, "%.3f", v / 8.0);
+    std::string s = buf;
+    while (s.size() > 2 && s.back() == '0' && s[s.size() - 2] != '.') s.pop_back();
+    return s;
 }
-long toTenths(float v) {
-    return std::lround(v * 10.0f);
+long toEighths(float v) {
+    return std::lround(v * 8.0f);
 }
 std::string scenarioKey(Key k) {
     std::string s = keyName(k);
@@ -26,16 +31,38 @@ std::string scenarioKey(Key k) {
 }
 }  // namespace
 
+std::string InputRecorder::refusal(const std::string& path, const Target& target) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (!target.notThis.empty() && fs::equivalent(path, target.notThis, ec))
+        return "--record " + path + " is the file --feed reads; record to another file.";
+    const fs::file_status own = fs::symlink_status(path, ec);
+    if (ec || own.type() == fs::file_type::not_found || target.force) return {};
+    if (own.type() == fs::file_type::symlink || own.type() != fs::file_type::regular)
+        return "--record " + path +
+               " is not a plain file; record to a new file, or add --force to write there.";
+    std::ifstream in(path, std::ios::binary);
+    std::string first;
+    std::getline(in, first);
+    if (first.rfind(kFirstLine, 0) == 0) return {};
+    return "--record " + path +
+           " exists and is not a recording; record to a new file, or add --force to replace it.";
+}
+
 std::unique_ptr<InputRecorder> InputRecorder::open(const std::string& path,
-                                                   const std::vector<std::string>& setup) {
+                                                   const std::vector<std::string>& setup,
+                                                   const Target& target) {
+    if (const std::string no = refusal(path, target); !no.empty()) {
+        std::fprintf(stderr, "glassfall: %s\n", no.c_str());
+        return nullptr;
+    }
     auto file = std::make_unique<std::ofstream>(path);
     if (!*file) {
         std::fprintf(stderr, "glassfall: cannot write the recording %s; check the folder.\n",
                      path.c_str());
         return nullptr;
     }
-    *file << "# Recorded with glassfall --record; replay with glassfall --scenario " << path
-          << "\n";
+    *file << kFirstLine << "; replay with glassfall --scenario " << path << "\n";
     for (const std::string& l : setup) *file << l << "\n";
     auto rec = std::make_unique<InputRecorder>(*file);
     rec->file_ = std::move(file);
@@ -62,7 +89,7 @@ void InputRecorder::flushIdle() {
 
 void InputRecorder::flushDrag() {
     if (dragFrames_ > 0)
-        line("drag " + tenths(dragStep_ * dragFrames_) + " " + std::to_string(dragFrames_));
+        line("drag " + eighths(dragStep_ * dragFrames_) + " " + std::to_string(dragFrames_));
     dragFrames_ = 0;
 }
 
@@ -87,13 +114,13 @@ void InputRecorder::frame(const InputState& input) {
     long step = 0;
     if (t && t->phase == TouchPhase::Began) {
         Vec2 p = t->position;
-        frameLine("touch down " + tenths(toTenths(p.x)) + " " + tenths(toTenths(p.y)), used);
+        frameLine("touch down " + eighths(toEighths(p.x)) + " " + eighths(toEighths(p.y)), used);
         down_ = true;
     } else if (t && (t->phase == TouchPhase::Ended || t->phase == TouchPhase::Canceled)) {
         if (down_) frameLine("touch up", used);
         down_ = false;
     } else if (t && down_) {
-        step = toTenths(t->deltaPosition.x);
+        step = toEighths(t->deltaPosition.x);
     } else if (!t && down_) {  // the touch went away without an end (a scene change)
         frameLine("touch up", used);
         down_ = false;
@@ -109,6 +136,14 @@ void InputRecorder::frame(const InputState& input) {
         flushDrag();
         ++idle_;
     }
+}
+
+std::string InputRecorder::pendingLines() const {
+    std::string out;
+    if (dragFrames_ > 0)
+        out += "drag " + eighths(dragStep_ * dragFrames_) + " " + std::to_string(dragFrames_) + "\n";
+    if (int n = idle_ - std::min(idle_, owed_); n > 0) out += "frames " + std::to_string(n) + "\n";
+    return out;
 }
 
 void InputRecorder::finish(const std::vector<std::string>& expectations) {

@@ -19,12 +19,26 @@
 
 namespace gf::sdl {
 
+// What an existing file at a recording's path may be.
+struct RecordTarget {
+    bool force = false;   // replace any file (--force)
+    std::string notThis;  // a file the run reads (--feed): never written
+};
+
 class InputRecorder {
   public:
-    // Null, after one line on standard error, when the file cannot be written. `setup` are the
-    // lines that prepare the replay ("seed 3", "setting HighScore 12", ...).
+    using Target = RecordTarget;
+    // The first line of every recording; a file that starts with it may be replaced.
+    static constexpr const char* kFirstLine = "# Recorded with glassfall --record";
+
+    // Null, after one line on standard error, when the file cannot be written, or is a file that
+    // is no recording (unless `target.force`), or is `target.notThis`. `setup` are the lines that
+    // prepare the replay ("seed 3", "setting HighScore 12", ...).
     static std::unique_ptr<InputRecorder> open(const std::string& path,
-                                               const std::vector<std::string>& setup);
+                                               const std::vector<std::string>& setup,
+                                               const Target& target = {});
+    // Why the recording may not be written to `path`, or empty when it may.
+    static std::string refusal(const std::string& path, const Target& target);
     explicit InputRecorder(std::ostream& out);  // writes to a stream (tests)
     ~InputRecorder();
 
@@ -32,6 +46,10 @@ class InputRecorder {
     // Writes what is pending, then the expectations ("expect PATH OP VALUE" lines); the
     // destructor finishes without any.
     void finish(const std::vector<std::string>& expectations = {});
+    // The lines that the frames recorded since the last line written stand for, as finish()
+    // would write them, leaving the recorder as it is: what was written and these together
+    // replay every frame recorded so far.
+    std::string pendingLines() const;
 
   private:
     void flushIdle();
@@ -44,7 +62,7 @@ class InputRecorder {
     std::ostream& out_;
     int idle_ = 0;
     int owed_ = 0;       // frames the replay ran ahead (two lines in one recorded frame)
-    long dragStep_ = 0;  // tenths of a replay pixel per frame
+    long dragStep_ = 0;  // eighths of a replay pixel per frame
     int dragFrames_ = 0;
     bool down_ = false;
     bool finished_ = false;

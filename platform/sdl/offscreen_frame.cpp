@@ -3,9 +3,14 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "platform/core/world.hpp"
@@ -40,18 +45,42 @@ SDL_RWops* memoryWriter(std::vector<unsigned char>& bytes) {
 }
 
 // Writes the bytes, flushed and closed; false with errno set when any of it failed.
-bool writeFile(const std::filesystem::path& file, const std::vector<unsigned char>& bytes) {
-    std::FILE* out = std::fopen(file.c_str(), "wb");
-    if (!out) return false;
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
-    ok = std::fflush(out) == 0 && ok;
-    ok = std::fclose(out) == 0 && ok;
-    return ok;
+// Writes the picture; answers why not, or nothing. A screenshot replaces only a picture: never
+// through a link, never a device or a FIFO, never a file that does not start as a JPEG does, so
+// that a name planted in the screenshots folder (or given by a scenario) changes nothing else.
+std::string writeFile(const std::filesystem::path& file, const std::vector<unsigned char>& bytes) {
+    const int fd =
+        ::open(file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+    if (fd < 0) return errno == ELOOP ? "it is a link" : std::strerror(errno);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return "it is not a regular file";
+    }
+    unsigned char head[3] = {};
+    if (st.st_size > 0 &&
+        (::pread(fd, head, 3, 0) != 3 || head[0] != 0xFF || head[1] != 0xD8 || head[2] != 0xFF)) {
+        ::close(fd);
+        return "a file that is not a picture is there";
+    }
+    std::string why;
+    if (::ftruncate(fd, 0) != 0) why = std::strerror(errno);
+    for (size_t done = 0; why.empty() && done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0)
+            why = std::strerror(errno);
+        else
+            done += size_t(n);
+    }
+    if (::close(fd) != 0 && why.empty()) why = std::strerror(errno);
+    return why;
 }
 
 }  // namespace
 
-std::unique_ptr<OffscreenFrame> OffscreenFrame::create(int w, int h) {
+std::unique_ptr<OffscreenFrame> OffscreenFrame::create(int w, int h,
+                                                       raster::SpriteImages::Options sprites) {
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
     SDL_Renderer* renderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
     if (!renderer) {
@@ -60,14 +89,13 @@ std::unique_ptr<OffscreenFrame> OffscreenFrame::create(int w, int h) {
         if (surface) SDL_FreeSurface(surface);
         return nullptr;
     }
-    return std::unique_ptr<OffscreenFrame>(new OffscreenFrame(surface, renderer));
+    return std::unique_ptr<OffscreenFrame>(new OffscreenFrame(surface, renderer, sprites));
 }
 
-OffscreenFrame::OffscreenFrame(SDL_Surface* surface, SDL_Renderer* renderer)
+OffscreenFrame::OffscreenFrame(SDL_Surface* surface, SDL_Renderer* renderer,
+                               raster::SpriteImages::Options sprites)
     : surface_(surface), renderer_(renderer) {
-    // Offscreen frames are often one-offs: every size is drawn exactly at once.
-    drawer_ = std::make_unique<ScreenDrawer>(renderer_, RendererKind::Software,
-                                             raster::SpriteImages::Options{0, 1L << 40, false});
+    drawer_ = std::make_unique<ScreenDrawer>(renderer_, RendererKind::Software, sprites);
     drawer_->setDirectTarget([surface] { return surface; });
 }
 
@@ -119,11 +147,11 @@ bool saveRendererJpeg(World& world, SDL_Renderer* renderer, Vec2 size,
     if (!ok) {
         world.log().error(std::string("screenshot: could not encode the picture (") +
                           SDL_GetError() + ").");
-    } else if (!writeFile(file, jpeg)) {
+    } else if (const std::string why = writeFile(file, jpeg); !why.empty()) {
         ok = false;
-        world.log().error("screenshot: could not write " + file.string() + " (" +
-                          std::strerror(errno) +
-                          "); check that the folder exists, is writable and has space.");
+        world.log().error("screenshot: could not write " + file.string() + " (" + why +
+                          "); check that the folder exists, is writable and has space, and "
+                          "that only pictures are kept under that name.");
     }
     SDL_FreeSurface(shot);
     return ok;

@@ -4,6 +4,7 @@
 // video driver. Headless screenshots, the tests and the benchmarks draw through it.
 #include <cstdint>
 #include <filesystem>
+#include <limits>
 #include <memory>
 
 #include "platform/core/math.hpp"
@@ -15,8 +16,13 @@ namespace gf::sdl {
 
 class OffscreenFrame {
   public:
+    // Offscreen frames are often one-offs: every size is drawn exactly at once.
+    static constexpr raster::SpriteImages::Options kOneOff{0, std::numeric_limits<long>::max() / 2,
+                                                           false};
     // Null, after one line on standard error, when SDL cannot make the surface or renderer.
-    static std::unique_ptr<OffscreenFrame> create(int w, int h);
+    // `sprites` as the window has them ({}) draws frame after frame as the window does.
+    static std::unique_ptr<OffscreenFrame> create(int w, int h,
+                                                  raster::SpriteImages::Options sprites = kOneOff);
     ~OffscreenFrame();
     OffscreenFrame(const OffscreenFrame&) = delete;
     OffscreenFrame& operator=(const OffscreenFrame&) = delete;
@@ -31,7 +37,8 @@ class OffscreenFrame {
     ScreenDrawer& drawer() { return *drawer_; }
 
   private:
-    OffscreenFrame(SDL_Surface* surface, SDL_Renderer* renderer);
+    OffscreenFrame(SDL_Surface* surface, SDL_Renderer* renderer,
+                   raster::SpriteImages::Options sprites);
     SDL_Surface* surface_;
     SDL_Renderer* renderer_;
     std::unique_ptr<ScreenDrawer> drawer_;

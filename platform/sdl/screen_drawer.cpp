@@ -16,7 +16,7 @@ ScreenDrawer::ScreenDrawer(SDL_Renderer* renderer, RendererKind kind,
 
 ScreenDrawer::~ScreenDrawer() = default;
 
-void ScreenDrawer::draw(World& world, Vec2 screen) {
+void ScreenDrawer::draw(World& world, Vec2 screen, bool worldHidden) {
     SDL_Surface* surface =
         kind_ == RendererKind::Software && directTarget_ ? directTarget_() : nullptr;
     rasterised_ = surface && !SDL_MUSTLOCK(surface) && surface->format->BytesPerPixel == 4 &&
@@ -27,9 +27,9 @@ void ScreenDrawer::draw(World& world, Vec2 screen) {
         SDL_RenderFlush(renderer_);
         pixels_.setTarget(
             {static_cast<uint32_t*>(surface->pixels), surface->w, surface->h, surface->pitch / 4});
-        raster_->draw(world, screen);
+        raster_->draw(world, screen, worldHidden);
     } else {
-        sdl_->draw(world, screen);
+        sdl_->draw(world, screen, worldHidden);
         sdlPainter_.finish();
     }
 }

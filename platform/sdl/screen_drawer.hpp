@@ -35,8 +35,9 @@ class ScreenDrawer {
         directTarget_ = std::move(target);
     }
 
-    // Clears the target (`screen` pixels) and draws the world into it. Does not present.
-    void draw(World& world, Vec2 screen);
+    // Clears the target (`screen` pixels) and draws the world into it (with `worldHidden`, only
+    // begins the frame for a screen that covers it all). Does not present.
+    void draw(World& world, Vec2 screen, bool worldHidden = false);
     // Everything drawn is in the target (GPU batches sent): call before presenting.
     void finish() { painter().finish(); }
     // After the frame is shown: caches let go of what was not used for a while.

@@ -109,10 +109,27 @@ void SdlAudio::startMaking() {
             making->changed.notify_all();
         }
     };
+#ifdef __EMSCRIPTEN__
+    // A page has one thread: update() makes one clip a frame instead (makeOneHere).
+    (void)work;
+    makeHere_ = true;
+#else
     try {
         maker_ = std::thread(work);
     } catch (const std::system_error&) {
         work();  // no thread to spare: make them all now
+    }
+#endif
+}
+
+void SdlAudio::makeOneHere() {
+    const auto& clips = audio::clipCatalog();
+    for (size_t i = 0; i < clips.size(); ++i) {
+        if (making_->state[i] != Making::Waiting) continue;
+        making_->state[i] = Making::BeingMade;
+        making_->made[i] = clips[i].make();
+        making_->state[i] = Making::Made;
+        return;
     }
 }
 
@@ -150,6 +167,7 @@ void SdlAudio::adopt(size_t index) {
 }
 
 void SdlAudio::update() {
+    if (makeHere_) makeOneHere();
     for (size_t i = 0; i < audio::clipCatalog().size(); ++i) adopt(i);
     for (auto it = pending_.begin(); it != pending_.end();) {
         if (!chunks_.count(it->second.clip)) {

@@ -79,6 +79,7 @@ class SdlAudio final : public AudioBackend {
     Mix_Chunk* chunk(const std::string& clip, bool wait = true);
     void adopt(size_t index);  // a made clip becomes a chunk
     void startMaking();
+    void makeOneHere();  // the next clip waiting, made on this thread
     // Starts the clip on a free channel at its volume; the channel, or -1.
     int start(Mix_Chunk* chunk, const std::string& clip, bool loop, float volume, bool muted);
     void applyVolume(int channel);
@@ -86,6 +87,7 @@ class SdlAudio final : public AudioBackend {
 
     std::shared_ptr<Making> making_;  // shared with the thread that makes the clips
     std::thread maker_;
+    bool makeHere_ = false;                    // no thread: update() makes the clips one at a time
     std::map<uint64_t, PendingLoop> pending_;  // loops waiting for their clip, by source
     std::map<std::string, Chunk> chunks_;
     std::map<uint64_t, Source> sources_;

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <cmath>
+
 namespace gf::sdl {
 
 std::optional<Key> keyOf(int sym) {
@@ -58,8 +60,11 @@ void SdlInput::setWindowSize(Vec2 window, Vec2 drawable) {
     if (drawable.x > 0 && drawable.y > 0) drawable_ = drawable;
 }
 
+// On a grid of eighths of a reference pixel: far finer than a finger, and exact in binary, so
+// a recording (InputRecorder) holds the very positions and moves the game was given.
 Vec2 SdlInput::drawableToReference(Vec2 p) const {
-    return reference_.canvasToScreen(view_.screenToCanvas(p));
+    const Vec2 r = reference_.canvasToScreen(view_.screenToCanvas(p));
+    return {std::round(r.x * 8.0f) / 8.0f, std::round(r.y * 8.0f) / 8.0f};
 }
 
 Vec2 SdlInput::toReference(float x, float y) const {

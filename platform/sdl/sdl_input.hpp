@@ -1,7 +1,8 @@
 #pragma once
 // The window's input: SDL mouse, finger and key events into the input queue. Positions become
 // pixels of the 1080 x 1920 reference screen (origin bottom-left) through the view the window
-// shows, so a drag moves the paddle as far across the picture at any window size or DPI.
+// shows, so a drag moves the paddle as far across the picture at any window size or DPI, on a
+// grid of eighths of a pixel.
 #include <optional>
 
 #include "platform/core/math.hpp"

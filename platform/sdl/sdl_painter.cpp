@@ -64,7 +64,10 @@ void SdlPainter::fill(raster::FRect rect, Color color) {
     flush();
     const SDL_Color c = toSdl(color);
     if (c.a == 0) return;
-    SDL_SetRenderDrawBlendMode(renderer_, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    // On the GPU everything blends (an opaque colour blends to itself): one blend state fewer
+    // for the driver to prepare before the first frame.
+    SDL_SetRenderDrawBlendMode(renderer_,
+                               c.a == 255 && !batch_ ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
     SDL_FRect r{rect.x, rect.y, rect.w, rect.h};
     SDL_RenderFillRectF(renderer_, &r);

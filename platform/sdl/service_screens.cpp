@@ -35,6 +35,10 @@ bool ServiceScreens::covering() const {
     return (video_ && video_->showing()) || (board_ && board_->screenOpen());
 }
 
+bool ServiceScreens::hidesGame() const {
+    return video_ && video_->showing();
+}
+
 std::shared_ptr<InputSource> ServiceScreens::gate(std::shared_ptr<InputSource> input) const {
     return std::make_shared<InputGate>(std::move(input), [this] { return covering(); });
 }
@@ -46,6 +50,8 @@ bool ServiceScreens::press(Vec2 pixel, const ViewMapping& map) {
         if (inCircle(at, kCloseAt, kCloseRadius * 1.3f)) video_->close();  // a finger is wide
     } else if (board_ && board_->screenOpen()) {
         if (inBox(at, kBackAt, kBackSize)) board_->closeScreen();
+        if (global_ && inBox(at, kGlobalTabAt, kTabSize)) globalTab_ = true;
+        if (global_ && inBox(at, kDeviceTabAt, kTabSize)) globalTab_ = false;
     }
     return true;
 }

@@ -19,6 +19,15 @@ namespace gf::sdl {
 
 class ScreenDrawer;
 
+// The global board as the leaderboard panel's "Global" tab shows it (the front end fills it from
+// the score server's client).
+struct GlobalBoardView {
+    bool reachable = false;
+    std::vector<BoardRow> top;     // the first ten; `date` holds "verified" for a verified score
+    std::vector<BoardRow> around;  // the rows around the player's own, when it is further down
+    int64_t waiting = 0;           // the player's games not yet sent
+};
+
 class ServiceScreens {
   public:
     // `audio` may be null (silent); `muted` tells whether the player has switched sound off;
@@ -27,8 +36,13 @@ class ServiceScreens {
                    std::shared_ptr<AudioBackend> audio, std::function<bool()> muted,
                    std::function<void(bool)> holdGameSound = {});
 
+    // Gives the panel a "Global" tab beside "This device", filled from `source` at each draw.
+    void setGlobalBoard(std::function<GlobalBoardView()> source) { global_ = std::move(source); }
+
     // A video or the leaderboard covers the game.
     bool covering() const;
+    // Every pixel of the game is covered (the video): the frame under it need not be drawn.
+    bool hidesGame() const;
     // Wraps the game's input so that it sees nothing while a screen covers the game.
     std::shared_ptr<InputSource> gate(std::shared_ptr<InputSource> input) const;
 
@@ -56,10 +70,14 @@ class ServiceScreens {
     static constexpr float kCloseRadius = 70;
     static constexpr Vec2 kBackAt{0, -800};
     static constexpr Vec2 kBackSize{520, 150};
+    static constexpr Vec2 kGlobalTabAt{-230, 640};
+    static constexpr Vec2 kDeviceTabAt{230, 640};
+    static constexpr Vec2 kTabSize{420, 90};
 
   private:
     void drawVideo(ScreenDrawer& drawer);
     void drawBoard(ScreenDrawer& drawer);
+    void drawGlobal(ScreenDrawer& drawer, const GlobalBoardView& view);
 
     std::shared_ptr<OverlayVideo> video_;
     std::shared_ptr<SqliteLeaderboard> board_;
@@ -69,6 +87,8 @@ class ServiceScreens {
     int soundFor_ = 0;  // the video whose sound was started
     bool soundOn_ = false;
     bool pressTaken_ = false;  // a screen took the press that is down now
+    std::function<GlobalBoardView()> global_;
+    bool globalTab_ = true;  // with a global board, the tab shown
 };
 
 }  // namespace gf::sdl

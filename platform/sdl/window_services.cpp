@@ -14,7 +14,10 @@ WindowServices WindowServices::install(World& world, const WindowServiceOptions&
         s.board->folderTold();
         report = [](std::string_view) {};
     }
+    s.board->setReport(report);
+    s.board->setSpace(options.space);
     s.events = std::make_shared<EventsFile>(world.log(), options.dataDir, std::move(report));
+    s.events->setSpace(options.space);
     s.network = std::make_shared<ScriptedNetwork>();
     s.network->online = !options.offline;
     s.screens = std::make_unique<ServiceScreens>(s.video, s.board, std::move(audio),

@@ -21,6 +21,8 @@ struct WindowServiceOptions {
     bool dataDirTold = false;
     VideoSettings video;
     bool offline = false;  // the device reports no internet
+    // The small-disk policy the settings store shares (none: each store keeps to itself).
+    std::shared_ptr<StoreSpace> space;
 };
 
 struct WindowServices {

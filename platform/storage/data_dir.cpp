@@ -1,19 +1,41 @@
 #include "platform/storage/data_dir.hpp"
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include <cstdlib>
 
 namespace gf {
 
-std::filesystem::path defaultDataDir() {
-    // The XDG rules call a relative XDG_DATA_HOME invalid: it is ignored, as is an empty one.
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && xdg[0] == '/') {
-        return std::filesystem::path(xdg) / "glassfall";
+std::filesystem::path defaultDataDir(std::string* note) {
+    // The XDG rules call a relative path invalid: XDG_DATA_HOME and HOME are both ignored when
+    // relative (a data folder that moves with the working folder), as when empty.
+    std::string ignored;
+    const auto usable = [&ignored](const char* name) -> const char* {
+        const char* v = std::getenv(name);
+        if (v == nullptr || v[0] == '\0') return nullptr;
+        if (v[0] == '/') return v;
+        ignored += std::string(ignored.empty() ? "" : " and ") + name + "=" + v;
+        return nullptr;
+    };
+    std::filesystem::path dir;
+    if (const char* xdg = usable("XDG_DATA_HOME")) {
+        dir = std::filesystem::path(xdg) / "glassfall";
+    } else if (const char* home = usable("HOME")) {
+        dir = std::filesystem::path(home) / ".local" / "share" / "glassfall";
+    } else if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir && pw->pw_dir[0] == '/') {
+        dir = std::filesystem::path(pw->pw_dir) / ".local" / "share" / "glassfall";
+    } else {
+        // No home at all (a bare service account): keep the data next to where the game was
+        // started.
+        dir = "glassfall-data";
     }
-    if (const char* home = std::getenv("HOME"); home != nullptr && home[0] != '\0') {
-        return std::filesystem::path(home) / ".local" / "share" / "glassfall";
-    }
-    // No home at all (a bare service account): keep the data next to where the game was started.
-    return "glassfall-data";
+    if (note && !ignored.empty())
+        *note = "the relative " + ignored + " " +
+                (ignored.find(" and ") != std::string::npos ? "are" : "is") +
+                " ignored, as the XDG rules say; the data folder is " + dir.string() +
+                " (set an absolute path, or use --data-dir).";
+    return dir;
 }
 
 }  // namespace gf

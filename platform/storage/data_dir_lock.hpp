@@ -10,11 +10,14 @@ namespace gf {
 
 class DataDirLock {
   public:
-    enum class Result { held, taken, unavailable };
+    enum class Result { held, taken, unavailable, noFolder };
 
-    // held: this process has the folder. taken: another process holds it (`why` says so).
-    // unavailable: no lock could be made (a folder that cannot be written); the store reports
-    // that on its own, so the game goes on.
+    // held: this process has the folder. taken: another process holds it. unavailable: no lock
+    // could be made (a folder that cannot be written, a full disk, a link, a folder or a FIFO
+    // named glassfall.lock), so another copy may be running unseen: the game must not open the
+    // stores there. `why` says which, in one line, for these two. noFolder: the data folder
+    // does not exist and cannot be made, so no store can be open there either; the stores say
+    // so on their own.
     static Result acquire(const std::filesystem::path& dataDir, std::optional<DataDirLock>& out,
                           std::string& why);
 

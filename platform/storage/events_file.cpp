@@ -7,6 +7,10 @@
 #include <nlohmann/json.hpp>
 #include <system_error>
 
+#include <unistd.h>
+
+#include "platform/storage/data_file.hpp"
+
 namespace gf {
 namespace {
 
@@ -40,6 +44,7 @@ EventsFile::EventsFile(Log& log, std::filesystem::path dataDir, Report report, u
       limit_(limitBytes) {}
 
 EventsFile::~EventsFile() {
+    if (space_) space_->onGiveBack(StoreSpace::Writer::events, {});
     if (out_) std::fclose(out_);
 }
 
@@ -68,11 +73,18 @@ void EventsFile::logEvent(const std::string& name, std::optional<float> valueToS
     write(j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
 }
 
-bool EventsFile::openFile() {
+bool EventsFile::openFile(std::string& why) {
     std::error_code ec;
     std::filesystem::create_directories(file_.parent_path(), ec);
-    out_ = std::fopen(file_.c_str(), "ab+");
-    if (!out_) return false;
+    // Never through a link, never into a FIFO (a write there blocks the game once it is full).
+    const int fd = openDataFile(file_, true, true, why);
+    if (fd < 0) return false;
+    out_ = fdopen(fd, "ab+");
+    if (!out_) {
+        why = std::strerror(errno);
+        ::close(fd);
+        return false;
+    }
     std::fseek(out_, 0, SEEK_END);
     long end = std::ftell(out_);
     size_ = end > 0 ? uint64_t(end) : 0;
@@ -92,17 +104,53 @@ void EventsFile::fail(const std::string& why) {
     failed_ = true;
     if (out_) std::fclose(out_);
     out_ = nullptr;
-    std::string text = "The analytics file " + file_.string() + " cannot be written (" + why +
-                       "); events are not kept in this run.";
+    say("The analytics file " + file_.string() + " cannot be written (" + why +
+        "); events are not kept in this run.");
+}
+
+void EventsFile::say(const std::string& text) {
     if (report_)
         report_(text);
     else
         log_.error("analytics: " + text);
 }
 
+void EventsFile::setSpace(std::shared_ptr<StoreSpace> space) {
+    if (space_) space_->onGiveBack(StoreSpace::Writer::events, {});
+    space_ = std::move(space);
+    if (space_) space_->onGiveBack(StoreSpace::Writer::events, [this] { return giveBack(); });
+}
+
+// The events are worth the least of what the game keeps: the older file goes, then this one.
+bool EventsFile::giveBack() {
+    std::error_code ec;
+    std::filesystem::path older = file_;
+    older += ".1";
+    bool freed = false;
+    if (std::filesystem::is_regular_file(std::filesystem::symlink_status(older, ec)) &&
+        std::filesystem::file_size(older, ec) > 0)
+        freed = std::filesystem::remove(older, ec);
+    if (out_ && size_ > 0 && ::ftruncate(fileno(out_), 0) == 0) {
+        size_ = 0;
+        freed = true;
+    }
+    if (freed) log_.debug("analytics: the events gave their space back to the stores");
+    return freed;
+}
+
 void EventsFile::write(const std::string& text) {
-    if (failed_) return;
-    if (!out_ && !openFile()) return fail(std::strerror(errno));
+    if (failed_ || (space_ && !space_->saving())) return;
+    if (space_ && !space_->mayWrite(StoreSpace::Writer::events, text.size() + 1)) {
+        if (!reportedGivingWay_) {
+            reportedGivingWay_ = true;
+            say("The disk of " + file_.parent_path().string() +
+                " is nearly full, so analytics events are not written while it is: the saved "
+                "progress and the scores are kept first. Free some disk space.");
+        }
+        return;
+    }
+    std::string why;
+    if (!out_ && !openFile(why)) return fail(why);
     if (size_ > 0 && size_ + text.size() + 1 > limit_) {
         std::fclose(out_);
         out_ = nullptr;
@@ -113,7 +161,7 @@ void EventsFile::write(const std::string& text) {
         if (ec)
             return fail("it cannot roll over to " + older.filename().string() + ": " +
                         ec.message());
-        if (!openFile()) return fail(std::strerror(errno));
+        if (!openFile(why)) return fail(why);
     }
     std::string out = text + "\n";
     if (std::fwrite(out.data(), 1, out.size(), out_) != out.size() || std::fflush(out_) != 0)

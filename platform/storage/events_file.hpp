@@ -12,11 +12,13 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "platform/core/log.hpp"
 #include "platform/services/analytics.hpp"
+#include "platform/storage/store_space.hpp"
 
 namespace gf {
 
@@ -40,11 +42,15 @@ class EventsFile final : public AnalyticsService {
                   const EventParams& params) override;
 
     const std::filesystem::path& file() const { return file_; }
+    // The small-disk policy shared with the stores: events give way to them.
+    void setSpace(std::shared_ptr<StoreSpace> space);
 
   private:
     void write(const std::string& line);
-    bool openFile();
+    bool openFile(std::string& why);
     void fail(const std::string& why);
+    void say(const std::string& text);
+    bool giveBack();
 
     Log& log_;
     std::filesystem::path file_;
@@ -54,6 +60,8 @@ class EventsFile final : public AnalyticsService {
     uint64_t size_ = 0;
     bool initialized_ = false;
     bool failed_ = false;
+    bool reportedGivingWay_ = false;
+    std::shared_ptr<StoreSpace> space_;
 };
 
 }  // namespace gf

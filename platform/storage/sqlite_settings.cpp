@@ -10,6 +10,9 @@
 #include <limits>
 #include <optional>
 #include <system_error>
+#include <vector>
+
+#include "platform/storage/data_file.hpp"
 
 namespace gf {
 namespace {
@@ -30,15 +33,7 @@ constexpr int kJournalLimit = 16 * 1024;
 
 // SQLite's reason in plain words: what the disk or the file said, not "disk I/O error".
 std::string plainReason(sqlite3* db, int code) {
-    const int sys = db != nullptr ? sqlite3_system_errno(db) : 0;
-    const int primary = code & 0xff;
-    if (primary == SQLITE_FULL || sys == ENOSPC || sys == EDQUOT) return "the disk is full";
-    if (sys == EROFS) return "the disk is read-only";
-    if (primary == SQLITE_READONLY || sys == EACCES || sys == EPERM)
-        return "the settings file or its folder is read-only";
-    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
-        return "another program holds the settings file locked";
-    return db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(code);
+    return plainStoreReason(db, code, "settings file");
 }
 
 // What to do about a commit that failed for that reason.
@@ -51,35 +46,28 @@ std::string commitAdvice(int code, std::string_view reason) {
     return "check the disk";
 }
 
-// A folder, a dangling link or another non-file where the store should be, in words that say
-// what is there; nothing when it is a file or nothing at all.
+// A folder, a link, a FIFO or another non-file where the store or one of its companions should
+// be, in words that say what is there and what to do; nothing when all are files or absent.
 std::optional<std::string> oddEntry(const fs::path& file) {
     std::error_code ec;
     const fs::file_status own = fs::symlink_status(file, ec);
-    if (ec || own.type() == fs::file_type::not_found) return std::nullopt;
-    if (own.type() == fs::file_type::symlink) {
-        const fs::file_status target = fs::status(file, ec);
-        if (target.type() == fs::file_type::not_found) {
-            const fs::path to = fs::read_symlink(file, ec);
-            return file.string() + " is a link to " + to.string() +
-                   ", which does not exist; put the settings file back there, or remove the link "
-                   "and "
-                   "the game starts fresh settings";
-        }
-        if (target.type() == fs::file_type::directory)
-            return file.string() + " is a link to a folder; remove the link";
-        if (target.type() != fs::file_type::regular)
-            return file.string() + " is a link to something that is not a file; remove the link";
-        return std::nullopt;
+    if (!ec && own.type() == fs::file_type::symlink &&
+        fs::status(file, ec).type() == fs::file_type::not_found) {
+        const fs::path to = fs::read_symlink(file, ec);
+        return file.string() + " is a link to " + to.string() +
+               ", which does not exist; remove the link and the game starts fresh settings, or "
+               "put the settings file itself in its place";
     }
-    if (own.type() == fs::file_type::directory)
+    if (!ec && own.type() == fs::file_type::directory)
         return file.string() +
                " is a folder, not the settings file; move it out of the data folder and the game "
                "starts fresh settings";
-    if (own.type() != fs::file_type::regular)
-        return file.string() +
-               " is not a regular file; move it out of the data folder and the game starts "
-               "fresh settings";
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+        if (std::optional<std::string> odd = unusableEntry(file.string() + suffix))
+            return *odd +
+                   "; the game writes only its own files, so move it out of the data "
+                   "folder (put the settings file itself in its place)";
+    }
     return std::nullopt;
 }
 
@@ -174,8 +162,8 @@ SqliteSettings::SqliteSettings(std::filesystem::path file, Report report)
 
 SqliteSettings::~SqliteSettings() = default;
 
-std::unique_ptr<Settings> SqliteSettings::open(const std::filesystem::path& dataDir,
-                                               Report report) {
+std::unique_ptr<Settings> SqliteSettings::open(const std::filesystem::path& dataDir, Report report,
+                                               std::shared_ptr<StoreSpace> space) {
     if (!report) report = [](std::string_view) {};
     try {
         std::error_code ec;
@@ -215,6 +203,7 @@ std::unique_ptr<Settings> SqliteSettings::open(const std::filesystem::path& data
                 store->commit();
             }
         }
+        if (outcome.trouble == Trouble::none) store->space_ = std::move(space);
         if (outcome.trouble != Trouble::none) {
             store.reset();
             // Saved progress that can still be read is played; only new progress is lost.
@@ -237,12 +226,23 @@ std::unique_ptr<Settings> SqliteSettings::open(const std::filesystem::path& data
     }
 }
 
+std::unique_ptr<Settings> SqliteSettings::snapshot(const std::filesystem::path& dataDir) {
+    auto values = std::make_unique<MemorySettings>();
+    try {
+        const fs::path file = dataDir / "settings.db";
+        if (!oddEntry(file)) readOnly(file, *values);
+    } catch (const std::exception&) {
+    }
+    return values;
+}
+
 // Opens without writing anything (no log, no schema): first as a plain read-only reader, which
 // also reads a log left by a crash; then as an immutable file, for a folder where SQLite cannot
 // even keep its shared-memory index.
 bool SqliteSettings::readOnly(const std::filesystem::path& file, MemorySettings& into) {
     std::error_code ec;
-    if (!fs::is_regular_file(file, ec) || fs::file_size(file, ec) == 0 || !hasStoreHeader(file))
+    if (!fs::is_regular_file(fs::symlink_status(file, ec)) || fs::file_size(file, ec) == 0 ||
+        !hasStoreHeader(file))
         return false;
     std::string uri = "file:";
     for (char c : file.string()) {
@@ -254,11 +254,19 @@ bool SqliteSettings::readOnly(const std::filesystem::path& file, MemorySettings&
             uri += c;
         }
     }
-    for (const std::string& name : {uri + "?mode=ro", uri + "?immutable=1"}) {
+    // With no log beside it the file holds everything, and an immutable reader makes no
+    // companion files; a plain reader (which may) is needed only to read a log left there.
+    std::error_code noLog;
+    const bool hasLog = std::filesystem::exists(file.string() + "-wal", noLog);
+    const std::vector<std::string> names =
+        hasLog ? std::vector<std::string>{uri + "?mode=ro", uri + "?immutable=1"}
+               : std::vector<std::string>{uri + "?immutable=1"};
+    for (const std::string& name : names) {
         SqliteSettings reader(file, {});
         sqlite3* raw = nullptr;
         const int rc =
-            sqlite3_open_v2(name.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+            sqlite3_open_v2(name.c_str(), &raw,
+                            SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOFOLLOW, nullptr);
         reader.db_.reset(raw);
         if (rc != SQLITE_OK) continue;
         bool hasTable = false;
@@ -283,7 +291,8 @@ SqliteSettings::Outcome SqliteSettings::load() {
     if (!hasStoreHeader(file_)) return {Trouble::broken, "it is not an SQLite database"};
     sqlite3* raw = nullptr;
     const int opened =
-        sqlite3_open_v2(file_.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        sqlite3_open_v2(file_.c_str(), &raw,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW, nullptr);
     db_.reset(raw);  // a failed open still hands back a handle to close
     if (opened != SQLITE_OK) return failure(opened);
     if (sqlite3_db_readonly(db_.get(), "main") == 1) {
@@ -312,6 +321,12 @@ SqliteSettings::Outcome SqliteSettings::load() {
         if (Outcome rows = readRows(); rows.trouble != Trouble::none) return rows;
     }
 
+    // A new store takes small pages: a commit then logs a few KB, not a few 4 KB pages, and the
+    // file shares a small disk with the leaderboard.
+    if (!hasTable) {
+        rc = sqlite3_exec(db_.get(), "PRAGMA page_size=1024", nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) return failure(rc);
+    }
     sqlite3_stmt* mode = nullptr;
     rc = sqlite3_prepare_v2(db_.get(), "PRAGMA journal_mode=WAL", -1, &mode, nullptr);
     StatementHandle journal(mode);
@@ -499,11 +514,14 @@ void SqliteSettings::commit() {
     int rc = writeDirty();
     std::string why = rc == SQLITE_OK ? "" : plainReason(db_.get(), rc);
     if (why == "the disk is full") {
-        // The log may hold the space: fold it into the store, cut it to nothing, try once more.
+        // The log may hold the space: fold it into the store, cut it to nothing; the analytics
+        // file and the leaderboard give theirs back; then once more.
         sqlite3_wal_checkpoint_v2(db_.get(), nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+        if (space_) space_->makeRoom(StoreSpace::Writer::settings);
         rc = writeDirty();
         if (rc != SQLITE_OK) why = plainReason(db_.get(), rc);
     }
+    if (space_) space_->setShort(StoreSpace::Writer::settings, why == "the disk is full");
     if (rc == SQLITE_OK) {
         dirty_.clear();
         return;

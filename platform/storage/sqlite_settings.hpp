@@ -11,6 +11,7 @@
 
 #include "platform/core/memory_settings.hpp"
 #include "platform/core/settings.hpp"
+#include "platform/storage/store_space.hpp"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -31,7 +32,15 @@ class SqliteSettings final : public Settings {
     // written (a read-only file or folder, a full disk) is read and played from memory; a data
     // folder that cannot be used at all, or a folder or dangling link named settings.db, gives
     // empty settings in memory. Each is reported in one line that says why and what to do.
-    static std::unique_ptr<Settings> open(const std::filesystem::path& dataDir, Report report);
+    // `space` is the small-disk policy shared with the leaderboard and the analytics file (none:
+    // the store keeps to itself).
+    static std::unique_ptr<Settings> open(const std::filesystem::path& dataDir, Report report,
+                                          std::shared_ptr<StoreSpace> space = {});
+
+    // The saved progress read without writing a byte, into settings kept in memory: for a run
+    // that must not open the store (its data folder cannot be locked). Empty settings when it
+    // cannot be read; nothing is reported.
+    static std::unique_ptr<Settings> snapshot(const std::filesystem::path& dataDir);
 
     ~SqliteSettings() override;
 
@@ -70,6 +79,7 @@ class SqliteSettings final : public Settings {
 
     std::filesystem::path file_;
     Report report_;
+    std::shared_ptr<StoreSpace> space_;
     MemorySettings values_;
     std::set<std::string, std::less<>> dirty_;
     // Rows of a table with the wrong columns that still read as key and whole number.

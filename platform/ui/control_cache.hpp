@@ -1,21 +1,26 @@
 #pragma once
 // Finds controls by the operation they run for whoever asks every frame (the autoplay bot). The
-// controls bound to an operation, in drawing order, are kept until the tree changes shape (an
-// object or component made or destroyed, or a new parent: World::structureVersion); each
-// question then looks only at those few, topmost first, for the first that is shown and
-// pressable now, so a control shown or hidden since counts at once. A control's bindings are
-// read as they stand when the list is made (the scene binds its controls as it builds them).
+// controls bound to an operation, in drawing order, are kept between questions; each question
+// looks only at those few, topmost first, for the first that is shown and pressable now, so a
+// control shown or hidden since counts at once. When the tree changes shape
+// (World::structureVersion: wave balls come and go all the time) the lists stand as long as the
+// same controls and canvases are there, the canvases keep their sorting orders and every kept
+// control sits where it sat (the same parents, at the same places among their siblings);
+// otherwise they are made again. A control's bindings are read as they stand when a list is made
+// (the scene binds its controls as it builds them).
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/core/handle.hpp"
 #include "platform/ui/button.hpp"
 
 namespace gf {
 
 class World;
+class Canvas;
 
 class ControlCache {
   public:
@@ -28,11 +33,26 @@ class ControlCache {
     struct Bound {
         std::string method;
         std::optional<int> arg;
-        std::vector<Button*> controls;  // topmost first; alive while the tree keeps its shape
+        std::vector<Button*> controls;  // topmost first; alive while the checks below hold
     };
+    // An object on a kept control's way up: its id and its place among its parent's children.
+    struct Step {
+        ObjId id;
+        uint32_t place = 0;
+    };
+    bool standsAsKept() const;
+    void keepWays(const std::vector<Button*>& controls);
+
     World& world_;
-    uint64_t structure_ = ~uint64_t(0);  // the tree's version the lists below hold for
+    uint64_t structure_ = ~uint64_t(0);  // the tree's version the lists were last checked at
     std::vector<Bound> bound_;
+    // What the lists stand on, as they were made: every control and canvas (with its object's
+    // id, so a new one in the old one's memory counts as new), each canvas's sorting order, and
+    // the way up from each kept control, one after another.
+    std::vector<std::pair<const Button*, ObjId>> buttons_;
+    std::vector<std::pair<const Canvas*, ObjId>> canvases_;
+    std::vector<int> canvasOrders_;
+    std::vector<Step> ways_;
 };
 
 }  // namespace gf

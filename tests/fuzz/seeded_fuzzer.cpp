@@ -3,7 +3,12 @@
 //   scenario_fuzz [--seconds S] [--runs N] [--seed N] [--keep FILE] DIR|FILE...
 //
 // Every file under the given folders (and every file named) is run once first; a file whose
-// first line is "# status N" must end with status N. Then inputs made from them by a seeded
+// first line is "# status N" must end with status N. Then, for every whole-number field of the
+// scene's behaviours and every stored count, an input that sets it to each end of its range and
+// then runs the operations of the game that raise such counters (a star taken, a ball collected,
+// one removed, the counting zone, the wave trigger, the difficulty timer, a refill): a counter
+// that wraps there shows at once, under the sanitizers as a report. Then inputs made from all of
+// them by a seeded
 // mutator (numbers swapped for edge values, words for the language's own words, lines copied,
 // dropped and spliced, bytes flipped) run until S seconds or N runs have passed (--runs 0: the
 // corpus only). The same seed gives the same inputs in the same order, so a slower machine runs a
@@ -24,7 +29,12 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
+#include "game/scene/install_game.hpp"
+#include "platform/headless/headless_runtime.hpp"
 #include "platform/headless/scenario_numbers.hpp"
+#include "platform/headless/world_paths.hpp"
 #include "tests/fuzz/scenario_target.hpp"
 
 namespace {
@@ -171,6 +181,68 @@ struct Input {
     std::string name;
     std::string text;
 };
+
+// A game under way, its first line of wave balls falling and a star on the field.
+constexpr const char* kUnderWay =
+    "ads none\n"
+    "frames 3\n"
+    "press Start_game\n"
+    "wait 0.3\n"
+    "call ball_instatiate_upper.cancelinvoke\n"
+    "wait 1.3\n"
+    "set clampTheBall.currentscore 10\n"
+    "trigger ball_instatiate_upper.clone_list.0 glass\n";
+
+// What raises the game's counters.
+const char* const kRaisers[] = {
+    "trigger ball clampTheBall.starperent.children.0",
+    "trigger ball_instatiate_upper.clone_list.1 glass",
+    "contact ball_instatiate_upper.clone_list.2 Destory_balls",
+    "trigger ball_instatiate_upper.clone_list.3 Lineunfizemanage",
+    "trigger ball_instatiate_upper.clone_list.4 ball_instatiate_upper",
+    "call ball_instatiate_upper.Timer",
+    "call ball_instatiate_upper.ball_instatiate",
+    "call ball_instatiate_upper.Ballinstiate",
+    "trigger ball Lineunfizemanage",
+    "press restart_game",
+    "wait 1",
+};
+
+// The whole-number fields of the scene's behaviours (first instances and statics), as paths.
+std::vector<std::string> wholeNumberFields() {
+    gf::HeadlessRuntime rt;
+    glassfall::installGame(rt.world(), {});
+    rt.world().loadSceneNow("main");
+    for (int i = 0; i < 3; ++i) rt.frame();
+    const nlohmann::json dump = gf::stateDump({rt.world(), &rt.audio()});
+    std::vector<std::string> paths;
+    for (const char* part : {"behaviours", "statics"}) {
+        if (!dump.contains(part)) continue;
+        for (const auto& [cls, fields] : dump[part].items()) {
+            if (!fields.is_object()) continue;
+            for (const auto& [name, value] : fields.items())
+                if (value.is_number_integer()) paths.push_back(cls + "." + name);
+        }
+    }
+    for (const char* key : {"Point", "HighScore", "sound", "30", "S30"})
+        paths.push_back(std::string("setting.") + key);
+    std::sort(paths.begin(), paths.end());
+    paths.erase(std::unique(paths.begin(), paths.end()), paths.end());
+    return paths;
+}
+
+// For each field and each end of a 32-bit range: set it there, then raise every counter.
+std::vector<Input> fieldLimitInputs() {
+    std::vector<Input> out;
+    for (const std::string& path : wholeNumberFields()) {
+        for (const char* limit : {"2147483647", "-2147483648"}) {
+            std::string text = std::string(kUnderWay) + "set " + path + " " + limit + "\n";
+            for (const char* raise : kRaisers) text += std::string(raise) + "\n";
+            out.push_back({"field " + path + " at " + limit, text});
+        }
+    }
+    return out;
+}
 
 std::vector<std::string> lines(const std::string& text) {
     std::vector<std::string> out;
@@ -398,6 +470,12 @@ int main(int argc, char** argv) {
     std::printf("scenario_fuzz: corpus of %zu inputs ran, %d with a wrong status\n", corpus.size(),
                 wrong);
     if (wrong > 0) return 1;
+
+    // Every counter at its limits, and what raises it; these seed the mutations too.
+    const std::vector<Input> limits = fieldLimitInputs();
+    for (const Input& in : limits) run(in.text);
+    std::printf("scenario_fuzz: %zu fields at their limits ran\n", limits.size());
+    corpus.insert(corpus.end(), limits.begin(), limits.end());
 
     // Then the mutations, until the time or the count is spent.
     Mutator mutator(seed, corpus);

@@ -178,8 +178,10 @@ TEST(ComponentLookup, FindingAControlFollowsTheDrawingOrder) {
 }
 
 // The cache keeps the controls bound to an operation between questions: each change below comes
-// after it has answered, and its next answer is findControl's, whether the change reshapes the
-// tree (a new parent, a new control) or only shows, hides or disables one.
+// after it has answered, and its next answers are findControl's, whether the change reshapes the
+// tree (a new parent, a new control, an object made and gone elsewhere), reorders the drawing (a
+// canvas's sorting order, a group moved out and back in behind its sibling) or only shows, hides
+// or disables a control.
 TEST(ComponentLookup, TheControlCacheFollowsChangesMadeAfterItAnswered) {
     gf::World w;
     auto canvas = [&](const char* name, int order) {
@@ -187,40 +189,71 @@ TEST(ComponentLookup, TheControlCacheFollowsChangesMadeAfterItAnswered) {
         w.add<gf::Canvas>(c).sortingOrder = order;
         return c;
     };
-    auto control = [&](const char* name, Obj parent, std::optional<int> arg = std::nullopt) {
+    auto control = [&](const char* name, Obj parent, std::optional<int> arg,
+                       const char* op = "Buy") {
         Obj c = w.create(name, parent);
         w.add<gf::RectTransform>(c);
-        w.add<gf::Button>(c).bind(c, "Buy", arg);
+        w.add<gf::Button>(c).bind(c, op, arg);
         return c;
     };
     Obj front = canvas("front", 5);
     Obj back = canvas("back", 0);
     Obj a = control("a", back, 1);
     Obj b = control("b", front, 2);
+    Obj first = w.create("first", back);  // two groups on the back canvas, drawn in this order
+    Obj second = w.create("second", back);
+    Obj x = control("x", first, std::nullopt, "Open");
+    control("y", second, std::nullopt, "Open");
+    control("z", front, std::nullopt, "Open");
     gf::ControlCache cache(w);
     struct Step {
         const char* what;
         std::function<void()> change;
-        const char* any;  // the answer for "Buy" with any argument, then for argument 1
+        const char* any;  // the answers for "Buy" with any argument, for "Buy" 1, and for "Open"
         const char* one;
+        const char* open;
     };
     const Step steps[] = {
-        {"as built", [] {}, "b", "a"},
-        {"b hidden", [&] { b.setActive(false); }, "a", "a"},
-        {"b shown again", [&] { b.setActive(true); }, "b", "a"},
-        {"a moved over b", [&] { w.setParent(a, front); }, "a", "a"},
-        {"a disabled", [&] { a.get()->get<gf::Button>()->interactable = false; }, "b", ""},
-        {"a new control for 1 on top", [&] { control("c", front, 1); }, "c", "c"},
-        {"front faded out", [&] { w.add<gf::CanvasGroup>(front).alpha = 0; }, "", ""},
-        {"front back in view", [&] { front.get()->get<gf::CanvasGroup>()->alpha = 1; }, "c", "c"},
+        {"as built", [] {}, "b", "a", "z"},
+        {"b hidden", [&] { b.setActive(false); }, "a", "a", "z"},
+        {"b shown again", [&] { b.setActive(true); }, "b", "a", "z"},
+        {"a moved over b", [&] { w.setParent(a, front); }, "a", "a", "z"},
+        {"a disabled", [&] { a.get()->get<gf::Button>()->interactable = false; }, "b", "", "z"},
+        {"a new control for 1 on top", [&] { control("c", front, 1); }, "c", "c", "z"},
+        {"front faded out", [&] { w.add<gf::CanvasGroup>(front).alpha = 0; }, "", "", "y"},
+        {"front back in view", [&] { front.get()->get<gf::CanvasGroup>()->alpha = 1; }, "c", "c",
+         "z"},
+        {"a ball made and gone elsewhere",
+         [&] {
+             w.create("ball");
+             w.find("ball").destroy();
+             w.step();
+         },
+         "c", "c", "z"},
+        {"back drawn over front", [&] { back.get()->get<gf::Canvas>()->sortingOrder = 9; }, "c",
+         "c", "y"},
+        {"the first group moved out and back: now drawn last",
+         [&] {
+             w.setParent(first, front);
+             w.setParent(first, back);
+         },
+         "c", "c", "x"},
+        {"x gone",
+         [&] {
+             x.destroy();
+             w.step();
+         },
+         "c", "c", "y"},
     };
-    auto name = [](gf::Button* x) { return x ? x->object().name() : std::string(); };
+    auto name = [](gf::Button* c) { return c ? c->object().name() : std::string(); };
     for (const Step& s : steps) {
         s.change();
         EXPECT_EQ(name(cache.find("Buy")), s.any) << s.what;
         EXPECT_EQ(name(cache.find("Buy", 1)), s.one) << s.what;
+        EXPECT_EQ(name(cache.find("Open")), s.open) << s.what;
         EXPECT_EQ(cache.find("Buy"), gf::findControl(w, "Buy")) << s.what;
         EXPECT_EQ(cache.find("Buy", 1), gf::findControl(w, "Buy", 1)) << s.what;
+        EXPECT_EQ(cache.find("Open"), gf::findControl(w, "Open")) << s.what;
         EXPECT_EQ(cache.find("Sell"), nullptr) << s.what;
     }
 }

@@ -79,6 +79,33 @@ TEST(FittingFrame, BackdropFillsTheBarsAndTheInterfaceReachesIntoTheBandsOnly) {
     EXPECT_TRUE(near(wide->pixel(140, 96), kRed));  // where the resting panel would be
 }
 
+// The real scene in play on a 1080 x 2340 phone: the top bar, moved up into the band, still
+// reaches the screen's top edge, and the band under the picture runs on from the field with no
+// line between them.
+TEST(FittingFrame, TallPhoneShowsNoStripAboveTheTopBarAndNoSeamUnderThePicture) {
+    gf::HeadlessRuntime rt(3);
+    gf::World& w = rt.world();
+    w.log().setCapturing(true);
+    w.setScreenSize({1080, 2340});
+    glassfall::installGame(w, {});
+    w.loadSceneNow("main");
+    rt.frames(3);
+    ASSERT_TRUE(glassfall::Game_manager::instance);
+    glassfall::Game_manager::instance->Start_game();
+    rt.frames(60);
+    auto f = gf::sdl::OffscreenFrame::create(1080, 2340);
+    ASSERT_TRUE(f);
+    f->draw(w);
+    const uint32_t bar = 0x10132aff;  // the top bar's colour
+    for (int y : {0, 20, 50, 100})
+        EXPECT_TRUE(near(f->pixel(300, y), bar)) << std::hex << f->pixel(300, y) << " at " << y;
+    // The picture's last row is 2129; the band starts at 2130.
+    for (int x : {60, 300, 1000}) {
+        const uint32_t field = f->pixel(x, 2129), band = f->pixel(x, 2130);
+        EXPECT_TRUE(near(field, band)) << std::hex << field << " over " << band << " at " << x;
+    }
+}
+
 // C held for five frames, on a scene of its own, saves Demo0.jpeg to Demo4.jpeg; a later run
 // starts again at Demo0 and writes over the files of the same names.
 TEST(ScreenshotKey, HeldSavesOneAFrameAndALaterRunWritesOver) {

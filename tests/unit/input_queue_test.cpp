@@ -51,6 +51,30 @@ TEST_F(InputQueueTest, MouseDragGoesThroughEveryPhase) {
     EXPECT_EQ(frame().touchCount(), 0);
 }
 
+// A finger that goes down and moves within one frame, or moves and lifts, is given frame by
+// frame: down standing still where it went down, the move, then the lift standing still. A
+// recording of it (touch down, drag, touch up) then holds every frame exactly.
+TEST_F(InputQueueTest, DownMoveAndLiftEachTakeAFrameOfTheirOwn) {
+    push(K::Down, {100, 200});
+    push(K::Move, {120, 200});
+    push(K::Up, {150, 210});
+    struct Want {
+        TouchPhase phase;
+        Vec2 position, delta;
+    };
+    const Want frames[] = {{TouchPhase::Began, {100, 200}, {0, 0}},
+                           {TouchPhase::Moved, {120, 200}, {20, 0}},
+                           {TouchPhase::Moved, {150, 210}, {30, 10}},
+                           {TouchPhase::Ended, {150, 210}, {0, 0}}};
+    for (const Want& w : frames) {
+        ASSERT_EQ(frame().touchCount(), 1);
+        EXPECT_EQ(state.touches[0].phase, w.phase);
+        EXPECT_EQ(state.touches[0].position, w.position);
+        EXPECT_EQ(state.touches[0].deltaPosition, w.delta);
+    }
+    EXPECT_EQ(frame().touchCount(), 0);
+}
+
 TEST_F(InputQueueTest, ClickShorterThanAFrameStillShowsDownThenUp) {
     push(K::Down, {10, 10});
     push(K::Up, {10, 10});

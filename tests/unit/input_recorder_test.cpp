@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <sstream>
+
+#include "platform/sdl/input_feed.hpp"
 
 namespace {
 
@@ -49,6 +53,20 @@ TEST_F(InputRecorderTest, ADragBecomesTouchDragAndUpWithTheFramesBetween) {
               "frames 2\n");
 }
 
+// Moves are kept in eighths of a pixel, the grid the front ends put the finger on: exact.
+TEST_F(InputRecorderTest, EighthsOfAPixelAreKeptExactly) {
+    touch(TouchPhase::Began, {540.125f, 960.5f});
+    touch(TouchPhase::Moved, {571.75f, 960.5f}, {31.625f, 0});
+    touch(TouchPhase::Moved, {571.5f, 960.5f}, {-0.25f, 0});
+    touch(TouchPhase::Ended, {571.5f, 960.5f});
+    rec.finish();
+    EXPECT_EQ(out.str(),
+              "touch down 540.125 960.5\n"
+              "drag 31.625 1\n"
+              "drag -0.25 1\n"
+              "touch up\n");
+}
+
 TEST_F(InputRecorderTest, GameKeysGoDownAndUpAndWindowKeysAreLeftOut) {
     InputState s;
     s.pressed[size_t(Key::C)] = true;
@@ -70,6 +88,86 @@ TEST_F(InputRecorderTest, TwoLinesInOneFrameTakeTheExtraFrameFromTheNextWait) {
     for (int i = 0; i < 3; ++i) touch(TouchPhase::Stationary, {540, 960});
     rec.finish();
     EXPECT_EQ(out.str(), "key down space\ntouch down 540.0 960.0\nframes 2\ntouch up\n");
+}
+
+}  // namespace
+
+// What --record may replace, and what --feed refuses to read.
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string firstLine(const fs::path& p) {
+    std::ifstream in(p);
+    std::string l;
+    std::getline(in, l);
+    return l;
+}
+
+TEST(RecordingFile, ReplacesOnlyARecordingUnlessForcedAndNeverTheFeed) {
+    const fs::path dir = fs::path(GF_TEST_TMP) / "recording-file";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    std::ofstream(dir / "passwd") << "root:x:0:0:root:/root:/bin/bash\n";
+    std::ofstream(dir / "old.scn")
+        << gf::sdl::InputRecorder::kFirstLine << "; replay ...\nframes 1\n";
+    std::ofstream(dir / "feed.txt") << "0 down 0.5 0.5\n";
+    fs::create_symlink(dir / "passwd", dir / "link.scn");
+    struct Case {
+        const char* name;
+        fs::path file;
+        gf::sdl::RecordTarget target;
+        bool written;
+    };
+    const Case cases[] = {
+        {"a new file", dir / "new.scn", {}, true},
+        {"a recording", dir / "old.scn", {}, true},
+        {"a file that is no recording", dir / "passwd", {}, false},
+        {"a link to one", dir / "link.scn", {}, false},
+        {"the feed",
+         dir / "feed.txt",
+         {.force = false, .notThis = (dir / "feed.txt").string()},
+         false},
+        {"the feed, even forced",
+         dir / "feed.txt",
+         {.force = true, .notThis = (dir / "feed.txt").string()},
+         false},
+        {"a folder", dir, {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string before = firstLine(c.file);
+        auto rec = gf::sdl::InputRecorder::open(c.file.string(), {"seed 1"}, c.target);
+        EXPECT_EQ(rec != nullptr, c.written);
+        if (rec) {
+            rec->finish();
+            rec.reset();
+            EXPECT_EQ(firstLine(c.file).rfind(gf::sdl::InputRecorder::kFirstLine, 0), 0u);
+        } else if (!fs::is_directory(c.file)) {
+            EXPECT_EQ(firstLine(c.file), before);
+        }
+    }
+    // --force replaces a file that is no recording.
+    auto forced =
+        gf::sdl::InputRecorder::open((dir / "passwd").string(), {}, {.force = true, .notThis = {}});
+    ASSERT_TRUE(forced);
+    forced.reset();
+    EXPECT_EQ(firstLine(dir / "passwd").rfind(gf::sdl::InputRecorder::kFirstLine, 0), 0u);
+}
+
+TEST(InputFeedFile, AFeedWithNoInputIsRefused) {
+    const fs::path dir = fs::path(GF_TEST_TMP) / "feed-file";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    std::ofstream(dir / "empty.feed");
+    std::ofstream(dir / "comments.feed") << "# nothing but a comment\n\n";
+    std::ofstream(dir / "one.feed") << "3 quit\n";
+    for (const fs::path& p : {dir, fs::path("/dev/null"), dir / "empty.feed", dir / "comments.feed",
+                              dir / "missing.feed"}) {
+        SCOPED_TRACE(p.string());
+        EXPECT_EQ(gf::sdl::InputFeed::open(p.string()), nullptr);
+    }
+    EXPECT_NE(gf::sdl::InputFeed::open((dir / "one.feed").string()), nullptr);
 }
 
 }  // namespace

@@ -14,6 +14,8 @@
 #include "platform/core/log.hpp"
 #include "platform/storage/events_file.hpp"
 #include "platform/storage/sqlite_leaderboard.hpp"
+#include "platform/storage/store_space.hpp"
+#include "tests/unit/child_process.hpp"
 
 namespace {
 
@@ -152,6 +154,99 @@ TEST_F(LeaderboardStoreTest, AFileThatIsNoStoreIsMovedAsideAndAFreshBoardStarts)
     EXPECT_EQ(aside, 1);
     post(dir, {{"Ann", 7}});
     EXPECT_EQ(ann.history("B"), std::vector<int64_t>{7});
+}
+
+// A read-only folder, a read-only file, and a store another program holds locked: the board is
+// still read and shown, and a post that cannot be stored is kept in memory with the real reason
+// (not "disk I/O error"), told once.
+TEST_F(LeaderboardStoreTest, AStoreThatCannotBeWrittenIsReadAndSaysWhy) {
+    struct Case {
+        const char* name;
+        bool folderReadOnly, fileReadOnly;
+        const char* says;
+    };
+    for (Case c : {Case{"folder", true, false, "read-only"}, Case{"file", false, true, "read-only"},
+                   Case{"both", true, true, "read-only"}}) {
+        SCOPED_TRACE(c.name);
+        fs::path dir = freshDir(std::string("board_readonly_") + c.name);
+        for (fs::path p = dir; p.has_relative_path() && p != p.root_path(); p = p.parent_path())
+            fs::permissions(p, fs::perms::others_exec | fs::perms::others_read,
+                            fs::perm_options::add);
+        post(dir, {{"Ann", 10}, {"Bob", 30}});
+        if (c.fileReadOnly)
+            fs::permissions(dir / "leaderboard.db",
+                            fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+        else
+            fs::permissions(dir / "leaderboard.db", fs::perms::all);
+        fs::permissions(dir, c.folderReadOnly ? fs::perms::owner_read | fs::perms::owner_exec |
+                                                    fs::perms::others_read | fs::perms::others_exec
+                                              : fs::perms::all);
+        gftest::ChildResult r = gftest::inChild([&](int fd) {
+            if (!gftest::becomeUnprivileged()) return gftest::kSkip;
+            gf::Log childLog;
+            childLog.setCapturing(true);
+            int told = 0;
+            {
+                SqliteLeaderboard ann(childLog, dir, "Ann");
+                ann.setReport([&](std::string_view line) {
+                    ++told;
+                    gftest::say(fd, "report: " + std::string(line));
+                });
+                bool signedIn = false;
+                ann.authenticate([&](bool ok) { signedIn = ok; });
+                if (!signedIn) gftest::say(fd, "not signed in");
+                gf::BoardView view = ann.board("B", 10);
+                if (view.top.size() != 2 || view.top[0].player != "Bob")
+                    gftest::say(fd, "the board was not read");
+                bool stored = true;
+                for (int i = 0; i < 3; ++i) ann.reportScore(50, "B", [&](bool ok) { stored = ok; });
+                if (stored) gftest::say(fd, "a post was taken as stored");
+                if (ann.pendingPosts() != 3) gftest::say(fd, "the posts were not kept");
+                if (told != 1) gftest::say(fd, "told " + std::to_string(told) + " times");
+            }
+            for (const auto& l : childLog.lines()) gftest::say(fd, "log: " + l.text);
+            return 0;
+        });
+        fs::permissions(dir, fs::perms::all);
+        if (r.status == gftest::kSkip) GTEST_SKIP() << "cannot drop to an unprivileged user";
+        EXPECT_EQ(r.status, 0) << r.lines;
+        EXPECT_EQ(r.lines.find("not signed in"), std::string::npos) << r.lines;
+        EXPECT_EQ(r.lines.find("was not read"), std::string::npos) << r.lines;
+        EXPECT_EQ(r.lines.find("taken as stored"), std::string::npos) << r.lines;
+        EXPECT_EQ(r.lines.find("were not kept"), std::string::npos) << r.lines;
+        EXPECT_EQ(r.lines.find("told "), std::string::npos) << r.lines;
+        EXPECT_NE(r.lines.find(c.says), std::string::npos) << r.lines;
+        EXPECT_EQ(r.lines.find("disk I/O error"), std::string::npos) << r.lines;
+        EXPECT_EQ(r.lines.find("unable to open"), std::string::npos) << r.lines;
+    }
+}
+
+// A run that could not lock its data folder writes nothing there: the board is read, posts and
+// events are not written, and the player is told once.
+TEST_F(LeaderboardStoreTest, ARunThatSavesNothingOnlyReadsTheBoard) {
+    fs::path dir = freshDir("board_saves_nothing");
+    post(dir, {{"Ann", 10}});
+    const auto before = fs::last_write_time(dir / "leaderboard.db");
+    auto space = std::make_shared<gf::StoreSpace>(dir);
+    space->stopSaving();
+    int told = 0;
+    {
+        SqliteLeaderboard ann(log, dir, "Ann");
+        ann.setSpace(space);
+        ann.setReport([&](std::string_view) { ++told; });
+        for (int i = 0; i < 3; ++i) ann.reportScore(99, "B", nullptr);
+        EXPECT_EQ(ann.board("B", 10).top.size(), 1u);
+        gf::EventsFile events(log, dir, [&](std::string_view) { ++told; });
+        events.setSpace(space);
+        events.activateApp();
+        EXPECT_EQ(told, 1);
+    }
+    EXPECT_EQ(told, 2);  // and once more for the posts let go at the end
+    std::vector<std::string> names;
+    for (auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"leaderboard.db"});
+    EXPECT_EQ(fs::last_write_time(dir / "leaderboard.db"), before);
+    EXPECT_EQ(SqliteLeaderboard(log, dir, "Ann").history("B"), std::vector<int64_t>{10});
 }
 
 class EventsFileTest : public ::testing::Test {

@@ -3,6 +3,7 @@
 #include "platform/sdl/offscreen_frame.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -313,6 +314,40 @@ TEST(OffscreenScreenshots, MakeFoldersOnlyInsideTheirOwnFolder) {
     EXPECT_TRUE(std::filesystem::exists(dir / "own" / "inner" / "Demo0.jpeg"));
     EXPECT_FALSE(shots->saveJpeg((dir / "elsewhere" / "Demo1.jpeg").string()));
     EXPECT_FALSE(std::filesystem::exists(dir / "elsewhere"));
+}
+
+// The game's own names in its screenshots folder replace only its own pictures: a link planted
+// there (to a file outside), a file that is no picture, a FIFO are left as they are, each with
+// one line; a picture is replaced.
+TEST(OffscreenScreenshots, ReplaceOnlyAPictureNeverALinkOrAnotherFile) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::path(GF_TEST_TMP) / "shot-replace";
+    fs::remove_all(dir);
+    fs::create_directories(dir / "shots");
+    std::ofstream(dir / "precious") << "keep me\n";
+    fs::create_symlink(dir / "precious", dir / "shots" / "Demo0.jpeg");
+    std::ofstream(dir / "shots" / "Demo1.jpeg") << "notes, not a picture\n";
+    ASSERT_EQ(mkfifo((dir / "shots" / "Demo2.jpeg").c_str(), 0644), 0);
+    World world;
+    world.log().setCapturing(true);
+    auto shots = gf::sdl::makeOffscreenScreenshots(world, 64, 64, dir / "shots");
+    ASSERT_TRUE(shots);
+    for (const char* name : {"Demo0.jpeg", "Demo1.jpeg", "Demo2.jpeg"}) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(shots->saveJpeg(name));
+    }
+    EXPECT_EQ(world.log().count("screenshot: could not write"), 3u);
+    std::ifstream precious(dir / "precious");
+    std::string text;
+    std::getline(precious, text);
+    EXPECT_EQ(text, "keep me");
+    EXPECT_TRUE(fs::is_symlink(dir / "shots" / "Demo0.jpeg"));
+    std::ifstream notes(dir / "shots" / "Demo1.jpeg");
+    std::getline(notes, text);
+    EXPECT_EQ(text, "notes, not a picture");
+    // A picture of its own is replaced.
+    EXPECT_TRUE(shots->saveJpeg("Demo3.jpeg"));
+    EXPECT_TRUE(shots->saveJpeg("Demo3.jpeg"));
 }
 
 }  // namespace

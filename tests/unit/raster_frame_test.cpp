@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/core/world.hpp"
@@ -137,6 +139,50 @@ TEST_F(RasterFrameTest, ThePainterIsHandedBarsBackgroundFieldThenCanvas) {
     EXPECT_EQ(painter.lines, want);
     EXPECT_EQ(drawer.stats().sprites, 2);
     EXPECT_EQ(drawer.stats().canvasItems, 1);
+}
+
+// A sprite far larger than the screen (a backdrop made for the widest monitors, on a tall full
+// screen) is not kept at its size: the part on screen is scaled once and then only copied, with
+// one debug line that says so.
+TEST_F(RasterFrameTest, ASpriteTooLargeToKeepIsScaledOnceNotEveryFrame) {
+    auto& big = square("Backdrop", {0, 0}, {1, 1, 1, 1}, -10);
+    big.sprite = "backdrop_default";
+    big.size = {70, 40};  // 6720 x 3840 pixels at 96 a unit
+    ASSERT_FALSE(gf::raster::SpriteImages::keepable(6720, 3840));
+    const int w = 540, h = 960;
+    std::vector<uint32_t> buffer(size_t(w) * h, 0);
+    gf::raster::PixelPainter painter;
+    painter.setTarget({buffer.data(), w, h, w});
+    gf::raster::FrameDrawer drawer(painter, nullptr, {});
+    long madeAfterFirst = 0;
+    for (int frame = 0; frame < 6; ++frame) {
+        std::fill(buffer.begin(), buffer.end(), 0u);
+        drawer.draw(world, {float(w), float(h)});
+        drawer.endFrame();
+        if (frame == 0) madeAfterFirst = painter.scaledMade();
+        // The backdrop's own dusk fills the picture, frame after frame.
+        EXPECT_NE(buffer[size_t(h / 2) * w + w / 2] & 0xffffffu, 0x0000ffu) << "frame " << frame;
+        EXPECT_EQ(buffer[size_t(h / 2) * w + w / 2] >> 24, 0xffu);
+    }
+    EXPECT_GE(madeAfterFirst, 1);
+    EXPECT_EQ(painter.scaledMade(), madeAfterFirst);
+    EXPECT_EQ(world.log().count("render: sprite 'backdrop_default' is asked for at 6720 x 3840"),
+              1u);
+}
+
+// Sizes a tall full screen needs of a panel are kept exactly; past the limit they are not.
+TEST(SpriteImages, KeepsSizesUpToItsLimits) {
+    using gf::raster::SpriteImages;
+    for (auto [w, h, keep] :
+         {std::tuple{1350, 3000, true}, std::tuple{4096, 1024, true}, std::tuple{4097, 16, false},
+          std::tuple{2100, 2100, false}, std::tuple{0, 10, false}})
+        EXPECT_EQ(SpriteImages::keepable(w, h), keep) << w << " x " << h;
+    SpriteImages sprites({0, 1L << 40, false});
+    sprites.load(1.25f);
+    const gf::raster::DrawImage panel = sprites.get("white", 1350, 3000);
+    EXPECT_EQ(panel.w, 1350);
+    EXPECT_EQ(panel.h, 3000);
+    EXPECT_EQ(sprites.get("white", 4500, 3000).w, 10);  // the catalogue's own 8 x 8, scaled
 }
 
 }  // namespace

@@ -186,6 +186,23 @@ class ScenarioScreenshot : public ::testing::Test {
     gf::ScenarioHooks hooks_;
 };
 
+// Control bytes of a malformed line reach the terminal escaped, never raw.
+TEST(ScenarioLines, ControlBytesOfAMalformedLineArePrintedEscaped) {
+    for (const std::string& text :
+         {std::string("frames 1\nfra\0mes 2\n", 19), std::string("wait \x1b[2J\n"),
+          std::string("press \"a\0b\n", 12)}) {
+        SCOPED_TRACE(text);
+        Outcome o = run(text);
+        EXPECT_EQ(o.status, gf::kScenarioMalformed) << o.err;
+        EXPECT_EQ(o.err.find('\0'), std::string::npos);
+        EXPECT_EQ(o.err.find('\x1b'), std::string::npos);
+        EXPECT_TRUE(o.err.find("\\x00") != std::string::npos ||
+                    o.err.find("\\x1B") != std::string::npos)
+            << o.err;
+        EXPECT_EQ(lines(o.err), 1u) << o.err;
+    }
+}
+
 TEST_F(ScenarioScreenshot, FailsWhenThePictureIsNotWritten) {
     Outcome o = run("frames 1\nscreenshot /dev/full\n", hooks_, true);
     EXPECT_EQ(o.status, gf::kScenarioFailed);
@@ -204,10 +221,62 @@ TEST_F(ScenarioScreenshot, MakesFoldersOnlyInsideTheDataOrScenarioFolder) {
     EXPECT_EQ(o.status, gf::kScenarioFailed) << o.err;
     EXPECT_FALSE(fs::exists(dir_ / "escaped"));
 
-    const fs::path inside = dir_ / "data" / "shots" / "deep" / "shot.jpeg";
+    // The data folder's screenshots/ only, not the rest of the data folder.
+    const fs::path inside = dir_ / "data" / "screenshots" / "deep" / "shot.jpeg";
     o = run("frames 1\nscreenshot " + inside.string() + "\n", hooks_, true);
     EXPECT_EQ(o.status, gf::kScenarioPassed) << o.err;
     EXPECT_TRUE(fs::is_regular_file(inside));
+}
+
+// Names that leave the scenario's folder and the data folder's screenshots/, and files there
+// that are no picture of the game's: each fails its step with one line and changes nothing.
+TEST_F(ScenarioScreenshot, NeverWritesOutsideItsFoldersNorOverAFileThatIsNoPicture) {
+    const fs::path shots = dir_ / "data" / "screenshots";
+    const fs::path outside = dir_ / "outside";
+    fs::create_directories(shots);
+    fs::create_directories(outside);
+    std::ofstream(outside / "precious.txt") << "keep me\n";
+    std::ofstream(shots / "notes.jpeg") << "not a picture\n";
+    fs::create_symlink(outside, shots / "out");
+    fs::create_symlink(outside / "precious.txt", shots / "link.jpeg");
+    struct Case {
+        const char* name;
+        std::string file;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"dot-dot out of screenshots/", (shots / ".." / ".." / "outside" / "a.jpeg").string(),
+         "only inside"},
+        {"absolute elsewhere", (outside / "b.jpeg").string(), "only inside"},
+        {"over a file elsewhere", (outside / "precious.txt").string(), "only inside"},
+        {"through a link to a folder", (shots / "out" / "c.jpeg").string(), "only inside"},
+        {"a new folder through a link", (shots / "out" / "new" / "d.jpeg").string(), "only inside"},
+        {"over a link", (shots / "link.jpeg").string(), "not a picture"},
+        {"over a file that is no picture", (shots / "notes.jpeg").string(), "not a picture"},
+        {"relative, out of screenshots/", "../../outside/e.jpeg", "only inside"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Outcome o = run("frames 1\nscreenshot " + c.file + "\n", hooks_, true);
+        EXPECT_EQ(o.status, gf::kScenarioFailed) << o.err;
+        EXPECT_NE(o.err.find(c.says), std::string::npos) << o.err;
+        EXPECT_EQ(lines(o.err), 2u) << o.err;  // the step, and why
+    }
+    std::vector<std::string> left;
+    for (auto& e : fs::directory_iterator(outside)) left.push_back(e.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"precious.txt"});
+    std::ifstream precious(outside / "precious.txt");
+    std::string text;
+    std::getline(precious, text);
+    EXPECT_EQ(text, "keep me");
+
+    // A relative name lands in screenshots/ (there is no scenario folder here), and a picture
+    // the game wrote there is replaced.
+    for (int n = 0; n < 2; ++n) {
+        Outcome o = run("frames 1\nscreenshot again.jpeg\n", hooks_, true);
+        EXPECT_EQ(o.status, gf::kScenarioPassed) << o.err;
+    }
+    EXPECT_TRUE(fs::is_regular_file(shots / "again.jpeg"));
 }
 
 }  // namespace

@@ -21,43 +21,19 @@
 
 #include "platform/storage/data_dir_lock.hpp"
 #include "platform/storage/sqlite_settings.hpp"
+#include "tests/unit/child_process.hpp"
 
 namespace gf {
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kSkip = 77;  // a child's status: the machine cannot set the case up
-
-struct ChildResult {
-    int status = -1;    // exit status, or -1 when killed
-    std::string lines;  // what the child wrote to its pipe: failures and reports
-};
-
-// Runs `body` in a child process; it writes what went wrong to the pipe and answers its status.
-ChildResult inChild(const std::function<int(int pipeFd)>& body) {
-    int fds[2];
-    if (pipe(fds) != 0) return {};
-    const pid_t child = fork();
-    if (child == 0) {
-        close(fds[0]);
-        _exit(body(fds[1]));
-    }
-    close(fds[1]);
-    ChildResult r;
-    char buf[4096];
-    for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) r.lines.append(buf, size_t(n));
-    close(fds[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
-
-void say(int fd, const std::string& text) {
-    const std::string line = text + "\n";
-    if (write(fd, line.data(), line.size()) < 0) _exit(3);
-}
+using gftest::becomeUnprivileged;
+using gftest::ChildResult;
+using gftest::inChild;
+using gftest::kSkip;
+using gftest::mountSmallVolume;
+using gftest::say;
 
 // Reports of the store, each also written to the pipe.
 SqliteSettings::Report toPipe(int fd, std::vector<std::string>& seen) {
@@ -65,21 +41,6 @@ SqliteSettings::Report toPipe(int fd, std::vector<std::string>& seen) {
         seen.emplace_back(line);
         say(fd, "report: " + std::string(line));
     };
-}
-
-// A tmpfs of `size` at `where`, seen only by this process and its children.
-bool mountSmallVolume(const fs::path& where, const char* size) {
-    if (unshare(CLONE_NEWNS) != 0) return false;
-    if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return false;
-    fs::create_directories(where);
-    const std::string options = std::string("size=") + size;
-    return mount("tmpfs", where.c_str(), "tmpfs", 0, options.c_str()) == 0;
-}
-
-// Drops to the unprivileged user "nobody" when running as root.
-bool becomeUnprivileged() {
-    if (geteuid() != 0) return true;
-    return setgid(65534) == 0 && setuid(65534) == 0;
 }
 
 class SettingsDisk : public ::testing::Test {

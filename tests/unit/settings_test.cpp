@@ -306,6 +306,36 @@ TEST_F(DefaultDataDir, FollowsXdgThenHome) {
     }
 }
 
+// A relative HOME is ignored as a relative XDG_DATA_HOME is (the account's own home serves), and
+// the player is told which was ignored.
+TEST_F(DefaultDataDir, RelativeHomeAndXdgAreBothIgnoredAndSaidSo) {
+    struct Case {
+        const char* xdg;
+        const char* home;
+        const char* says;  // nullptr: nothing to say
+    };
+    const Case cases[] = {
+        {nullptr, "relative/home", "the relative HOME=relative/home is ignored"},
+        {"rel/xdg", "rel/home", "the relative XDG_DATA_HOME=rel/xdg and HOME=rel/home are"},
+        {"rel/xdg", "/home/p", "the relative XDG_DATA_HOME=rel/xdg is ignored"},
+        {"/xdg/data", "rel/home", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.xdg ? c.xdg : "(unset)") + " " + c.home);
+        put("XDG_DATA_HOME", c.xdg);
+        put("HOME", c.home);
+        std::string note;
+        const fs::path dir = defaultDataDir(&note);
+        EXPECT_TRUE(dir.is_absolute() || dir == "glassfall-data") << dir;
+        EXPECT_EQ(dir.string().find("rel"), std::string::npos) << dir;
+        if (c.says) {
+            EXPECT_NE(note.find(c.says), std::string::npos) << note;
+        } else {
+            EXPECT_EQ(note, "");
+        }
+    }
+}
+
 TEST(SavedKeys, AreExactlyTheGamesKeys) {
     const std::set<std::string> expected = {
         "Point",     "HighScore", "sound",       "30",           "S30",       "DragHint",

@@ -1,0 +1,161 @@
+// The game in a browser page: the window game driven by the browser's animation frames, with
+// the page's own vibrator, saved progress in IndexedDB (the data folder /data, mounted and
+// loaded by shell/page.js before the game starts) and screenshots and recordings as downloads.
+// The address's query sets what the desktop's command line would: ?autoplay lets the bot play,
+// ?seed=N, ?ads=none, ?offline.
+#include <emscripten.h>
+
+#include <algorithm>
+#include <charconv>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/options.hpp"
+#include "app/recording_lines.hpp"
+#include "app/window_game.hpp"
+#include "platform/core/world.hpp"
+#include "platform/headless/world_paths.hpp"
+#include "platform/web/page_bridge.hpp"
+#include "platform/web/page_canvas.hpp"
+#include "platform/web/page_services.hpp"
+
+namespace glassfall {
+
+namespace {
+
+struct Page {
+    Options options;
+    std::ostringstream recording;
+    std::string recordingText;  // once finished
+    std::string answer;         // the last value handed to the page's script
+    gf::web::PageCanvas canvas;
+    // The milliseconds of the last passes (simulation and drawing), for the measuring script.
+    std::vector<float> passMs = std::vector<float>(600, 0.0f);
+    size_t passes = 0;
+    std::unique_ptr<WindowGame> game;
+};
+
+// The one page the browser runs; the script's calls below reach it.
+Page& page() {
+    static Page p;
+    return p;
+}
+
+Options pageOptions() {
+    Options o;
+    o.dataDir = "/data";
+    o.autoplay = gf::web::queryValue("autoplay", "no") != "no";
+    o.offline = gf::web::queryValue("offline", "no") != "no";
+    if (gf::web::queryValue("ads") == "none") o.ads = "none";
+    const std::string seed = gf::web::queryValue("seed");
+    uint64_t n = 0;
+    if (!seed.empty() &&
+        std::from_chars(seed.data(), seed.data() + seed.size(), n).ec == std::errc{})
+        o.seed = n;
+    // The canvas is sized by the page; SDL follows it.
+    o.width = 412;
+    o.height = 915;
+    return o;
+}
+
+void frame() {
+    Page& p = page();
+    const double start = emscripten_get_now();
+    const bool going = p.game->pass();
+    p.passMs[p.passes++ % p.passMs.size()] = float(emscripten_get_now() - start);
+    if (!going) {
+        p.game->finish();
+        emscripten_cancel_main_loop();
+    }
+}
+
+}  // namespace
+
+}  // namespace glassfall
+
+extern "C" {
+
+// The tab was hidden or shown again (visibilitychange).
+EMSCRIPTEN_KEEPALIVE void gf_page_hidden(int hidden) {
+    auto& p = glassfall::page();
+    if (p.game) p.game->setHidden(hidden != 0);
+}
+
+// The game so far as a scenario (what --record writes): the recording ends here, with the
+// expectations of how the game stands now, and every later call answers the same text.
+EMSCRIPTEN_KEEPALIVE const char* gf_page_recording() {
+    auto& p = glassfall::page();
+    if (p.recordingText.empty() && p.game) {
+        p.game->finish();
+        p.recordingText = p.recording.str();
+    }
+    return p.recordingText.c_str();
+}
+
+// A scenario path's value as JSON ("Game_manager.score", "object.stick.position"), or null.
+EMSCRIPTEN_KEEPALIVE const char* gf_page_read(const char* path) {
+    auto& p = glassfall::page();
+    p.answer = "null";
+    if (!p.game) return p.answer.c_str();
+    std::string why;
+    gf::PathContext ctx{p.game->world()};
+    if (auto value = gf::readPath(ctx, path, why)) p.answer = value->dump();
+    return p.answer.c_str();
+}
+
+// Writes a scenario path (a test sets up a store this way, as a scenario's `set` does); false,
+// with nothing changed, for a path or value the game does not take.
+EMSCRIPTEN_KEEPALIVE int gf_page_write(const char* path, const char* json) {
+    auto& p = glassfall::page();
+    if (!p.game) return 0;
+    auto value = nlohmann::json::parse(json, nullptr, false);
+    if (value.is_discarded()) return 0;
+    std::string why;
+    gf::PathContext ctx{p.game->world()};
+    return gf::writePath(ctx, path, value, why) ? 1 : 0;
+}
+
+// The time the last passes took (up to 600 of them, oldest first), for tools/web/measure_page.js.
+EMSCRIPTEN_KEEPALIVE const char* gf_page_pass_times() {
+    auto& p = glassfall::page();
+    const size_t n = std::min(p.passes, p.passMs.size());
+    nlohmann::json times = nlohmann::json::array();
+    for (size_t i = p.passes - n; i < p.passes; ++i) times.push_back(p.passMs[i % p.passMs.size()]);
+    p.answer = times.dump();
+    return p.answer.c_str();
+}
+
+// Commits the stored settings now (the page is going away).
+EMSCRIPTEN_KEEPALIVE void gf_page_commit() {
+    auto& p = glassfall::page();
+    if (p.game) p.game->world().settings().commit();
+}
+}
+
+int main() {
+    using namespace glassfall;
+    Page& p = page();
+    p.options = pageOptions();
+    WindowFrontEnd frontEnd;
+    frontEnd.escapeQuits = false;
+    frontEnd.settings = [](std::unique_ptr<gf::Settings> inner) -> std::unique_ptr<gf::Settings> {
+        return std::make_unique<gf::web::FlushedSettings>(std::move(inner));
+    };
+    frontEnd.vibrator = [](gf::World& world) -> std::shared_ptr<gf::Vibrator> {
+        return std::make_shared<gf::web::PageVibrator>(world.log());
+    };
+    frontEnd.screenshots = [](gf::World& world) { return gf::web::downloadedScreenshots(world); };
+    frontEnd.recording = &p.recording;
+    frontEnd.report = [](std::string_view line) { gf::web::showNote(line); };
+    frontEnd.pixels = [](gf::Vec2 css) { return gf::web::PageCanvas::pixelSize(css); };
+    frontEnd.renderer = [&p](gf::Vec2 pixels) { return p.canvas.renderer(pixels); };
+    frontEnd.target = [&p] { return p.canvas.target(); };
+    frontEnd.present = [&p] { p.canvas.present(); };
+    int status = 0;
+    p.game = WindowGame::open(p.options, p.options.dataDir, std::move(frontEnd), status);
+    if (!p.game) return status;
+    emscripten_set_main_loop(frame, 0, false);
+    return 0;
+}

@@ -1,0 +1,391 @@
+#include "app/window_game.hpp"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "app/online_posting.hpp"
+#include "app/recording_lines.hpp"
+#include "game/autoplay/autoplay_bot.hpp"
+#include "game/flow/saved_keys.hpp"
+#include "game/scene/install_game.hpp"
+#include "platform/audio/recording_audio.hpp"
+#include "platform/core/world.hpp"
+#include "platform/render/trail_recorder.hpp"
+#include "platform/sdl/debug_overlay.hpp"
+#include "platform/sdl/input_feed.hpp"
+#include "platform/sdl/input_recorder.hpp"
+#include "platform/sdl/screen_drawer.hpp"
+#include "platform/sdl/screenshots.hpp"
+#include "platform/sdl/sdl_audio.hpp"
+#include "platform/sdl/sdl_input.hpp"
+#include "platform/sdl/sdl_vibrator.hpp"
+#include "platform/sdl/window.hpp"
+#include "platform/sdl/window_services.hpp"
+#include "platform/storage/sqlite_settings.hpp"
+#include "platform/storage/store_space.hpp"
+
+namespace glassfall {
+
+namespace sdl = gf::sdl;
+
+namespace {
+
+// After a stall (a dragged window, a slow disk) at most this many frames are caught up; the
+// rest of the lost time is let go rather than fast-forwarding the game.
+constexpr int kMaxCatchUpFrames = 5;
+// How often scores that could not be stored are tried again, in seconds.
+constexpr double kPostRetrySeconds = 10;
+
+double seconds(Uint64 ticks) {
+    return double(ticks) / double(SDL_GetPerformanceFrequency());
+}
+
+// The game's scene "main".
+std::string installScene(gf::World& world) {
+    installGame(world, GameSetup{});
+    return "main";
+}
+
+}  // namespace
+
+struct WindowGame::State {
+    WindowFrontEnd frontEnd;
+    std::unique_ptr<sdl::Window> window;
+    gf::World world;
+    std::shared_ptr<sdl::ScreenDrawer> drawer;
+    std::shared_ptr<sdl::SdlInput> input;
+    std::shared_ptr<sdl::SdlAudio> audio;
+    sdl::WindowServices services;
+    std::unique_ptr<sdl::InputRecorder> recorder;
+    std::unique_ptr<sdl::InputFeed> feed;
+    sdl::DebugOverlay overlay;
+    sdl::FrameFigures figures, shown;
+    std::string rendererName;
+    bool quit = false, focused = true, minimised = false, hidden = false, paused = false;
+    bool windowChanged = true, covered = false, shownOnce = false, finished = false;
+    double owed = 0;
+    Uint64 last = 0, lastDraw = 0, passStart = 0;
+    double figuresSince = 0, lastPostRetry = 0;
+    int figureFrames = 0;
+    std::unique_ptr<OnlinePosting> online;
+
+    void report(std::string_view line) const {
+        if (frontEnd.report)
+            frontEnd.report(line);
+        else
+            std::fprintf(stderr, "glassfall: %.*s\n", int(line.size()), line.data());
+    }
+
+    // The screen the game draws for and reads the pointer against is the drawable size after
+    // every change of the window.
+    void followWindow() {
+        if (!window->takeSizeChange()) return;
+        input->setWindowSize(window->windowSize(), drawable());
+        world.setScreenSize(drawable());
+        input->setView(gf::ViewMapping::of(world, drawable()));
+        windowChanged = true;
+    }
+
+    // The picture's size in pixels.
+    gf::Vec2 drawable() const {
+        return frontEnd.pixels ? frontEnd.pixels(window->windowSize()) : window->drawableSize();
+    }
+
+    // The page: a drawer for the canvas's buffer at the picture's present size.
+    gf::Vec2 canvasPixels;
+    void followCanvas() {
+        if (!frontEnd.renderer) return;
+        const gf::Vec2 px = drawable();
+        if (drawer && px.x == canvasPixels.x && px.y == canvasPixels.y) return;
+        drawer.reset();  // its textures belong to the renderer about to go
+        canvasPixels = px;
+        drawer =
+            std::make_shared<sdl::ScreenDrawer>(frontEnd.renderer(px), sdl::RendererKind::Software,
+                                                gf::raster::SpriteImages::Options{});
+        drawer->setDirectTarget([this] { return frontEnd.target(); });
+    }
+
+    bool outOfSight() const { return minimised || hidden; }
+
+    void followPause() {
+        bool nowPaused = !focused || outOfSight();
+        if (nowPaused == paused) return;
+        paused = nowPaused;
+        world.sendApplicationPause(paused);
+        // Out of sight, everything holds; under a video all but the video's sound.
+        if (audio)
+            audio->pauseAll(
+                outOfSight() || services.screens->holdingGameSound(),
+                outOfSight() ? std::nullopt : std::optional(sdl::ServiceScreens::kVideoSound));
+    }
+};
+
+WindowGame::WindowGame(std::unique_ptr<State> state) : s_(std::move(state)) {}
+WindowGame::~WindowGame() = default;
+
+gf::World& WindowGame::world() {
+    return s_->world;
+}
+
+std::unique_ptr<WindowGame> WindowGame::open(const Options& options,
+                                             const std::filesystem::path& dataDir,
+                                             WindowFrontEnd frontEnd, int& status) {
+    status = 1;
+    auto s = std::make_unique<State>();
+    s->frontEnd = std::move(frontEnd);
+    State& st = *s;
+    const auto kind =
+        options.renderer == "opengl" ? sdl::RendererKind::OpenGL : sdl::RendererKind::Software;
+    sdl::WindowOptions windowOptions{options.width, options.height, kind};
+    windowOptions.fullscreen = options.fullscreen;
+    s->window = sdl::Window::open(windowOptions);
+    if (!s->window) return nullptr;
+    sdl::Window& win = *s->window;
+    gf::World& world = s->world;
+
+    world.log().setPrinting(options.debugLog);
+    world.random().seed(options.seed);
+    // Settings, leaderboard and analytics share the data folder's last free bytes, in that
+    // order. A folder that cannot be locked is only read: another copy may have its stores open.
+    auto space = std::make_shared<gf::StoreSpace>(dataDir);
+    std::unique_ptr<gf::Settings> settings;
+    if (s->frontEnd.access == DataDirAccess::memoryOnly) {
+        space->stopSaving();
+        settings = gf::SqliteSettings::snapshot(dataDir);
+    } else {
+        settings = gf::SqliteSettings::open(
+            dataDir, [&st](std::string_view line) { st.report(line); }, space);
+    }
+    if (s->frontEnd.settings) settings = s->frontEnd.settings(std::move(settings));
+    world.setSettings(std::move(settings));
+
+    if (s->frontEnd.renderer) {
+        s->followCanvas();
+    } else {
+        s->drawer = std::make_shared<sdl::ScreenDrawer>(win.renderer(), win.kind(),
+                                                        gf::raster::SpriteImages::Options{});
+        s->drawer->setDirectTarget([&win] { return win.surface(); });
+    }
+    s->input = std::make_shared<sdl::SdlInput>();
+    win.takeSizeChange();
+    s->input->setWindowSize(win.windowSize(), s->drawable());
+    // The paddle's buzz reaches a rumble device when the machine has one.
+    if (s->frontEnd.vibrator)
+        world.provide<gf::Vibrator>(s->frontEnd.vibrator(world));
+    else
+        world.provide<gf::Vibrator>(std::make_shared<sdl::SdlVibrator>(world.log()));
+    s->audio = sdl::SdlAudio::open();
+    if (s->audio)
+        world.provide<gf::AudioBackend>(s->audio);
+    else
+        world.provide<gf::AudioBackend>(std::make_shared<gf::RecordingAudio>());
+    std::shared_ptr<sdl::SdlAudio> audio = s->audio;
+    s->services = sdl::WindowServices::install(
+        world,
+        {.dataDir = dataDir,
+         .dataDirTold = s->frontEnd.access != DataDirAccess::locked,
+         .video = {.available = options.ads == "ready",
+                   .readyAgainSeconds = options.videoReadyAfter},
+         .offline = options.offline,
+         .space = space},
+        audio, [&world] { return world.settings().get(gf::kSoundKey) == 1; },
+        [audio](bool hold) {
+            if (audio) audio->pauseAll(hold, sdl::ServiceScreens::kVideoSound);
+        },
+        [&st](std::string_view line) { st.report(line); });
+    sdl::ServiceScreens& screens = *s->services.screens;
+    // --leaderboard-url: the device's board stays, and every game goes to the score server too.
+    if (!options.leaderboardUrl.empty())
+        s->online = OnlinePosting::start(world, options, dataDir.string(), s->services.board,
+                                         s->services.board->player());
+#if GF_HAVE_ONLINE
+    if (s->online) screens.setGlobalBoard([&st] { return st.online->globalView(); });
+#endif
+    // While a video or the leaderboard covers the game, the game's input is held back.
+    if (options.autoplay)
+        world.setInputSource(
+            screens.gate(std::make_shared<AutoplayBot>(world, s->input, options.seed)));
+    else
+        world.setInputSource(screens.gate(s->input));
+    if (s->frontEnd.screenshots)
+        world.provide<gf::ScreenshotService>(s->frontEnd.screenshots(world));
+    else
+        world.provide<gf::ScreenshotService>(sdl::makeWindowScreenshots(
+            world, s->drawer, [&win] { return win.drawableSize(); }, dataDir / "screenshots"));
+    gf::TrailRecorder::install(world);
+
+    if (!options.feed.empty()) {
+        s->feed = sdl::InputFeed::open(options.feed);
+        if (!s->feed) {
+            status = 2;
+            return nullptr;
+        }
+    }
+    world.setScreenSize(s->drawable());
+    if (!options.record.empty()) {
+        s->recorder = sdl::InputRecorder::open(options.record, recordingSetup(world, options),
+                                               {.force = options.force, .notThis = options.feed});
+        if (!s->recorder) return nullptr;
+    } else if (s->frontEnd.recording) {
+        std::ostream& out = *s->frontEnd.recording;
+        out << "# Recorded in the browser; replay with glassfall --scenario FILE\n";
+        for (const auto& line : recordingSetup(world, options)) out << line << '\n';
+        s->recorder = std::make_unique<sdl::InputRecorder>(out);
+    }
+    if (!world.loadSceneNow(installScene(world))) return nullptr;
+    s->rendererName = sdl::rendererName(win.renderer());
+    s->last = s->lastDraw = SDL_GetPerformanceCounter();
+    s->figuresSince = s->lastPostRetry = seconds(s->last);
+    status = 0;
+    return std::unique_ptr<WindowGame>(new WindowGame(std::move(s)));
+}
+
+void WindowGame::setHidden(bool hidden) {
+    if (hidden == s_->hidden) return;
+    s_->hidden = hidden;
+    if (hidden) s_->input->cancelAll();
+    s_->followPause();
+}
+
+bool WindowGame::pass() {
+    State& s = *s_;
+    gf::World& world = s.world;
+    sdl::Window& window = *s.window;
+    sdl::ServiceScreens& screens = *s.services.screens;
+    if (s.quit || world.quitRequested()) return false;
+    const double frameDt = gf::kFrameDt;
+
+    SDL_Event e;
+    // Window pixels become reference-screen pixels through the picture as it is shown now.
+    s.input->setView(gf::ViewMapping::of(world, s.drawable()));
+    if (s.feed) s.feed->push(long(world.frame()), window.windowSize());
+    while (SDL_PollEvent(&e)) {
+        if (screens.handle(e, window.windowSize(), s.drawer->mapping())) continue;
+        if (e.type == SDL_QUIT) s.quit = true;
+        if (e.type == SDL_WINDOWEVENT) {
+            s.windowChanged = true;
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    s.focused = false;
+                    s.input->cancelAll();
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    s.focused = true;
+                    break;
+                case SDL_WINDOWEVENT_MINIMIZED:
+                    s.minimised = true;
+                    break;
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_SHOWN:
+                    s.minimised = false;
+                    break;
+                default:
+                    break;
+            }
+        }
+        if (e.type == SDL_KEYDOWN && !e.key.repeat) {
+            if (s.frontEnd.escapeQuits &&
+                (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK))
+                s.quit = true;
+            if (e.key.keysym.sym == SDLK_F11) window.toggleFullscreen();
+            if (e.key.keysym.sym == SDLK_F3) s.overlay.toggle();
+        }
+        // Pointer positions are read against the window's sizes as they stand now.
+        s.followWindow();
+        s.input->handle(e);
+    }
+    // Full screen and back can settle without a size event of its own: the sizes are looked at
+    // once a frame too.
+    s.followWindow();
+    s.followPause();
+
+    Uint64 now = SDL_GetPerformanceCounter();
+    s.passStart = now;
+    double elapsed = seconds(now - s.last);
+    s.last = now;
+    if (s.outOfSight()) {  // nothing to show: hold the game and spare the machine
+        s.owed = 0;
+        return !s.quit;
+    }
+    screens.update(elapsed);
+    if (s.audio) s.audio->update();  // clips made since, and the music once its clip is
+    // A finger down when a screen opens is let go, so that none is held under it.
+    if (screens.covering() != s.covered && (s.covered = screens.covering())) s.input->cancelAll();
+    s.owed += elapsed;
+    if (s.feed) s.owed = frameDt;  // one frame a pass, whatever the clock says
+    int steps = 0;
+    Uint64 stepStart = SDL_GetPerformanceCounter();
+    while (s.owed >= frameDt && steps < kMaxCatchUpFrames && !world.quitRequested()) {
+        world.step();
+        if (s.recorder) s.recorder->frame(world.input());
+        if (s.online) s.online->frame(world.input());
+        s.owed -= frameDt;
+        ++steps;
+    }
+    if (steps == kMaxCatchUpFrames) s.owed = std::min(s.owed, frameDt);
+    double stepMs = seconds(SDL_GetPerformanceCounter() - stepStart) * 1000;
+    // Scores kept in memory for want of room go in once there is room again, not only at the
+    // next game over.
+    if (s.services.board->pendingPosts() > 0 &&
+        seconds(now) - s.lastPostRetry >= kPostRetrySeconds) {
+        s.lastPostRetry = seconds(now);
+        s.services.board->retryPending();
+    }
+
+    // The picture only changes with a frame of the game or a change of the window.
+    if (steps > 0 || s.windowChanged) {
+        s.windowChanged = false;
+        s.followCanvas();
+        Uint64 drawStart = SDL_GetPerformanceCounter();
+        s.drawer->draw(world, s.drawable(), screens.hidesGame());
+        screens.draw(*s.drawer);
+        s.overlay.draw(world, *s.drawer, s.shown, s.rendererName);
+        s.drawer->finish();
+        double drawMs = seconds(SDL_GetPerformanceCounter() - drawStart) * 1000;
+        if (s.frontEnd.present)
+            s.frontEnd.present();
+        else
+            window.present();
+        if (!s.shownOnce) {
+            s.shownOnce = true;
+            // The start-up measure (tools/startup_time.py) waits for this line.
+            world.log().debug("window: first frame shown");
+            std::fflush(stdout);
+        }
+        s.drawer->endFrame();
+
+        s.figures.frameMs += seconds(drawStart - s.lastDraw) * 1000;
+        s.lastDraw = drawStart;
+        s.figures.stepMs += stepMs;
+        s.figures.drawMs += drawMs;
+        ++s.figureFrames;
+        if (seconds(now) - s.figuresSince >= 0.25) {  // a steady read-out, not a flicker
+            s.shown = {s.figures.frameMs / s.figureFrames, s.figures.stepMs / s.figureFrames,
+                       s.figures.drawMs / s.figureFrames, steps};
+            s.figures = {};
+            s.figureFrames = 0;
+            s.figuresSince = seconds(now);
+        }
+    }
+    return !s.quit && !world.quitRequested();
+}
+
+double WindowGame::secondsAhead() const {
+    const State& s = *s_;
+    if (s.outOfSight()) return 0.05;
+    if (s.feed) return 0;  // one frame a pass, as fast as they come
+    return gf::kFrameDt - s.owed - seconds(SDL_GetPerformanceCounter() - s.passStart);
+}
+
+void WindowGame::finish() {
+    if (s_->finished) return;
+    s_->finished = true;
+    s_->world.settings().commit();
+    if (s_->recorder) s_->recorder->finish(recordingChecks(s_->world));
+    if (s_->online) s_->online->finish();
+}
+
+}  // namespace glassfall

@@ -1,0 +1,39 @@
+#pragma once
+// Frame presentation in the page: the picture is drawn in software at the screen's own density
+// (the canvas's CSS size times devicePixelRatio, as many pixels as the phone shows) into a
+// buffer of ours, and each finished frame is put into the canvas in one call. SDL's own window
+// pixels in a page are the CSS size only, a third of a phone's pixels across.
+#include <cstdint>
+#include <vector>
+
+#include "platform/core/math.hpp"
+
+struct SDL_Surface;
+struct SDL_Renderer;
+
+namespace gf::web {
+
+class PageCanvas {
+  public:
+    PageCanvas() = default;
+    ~PageCanvas();
+    PageCanvas(const PageCanvas&) = delete;
+    PageCanvas& operator=(const PageCanvas&) = delete;
+
+    // The picture's size in pixels for a canvas of `cssSize` CSS pixels.
+    static Vec2 pixelSize(Vec2 cssSize);
+    // A software renderer drawing into a buffer of `pixels`; the previous one is destroyed.
+    SDL_Renderer* renderer(Vec2 pixels);
+    // The buffer (ARGB, the drawer's own order).
+    SDL_Surface* target() const { return surface_; }
+    // Shows the buffer in the canvas.
+    void present();
+
+  private:
+    void release();
+    SDL_Surface* surface_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    std::vector<uint32_t> rgba_;  // the picture in the canvas's byte order
+};
+
+}  // namespace gf::web

@@ -1,0 +1,299 @@
+#include "server/board_store.hpp"
+
+#include <chrono>
+#include <thread>
+
+#include "server/migrations.hpp"
+#include "server/tokens.hpp"
+
+namespace gfs {
+namespace {
+
+// How long an operation keeps trying after transient failures (a PostgreSQL restart takes a
+// second or two), and the pause between tries.
+constexpr auto kRetryFor = std::chrono::seconds(15);
+constexpr auto kFirstPause = std::chrono::milliseconds(20);
+constexpr auto kLongestPause = std::chrono::milliseconds(500);
+
+GameStatus statusOf(const SqlRow& r) {
+    // id, state, claimed, reached, reason, board
+    GameStatus g;
+    g.id = r.integer(0);
+    g.state = r.text(1);
+    g.claimed = r.integer(2);
+    if (!r.isNull(3)) g.reached = r.integer(3);
+    g.reason = r.text(4);
+    g.board = r.text(5);
+    return g;
+}
+
+BoardRow rowOf(const SqlRow& r, int64_t rank) {
+    return BoardRow{rank, r.text(0), r.text(1), r.integer(2)};
+}
+
+}  // namespace
+
+// When a best was reached, in microseconds: two players on one score are told apart by it.
+int64_t nowMicros() {
+    using namespace std::chrono;
+    return duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+int64_t nowMillis() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+BoardStore::BoardStore(std::string dbUrl, std::string dataDir, size_t poolSize)
+    : dbUrl_(std::move(dbUrl)),
+      dataDir_(std::move(dataDir)),
+      poolSize_(std::max<size_t>(1, poolSize)) {
+    auto first = openSqlConnection(dbUrl_, dataDir_);
+    dialect_ = first->dialect();
+    applyMigrations(*first);
+    ++open_;
+    give(std::move(first));
+}
+
+BoardStore::~BoardStore() = default;
+
+std::unique_ptr<SqlConnection> BoardStore::take() {
+    std::unique_lock lock(mutex_);
+    freed_.wait(lock, [&] { return !idle_.empty() || open_ < poolSize_; });
+    if (!idle_.empty()) {
+        auto c = std::move(idle_.back());
+        idle_.pop_back();
+        return c;
+    }
+    ++open_;
+    lock.unlock();
+    try {
+        return openSqlConnection(dbUrl_, dataDir_);
+    } catch (...) {
+        std::lock_guard again(mutex_);
+        --open_;
+        freed_.notify_one();
+        throw;
+    }
+}
+
+void BoardStore::give(std::unique_ptr<SqlConnection> c) {
+    std::lock_guard lock(mutex_);
+    if (c && c->healthy())
+        idle_.push_back(std::move(c));
+    else
+        --open_;
+    freed_.notify_one();
+}
+
+void BoardStore::transact(const Work& work, bool writes) {
+    const auto giveUpAt = std::chrono::steady_clock::now() + kRetryFor;
+    auto pause = kFirstPause;
+    for (;;) {
+        std::unique_ptr<SqlConnection> c;
+        try {
+            c = take();
+            if (writes)
+                c->begin();
+            else
+                c->beginRead();
+            work(*c);
+            c->commit();
+            give(std::move(c));
+            return;
+        } catch (const SqlError& e) {
+            if (c) {
+                c->rollback();
+                // A connection that failed is not trusted again.
+                if (e.transient()) c.reset();
+                give(std::move(c));
+            }
+            if (!e.transient() || std::chrono::steady_clock::now() + pause > giveUpAt) throw;
+        } catch (...) {
+            if (c) {
+                c->rollback();
+                give(std::move(c));
+            }
+            throw;
+        }
+        std::this_thread::sleep_for(pause);
+        pause = std::min(pause * 2,
+                         std::chrono::duration_cast<std::chrono::milliseconds>(kLongestPause));
+    }
+}
+
+NewPlayer BoardStore::registerPlayer(const std::string& name) {
+    NewPlayer p{"p" + randomHex(12), randomHex(32), name};
+    const std::string hash = sha256Hex(p.token);
+    transact([&](SqlConnection& db) {
+        db.run(Stmt::InsertPlayer, {p.id, hash, p.name, nowMillis()});
+    });
+    return p;
+}
+
+std::optional<Player> BoardStore::playerByToken(const std::string& token) {
+    const std::string hash = sha256Hex(token);
+    std::optional<Player> out;
+    transact(
+        [&](SqlConnection& db) {
+            out.reset();
+            auto rows = db.run(Stmt::PlayerByTokenHash, {hash});
+            if (!rows.empty()) out = Player{rows[0].text(0), rows[0].text(1)};
+        },
+        false);
+    return out;
+}
+
+void BoardStore::renamePlayer(const std::string& id, const std::string& name) {
+    transact([&](SqlConnection& db) { db.run(Stmt::RenamePlayer, {id, name}); });
+}
+
+SubmitOutcome BoardStore::submit(const GameSubmission& g) {
+    const std::string logHash = sha256Hex(g.log);
+    const std::string seed = std::to_string(g.seed);
+    SubmitOutcome out;
+    transact([&](SqlConnection& db) {
+        out = {};
+        auto ins = db.run(Stmt::InsertGame, {g.playerId, g.idempotencyKey, g.board, g.claimed, seed,
+                                             g.log, logHash, nowMillis()});
+        if (!ins.empty()) {
+            out.game =
+                GameStatus{ins[0].integer(0), "queued", g.claimed, std::nullopt, "", g.board};
+            return;
+        }
+        // The key was used before: the same game sent again, or another game under its key.
+        auto rows = db.run(Stmt::GameByKey, {g.playerId, g.idempotencyKey});
+        if (rows.empty()) throw SqlError("a game's key was taken but its row is not there", true);
+        out.game = statusOf(rows[0]);
+        out.repeated = rows[0].text(6) == logHash && rows[0].text(7) == seed &&
+                       out.game.claimed == g.claimed && out.game.board == g.board;
+        out.conflict = !out.repeated;
+    });
+    return out;
+}
+
+std::optional<GameStatus> BoardStore::game(int64_t id, const std::string& playerId) {
+    std::optional<GameStatus> out;
+    transact(
+        [&](SqlConnection& db) {
+            out.reset();
+            auto rows = db.run(Stmt::GameOfPlayer, {id, playerId});
+            if (!rows.empty()) out = statusOf(rows[0]);
+        },
+        false);
+    return out;
+}
+
+std::vector<BoardRow> BoardStore::top(const std::string& board, int64_t n) {
+    std::vector<BoardRow> out;
+    transact(
+        [&](SqlConnection& db) {
+            out.clear();
+            auto rows = db.run(Stmt::TopRows, {board, n});
+            for (size_t i = 0; i < rows.size(); ++i) out.push_back(rowOf(rows[i], int64_t(i) + 1));
+        },
+        false);
+    return out;
+}
+
+std::optional<Standing> BoardStore::standing(const std::string& board, const std::string& playerId,
+                                             int64_t around) {
+    std::optional<Standing> out;
+    transact(
+        [&](SqlConnection& db) {
+            out.reset();
+            auto best = db.run(Stmt::BestOf, {board, playerId});
+            if (best.empty()) return;
+            const int64_t score = best[0].integer(0), at = best[0].integer(1);
+            const int64_t higher = db.run(Stmt::HigherCount, {board, score}).at(0).integer(0);
+            const int64_t tied =
+                db.run(Stmt::TiedBeforeCount, {board, -score, at, playerId}).at(0).integer(0);
+            Standing s;
+            s.rank = higher + tied + 1;
+            s.score = score;
+            auto above = db.run(Stmt::RowsAbove, {board, -score, at, playerId, around});
+            for (size_t i = above.size(); i-- > 0;)
+                s.rows.push_back(rowOf(above[i], s.rank - int64_t(i) - 1));
+            s.rows.push_back(BoardRow{s.rank, playerId, best[0].text(2), score});
+            auto below = db.run(Stmt::RowsBelow, {board, -score, at, playerId, around});
+            for (size_t i = 0; i < below.size(); ++i)
+                s.rows.push_back(rowOf(below[i], s.rank + int64_t(i) + 1));
+            out = std::move(s);
+        },
+        false);
+    return out;
+}
+
+std::optional<ClaimedGame> BoardStore::claim(int64_t leaseMs) {
+    std::optional<ClaimedGame> out;
+    const std::string token = randomHex(16);
+    transact([&](SqlConnection& db) {
+        out.reset();
+        auto rows = db.run(Stmt::ClaimGame, {token, nowMillis() + leaseMs});
+        if (rows.empty()) return;
+        // id, claimed, seed, log, attempts
+        ClaimedGame g;
+        g.id = rows[0].integer(0);
+        g.claimed = rows[0].integer(1);
+        g.seed = std::stoull(rows[0].text(2));
+        g.log = rows[0].text(3);
+        g.attempts = int(rows[0].integer(4));
+        g.claimToken = token;
+        out = std::move(g);
+    });
+    return out;
+}
+
+int64_t BoardStore::requeueExpired() {
+    transact([&](SqlConnection& db) { db.run(Stmt::RequeueExpired, {nowMillis()}); });
+    return 0;
+}
+
+bool BoardStore::finish(const ClaimedGame& g, const Verdict& v) {
+    bool done = false;
+    transact([&](SqlConnection& db) {
+        done = false;
+        const int64_t now = nowMillis();
+        auto rows = db.run(Stmt::FinishGame,
+                           {g.id, g.claimToken, std::string(v.verified ? "verified" : "rejected"),
+                            v.reached, v.reason, now});
+        if (rows.empty()) return;
+        done = true;
+        if (!v.verified) return;
+        const std::string player = rows[0].text(0), board = rows[0].text(1);
+        db.run(Stmt::LockPlayer, {player});
+        auto best = db.run(Stmt::BestOf, {board, player});
+        if (!best.empty() && best[0].integer(0) >= v.reached) return;  // the board keeps the best
+        db.run(Stmt::UpsertBest, {board, player, v.reached, -v.reached, g.id, nowMicros()});
+        if (!best.empty()) db.run(Stmt::AddToScoreCount, {board, best[0].integer(0), int64_t(-1)});
+        db.run(Stmt::AddToScoreCount, {board, v.reached, int64_t(1)});
+    });
+    return done;
+}
+
+std::map<std::string, int64_t> BoardStore::gamesByState() {
+    std::map<std::string, int64_t> out;
+    transact(
+        [&](SqlConnection& db) {
+            out.clear();
+            for (const auto& r : db.run(Stmt::GamesByState, {})) out[r.text(0)] = r.integer(1);
+        },
+        false);
+    return out;
+}
+
+bool BoardStore::ping() {
+    // Once, with no retries: the answer is whether the database is there now.
+    std::unique_ptr<SqlConnection> c;
+    try {
+        c = take();
+        c->run(Stmt::Ping, {});
+        give(std::move(c));
+        return true;
+    } catch (const std::exception&) {
+        if (c) give(nullptr);  // the failed connection is dropped (take() already counted it)
+        return false;
+    }
+}
+
+}  // namespace gfs
