@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <system_error>
 
@@ -52,6 +53,22 @@ int openDataFile(const fs::path& file, bool create, bool append, std::string& wh
     // A regular file never blocks, but writes are plain blocking writes from here on.
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     return fd;
+}
+
+std::vector<std::string> readOnlyStoreUris(const fs::path& file) {
+    std::string uri = "file:";
+    for (char c : file.string()) {
+        if (c == '?' || c == '#' || c == '%') {
+            char hex[4];
+            std::snprintf(hex, sizeof hex, "%%%02X", static_cast<unsigned char>(c));
+            uri += hex;
+        } else {
+            uri += c;
+        }
+    }
+    std::error_code noLog;
+    if (fs::exists(file.string() + "-wal", noLog)) return {uri + "?mode=ro", uri + "?immutable=1"};
+    return {uri + "?immutable=1"};
 }
 
 }  // namespace gf

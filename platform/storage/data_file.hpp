@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace gf {
 
@@ -16,5 +17,10 @@ std::optional<std::string> unusableEntry(const std::filesystem::path& file);
 // creating it (mode 0644) when `create`; answers the descriptor, or -1 with `why` set (a
 // non-regular file is closed again and refused).
 int openDataFile(const std::filesystem::path& file, bool create, bool append, std::string& why);
+
+// The SQLite URIs that read the store `file` without writing a byte, best first: with no log
+// beside it the file holds everything and an immutable reader makes no companion files; a plain
+// reader (which may) comes first only when there is a log left to read.
+std::vector<std::string> readOnlyStoreUris(const std::filesystem::path& file);
 
 }  // namespace gf

@@ -189,23 +189,7 @@ SqliteLeaderboard::Db SqliteLeaderboard::openReadOnly() {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(file_, ec)))
         return nullptr;
-    std::string uri = "file:";
-    for (char c : file_.string()) {
-        if (c == '?' || c == '#' || c == '%') {
-            char hex[4];
-            std::snprintf(hex, sizeof hex, "%%%02X", static_cast<unsigned char>(c));
-            uri += hex;
-        } else {
-            uri += c;
-        }
-    }
-    // With no log beside it the file holds everything, and an immutable reader makes no
-    // companion files; a plain reader (which may) is needed only to read a log left there.
-    std::error_code noLog;
-    const bool hasLog = std::filesystem::exists(file_.string() + "-wal", noLog);
-    const std::vector<std::string> names =
-        hasLog ? std::vector<std::string>{uri + "?mode=ro", uri + "?immutable=1"}
-               : std::vector<std::string>{uri + "?immutable=1"};
+    const std::vector<std::string> names = readOnlyStoreUris(file_);
     for (const std::string& name : names) {
         sqlite3* raw = nullptr;
         const int rc =

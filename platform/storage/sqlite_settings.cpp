@@ -244,23 +244,7 @@ bool SqliteSettings::readOnly(const std::filesystem::path& file, MemorySettings&
     if (!fs::is_regular_file(fs::symlink_status(file, ec)) || fs::file_size(file, ec) == 0 ||
         !hasStoreHeader(file))
         return false;
-    std::string uri = "file:";
-    for (char c : file.string()) {
-        if (c == '?' || c == '#' || c == '%') {
-            char hex[4];
-            std::snprintf(hex, sizeof hex, "%%%02X", static_cast<unsigned char>(c));
-            uri += hex;
-        } else {
-            uri += c;
-        }
-    }
-    // With no log beside it the file holds everything, and an immutable reader makes no
-    // companion files; a plain reader (which may) is needed only to read a log left there.
-    std::error_code noLog;
-    const bool hasLog = std::filesystem::exists(file.string() + "-wal", noLog);
-    const std::vector<std::string> names =
-        hasLog ? std::vector<std::string>{uri + "?mode=ro", uri + "?immutable=1"}
-               : std::vector<std::string>{uri + "?immutable=1"};
+    const std::vector<std::string> names = readOnlyStoreUris(file);
     for (const std::string& name : names) {
         SqliteSettings reader(file, {});
         sqlite3* raw = nullptr;
