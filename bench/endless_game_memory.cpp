@@ -7,8 +7,6 @@
 //     build/bench/endless_game_memory [--hours N] [--seed N]
 //
 // The last line gives the growth from hour 1 to the last hour.
-#include <unistd.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -22,21 +20,12 @@
 #include "game/flow/game_manager.hpp"
 #include "game/play/ball_instatiate_upper.hpp"
 #include "game/scene/install_game.hpp"
+#include "platform/core/resident_memory.hpp"
 #include "platform/headless/headless_runtime.hpp"
 #include "platform/physics/collider2d.hpp"
 #include "platform/physics/rigidbody2d.hpp"
 
 namespace {
-
-double residentMegabytes() {
-    std::FILE* f = std::fopen("/proc/self/statm", "r");
-    if (!f) return -1;
-    long pages = 0, resident = 0;
-    const int n = std::fscanf(f, "%ld %ld", &pages, &resident);
-    std::fclose(f);
-    if (n != 2) return -1;
-    return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
-}
 
 // The floor off, and a ball under the paddle back on it, going up.
 void keepTheGameGoing() {
@@ -77,7 +66,7 @@ int main(int argc, char** argv) {
         rt.audio().clear();
         w.log().clear();
         if (f % perHour != 0) continue;
-        byHour.push_back(residentMegabytes());
+        byHour.push_back(gf::residentMegabytes());
         auto* spawner = glassfall::ball_instatiate_upper::instance.get();
         std::printf("hour %zu: resident %.2f MB, games %d, wave balls made %zu, objects %zu\n",
                     byHour.size(), byHour.back(), bot->stats().gamesStarted,

@@ -1,12 +1,12 @@
 #include "game/autoplay/wave_census.hpp"
 
-#include <unistd.h>
 #include <algorithm>
 #include <cstdio>
 
 #include "game/play/ball_instatiate_upper.hpp"
 #include "game/play/clamp_the_ball.hpp"
 #include "game/play/score_count.hpp"
+#include "platform/core/resident_memory.hpp"
 #include "platform/physics/rigidbody2d.hpp"
 
 namespace glassfall {
@@ -15,16 +15,6 @@ namespace {
 // Inside the glass a ball may rest a moment on its way to a catcher: not stuck.
 bool inGlass(gf::Vec2 p) {
     return std::fabs(p.x) < 1.15f && p.y > -1.7f && p.y < -0.85f;
-}
-
-double residentMegabytes() {
-    std::FILE* f = std::fopen("/proc/self/statm", "r");
-    if (!f) return -1;
-    long pages = 0, resident = 0;
-    const int n = std::fscanf(f, "%ld %ld", &pages, &resident);
-    std::fclose(f);
-    if (n != 2) return -1;
-    return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
 uint64_t key(gf::Obj o) {
@@ -84,7 +74,7 @@ void WaveCensus::frame(gf::World& w) {
     mostAlive_ = std::max(mostAlive_, alive);
     if (minute) {
         aliveByMinute_.push_back(alive);
-        memoryByMinute_.push_back(residentMegabytes());
+        memoryByMinute_.push_back(gf::residentMegabytes());
     }
 }
 
