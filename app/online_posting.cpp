@@ -32,6 +32,10 @@ std::unique_ptr<OnlinePosting> OnlinePosting::start(gf::World& world, const Opti
 
 OnlinePosting::~OnlinePosting() = default;
 
+void OnlinePosting::between(const std::string& line) {
+    recorder_->between(line);
+}
+
 void OnlinePosting::frame(const gf::InputState& input) {
     recorder_->frame(input);
     board_->endOfFrame([this] {
@@ -77,6 +81,7 @@ std::unique_ptr<OnlinePosting> OnlinePosting::start(gf::World&, const Options&, 
 }
 OnlinePosting::~OnlinePosting() = default;
 void OnlinePosting::frame(const gf::InputState&) {}
+void OnlinePosting::between(const std::string&) {}
 void OnlinePosting::finish() {}
 int64_t OnlinePosting::waiting() const {
     return 0;

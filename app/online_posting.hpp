@@ -30,11 +30,16 @@ class OnlinePosting {
     ~OnlinePosting();
     // After each frame ran.
     void frame(const gf::InputState& input);
+    // A line of the log that runs no frame, between the last frame and the next (a video's
+    // answer).
+    void between(const std::string& line);
     // At quitting: a few seconds to send what waits; the rest stays queued for the next start.
     void finish();
     int64_t waiting() const;
 #if GF_HAVE_ONLINE && GF_HAVE_SDL
-    gf::OnlineLeaderboard& board() { return *board_; }
+    gf::OnlineLeaderboard& board() {
+        return *board_;
+    }
     // The leaderboard panel's "Global" tab.
     gf::sdl::GlobalBoardView globalView() const;
 

@@ -235,6 +235,13 @@ std::unique_ptr<WindowGame> WindowGame::open(const Options& options,
         for (const auto& line : recordingSetup(world, options)) out << line << '\n';
         s->recorder = std::make_unique<sdl::InputRecorder>(out);
     }
+    // A video answers between frames after seconds of real time: the recordings write the
+    // answer where it came, and the replay gives it there.
+    s->services.video->watchAnswers([st = s.get()](gf::ShowResult r) {
+        const std::string step = std::string("video ") + gf::resultName(r);
+        if (st->recorder) st->recorder->between(step);
+        if (st->online) st->online->between(step);
+    });
     if (!world.loadSceneNow(installScene(world))) return nullptr;
     s->rendererName = sdl::rendererName(win.renderer());
     s->last = s->lastDraw = SDL_GetPerformanceCounter();

@@ -115,9 +115,9 @@ std::optional<ReplayScript> checkInputLog(std::string_view log, uint64_t seed,
             continue;
         }
         inPlay = true;
-        if (k == "ad-result") {
+        if (k == "ad-result" || k == "video") {
             if (n != 1 || (w[1] != "finished" && w[1] != "skipped" && w[1] != "failed"))
-                return fail("ad-result finished|skipped|failed");
+                return fail(std::string(k) + " finished|skipped|failed");
         } else if (k == "touch") {
             if (n == 1 && w[1] == "up") {
                 if (!touching) return fail("touch up with no touch down");

@@ -175,6 +175,10 @@ std::string checkStep(Step& s) {
         return n == 1 && oneOf(0, {"finished", "skipped", "failed"})
                    ? ""
                    : "ad-result finished|skipped|failed";
+    if (k == "video")
+        return n == 1 && oneOf(0, {"finished", "skipped", "failed"})
+                   ? ""
+                   : "video finished|skipped|failed";
     if (k == "network") return n == 1 && oneOf(0, {"on", "off"}) ? "" : "network on|off";
     if (k == "log") return n == 1 && oneOf(0, {"on", "off"}) ? "" : "log on|off";
     if (k == "press")
@@ -254,7 +258,8 @@ std::string checkStep(Step& s) {
     if (k == "state") return "";
     if (k == "screenshot") return n == 1 ? "" : "screenshot FILE";
     if (k == "app") return n == 1 && oneOf(0, {"pause", "resume"}) ? "" : "app pause|resume";
-    return "a step: seed, random, setting, ads, ad-result, network, log, screen, press, call, "
+    return "a step: seed, random, setting, ads, ad-result, video, network, log, screen, press, "
+           "call, "
            "set, place, contact, trigger, touch, drag, key, wait, frames, expect, state, "
            "screenshot or app";
 }
@@ -322,6 +327,10 @@ class Run {
           logOn_(hooks.logFromStart) {}
 
     int exec(const std::vector<Step>& steps) {
+        // A scenario that answers its videos itself (a recording of the window's game) leaves
+        // every shown video up until its `video` step.
+        for (const Step& s : steps)
+            if (s.kind() == "video") rt_.ads().waitsForAnswer = true;
         for (const Step& s : steps) {
             if (!loaded_ && !isSetupStep(s.kind())) load();
             std::string why;
@@ -398,6 +407,14 @@ class Run {
             rt_.ads().result = r == "finished"  ? ShowResult::Finished
                                : r == "skipped" ? ShowResult::Skipped
                                                 : ShowResult::Failed;
+        } else if (k == "video") {
+            const std::string& r = s.arg(0);
+            if (!rt_.ads().answer(r == "finished"  ? ShowResult::Finished
+                                  : r == "skipped" ? ShowResult::Skipped
+                                                   : ShowResult::Failed)) {
+                why = "no video is up to answer";
+                return false;
+            }
         } else if (k == "network") {
             rt_.network().online = s.arg(0) == "on";
         } else if (k == "log") {

@@ -9,15 +9,28 @@ void ScriptedAds::initialize(const std::string& gameId, bool testMode) {
 }
 
 void ScriptedAds::show(const std::string& placement, std::function<void(ShowResult)> done) {
+    pending_ = done ? std::move(done) : [](ShowResult) {};
+    placement_ = placement;
+    if (waitsForAnswer) {
+        log_.debug("ads: show " + placement + ", waiting for its answer");
+        return;
+    }
     pendingResult_ = ready ? result : ShowResult::Failed;
     log_.debug("ads: show " + placement + " -> " + resultName(pendingResult_));
-    pending_ = std::move(done);
 }
 
 void ScriptedAds::pump() {
-    if (!pending_) return;
+    if (!pending_ || waitsForAnswer) return;
     auto done = std::exchange(pending_, {});
     done(pendingResult_);
+}
+
+bool ScriptedAds::answer(ShowResult r) {
+    if (!pending_) return false;
+    log_.debug("ads: " + placement_ + " -> " + resultName(r));
+    auto done = std::exchange(pending_, {});
+    if (done) done(r);
+    return true;
 }
 
 void RecordingLeaderboard::activate(bool debugLog) {

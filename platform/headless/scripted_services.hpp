@@ -3,6 +3,7 @@
 // is written to the debug log, so that scenarios can check what the game asked for.
 #include <functional>
 #include <optional>
+#include <string>
 
 #include "platform/core/log.hpp"
 #include "platform/services/ad_service.hpp"
@@ -12,24 +13,29 @@
 
 namespace gf {
 
-// Videos are ready or not; a shown video answers the scripted result on the next frame.
+// Videos are ready or not; a shown video answers the scripted result on the next frame, or, when
+// the answers wait for their steps, stays up until answer() (a recorded game's `video` step).
 class ScriptedAds final : public AdService {
   public:
     explicit ScriptedAds(Log& log) : log_(log) {}
     bool ready = true;
     ShowResult result = ShowResult::Finished;
+    bool waitsForAnswer = false;
 
     void initialize(const std::string& gameId, bool testMode) override;
     bool isReady() const override { return ready; }
     void show(const std::string& placement, std::function<void(ShowResult)> done) override;
     // Delivers the answer of a video shown before this frame.
     void pump();
+    // The shown video ends with `r`, at once; false when none is up.
+    bool answer(ShowResult r);
     bool showing() const { return bool(pending_); }
 
   private:
     Log& log_;
     std::function<void(ShowResult)> pending_;
     ShowResult pendingResult_ = ShowResult::Failed;
+    std::string placement_;
 };
 
 class ScriptedNetwork final : public Network {

@@ -138,10 +138,18 @@ void InputRecorder::frame(const InputState& input) {
     }
 }
 
+void InputRecorder::between(const std::string& text) {
+    if (finished_) return;
+    flushDrag();
+    flushIdle();
+    line(text);
+}
+
 std::string InputRecorder::pendingLines() const {
     std::string out;
     if (dragFrames_ > 0)
-        out += "drag " + eighths(dragStep_ * dragFrames_) + " " + std::to_string(dragFrames_) + "\n";
+        out +=
+            "drag " + eighths(dragStep_ * dragFrames_) + " " + std::to_string(dragFrames_) + "\n";
     if (int n = idle_ - std::min(idle_, owed_); n > 0) out += "frames " + std::to_string(n) + "\n";
     return out;
 }

@@ -10,6 +10,7 @@
 //   touch up            it goes up (one frame)
 //   key down|up NAME    a key goes down or up (one frame)
 //   frames N            N frames pass (a touch that is down stays down, standing still)
+//   video RESULT        the video up answered (finished, skipped, failed) before the next frame
 #include <fstream>
 #include <memory>
 #include <string>
@@ -43,6 +44,9 @@ class InputRecorder {
     ~InputRecorder();
 
     void frame(const InputState& input);
+    // A line that runs no frame, at the point reached: after the frames recorded so far and
+    // before the next ("video finished", the answer of a video that came between frames).
+    void between(const std::string& text);
     // Writes what is pending, then the expectations ("expect PATH OP VALUE" lines); the
     // destructor finishes without any.
     void finish(const std::vector<std::string>& expectations = {});

@@ -70,7 +70,12 @@ void OverlayVideo::end(ShowResult result) {
 void OverlayVideo::deliver() {
     if (!answer_) return;
     auto answer = std::exchange(answer_, {});
+    for (const auto& w : watchers_) w(result_);
     answer(result_);
+}
+
+void OverlayVideo::watchAnswers(std::function<void(ShowResult)> watcher) {
+    if (watcher) watchers_.push_back(std::move(watcher));
 }
 
 int OverlayVideo::secondsLeft() const {

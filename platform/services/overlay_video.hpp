@@ -5,6 +5,7 @@
 // is given once, by deliver(), after the overlay is gone.
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/core/log.hpp"
 #include "platform/services/ad_service.hpp"
@@ -35,6 +36,8 @@ class OverlayVideo final : public AdService {
     void fail();
     // Gives the answer of a video that ended (on the main thread, the overlay already gone).
     void deliver();
+    // Hears every answer deliver() gives, just before the game does (a recording writes it).
+    void watchAnswers(std::function<void(ShowResult)> watcher);
 
     bool showing() const { return showing_; }
     double elapsed() const { return elapsed_; }
@@ -58,6 +61,7 @@ class OverlayVideo final : public AdService {
     std::string placement_;
     std::function<void(ShowResult)> done_;
     std::function<void(ShowResult)> answer_;  // ended, waiting for deliver()
+    std::vector<std::function<void(ShowResult)>> watchers_;
     ShowResult result_ = ShowResult::Failed;
 };
 

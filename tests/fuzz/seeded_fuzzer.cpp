@@ -91,6 +91,7 @@ const char* const kWords[] = {
     "setting",
     "ads",
     "ad-result",
+    "video",
     "network",
     "log",
     "press",

@@ -53,6 +53,28 @@ TEST_F(InputRecorderTest, ADragBecomesTouchDragAndUpWithTheFramesBetween) {
               "frames 2\n");
 }
 
+// A line that runs no frame (a video's answer) lands between the frames it came between, in the
+// middle of a wait or a drag alike.
+TEST_F(InputRecorderTest, ALineBetweenFramesSplitsTheWaitOrTheDragItCameIn) {
+    idle(4);
+    rec.between("video finished");
+    idle(2);
+    touch(TouchPhase::Began, {540, 960});
+    touch(TouchPhase::Moved, {550, 960}, {10, 0});
+    rec.between("video skipped");
+    touch(TouchPhase::Moved, {560, 960}, {10, 0});
+    rec.finish();
+    EXPECT_EQ(out.str(),
+              "frames 4\n"
+              "video finished\n"
+              "frames 2\n"
+              "touch down 540.0 960.0\n"
+              "drag 10.0 1\n"
+              "video skipped\n"
+              "drag 10.0 1\n"
+              "touch up\n");
+}
+
 // Moves are kept in eighths of a pixel, the grid the front ends put the finger on: exact.
 TEST_F(InputRecorderTest, EighthsOfAPixelAreKeptExactly) {
     touch(TouchPhase::Began, {540.125f, 960.5f});
