@@ -95,6 +95,9 @@ int main(int argc, char** argv) {
         http->new_task_queue = [threads] { return new httplib::ThreadPool(size_t(threads)); };
         // Small answers go out at once instead of waiting for the client's delayed ACK (40 ms).
         http->set_tcp_nodelay(true);
+        // A client that keeps its connection is not made to open a new one every five requests
+        // (httplib's default): a new connection costs more than the request it carries.
+        http->set_keep_alive_max_count(100);
         http->set_read_timeout(10, 0);
         http->set_write_timeout(10, 0);
         gfs::ApiSettings as;

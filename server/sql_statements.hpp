@@ -24,11 +24,9 @@ enum class Stmt {
     BestOf,
     UpsertBest,
     AddToScoreCount,
+    AddToScoreBucket,
     TopRows,
-    HigherCount,
-    TiedBeforeCount,
-    RowsAbove,
-    RowsBelow,
+    Standing,
     GamesByState,
     Ping,
     Count  // not a statement
