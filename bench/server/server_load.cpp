@@ -127,6 +127,33 @@ double runDelaySeconds(pid_t pid) {
     return ns / 1e9;
 }
 
+// CPU seconds used by the children of a process (PostgreSQL's backends under its postmaster).
+double childrenCpuSeconds(pid_t parent) {
+    double sum = 0;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator("/proc", ec)) {
+        const std::string name = e.path().filename().string();
+        if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream in(e.path() / "stat");
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const size_t close = text.rfind(')');
+        if (close == std::string::npos) continue;
+        std::istringstream rest(text.substr(close + 2));
+        std::string state;
+        long ppid = 0;
+        if (rest >> state >> ppid && ppid == parent)
+            sum += processCpuSeconds(pid_t(std::stol(name)));
+    }
+    return sum;
+}
+
+// The postmaster of a PostgreSQL cluster: the first line of its postmaster.pid.
+pid_t postmasterOf(const std::string& dataDir) {
+    std::ifstream in(dataDir + "/postmaster.pid");
+    long pid = 0;
+    return in >> pid ? pid_t(pid) : 0;
+}
+
 double ownCpuSeconds() {
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
@@ -186,6 +213,8 @@ int main(int argc, char** argv) {
     app.add_option("--scores", scores)->check(CLI::Range(int64_t(1), int64_t(5000000)));
     app.add_option("--seconds", seconds)->check(CLI::Range(1.0, 120.0));
     app.add_option("--clients", clients)->check(CLI::Range(1, 64));
+    std::string pgData;
+    app.add_option("--pg-data", pgData, "PostgreSQL's folder, to count its backends' CPU");
     bool readsOnly = false;
     app.add_flag("--reads-only", readsOnly, "stop after the reads");
     CLI11_PARSE(app, argc, argv);
@@ -221,6 +250,8 @@ int main(int argc, char** argv) {
     std::vector<std::thread> threads;
     const double serverCpu0 = processCpuSeconds(pid), ownCpu0 = ownCpuSeconds();
     const double serverWait0 = runDelaySeconds(pid), ownWait0 = runDelaySeconds(getpid());
+    const pid_t postmaster = pgData.empty() ? 0 : postmasterOf(pgData);
+    const double dbCpu0 = postmaster ? childrenCpuSeconds(postmaster) : 0;
     const auto machine0 = machineTicks();
     const auto until = Clock::now() + std::chrono::duration<double>(seconds);
     std::atomic<int> failed{0};
@@ -264,6 +295,13 @@ int main(int argc, char** argv) {
         "  waiting for a core, per read: server %.3f ms, load generator %.3f ms\n",
         (runDelaySeconds(pid) - serverWait0) * 1000 / std::max(1.0, reads),
         (clientWait.load() + runDelaySeconds(getpid()) - ownWait0) * 1000 / std::max(1.0, reads));
+    if (postmaster)
+        std::printf("  CPU per read: server %.3f ms, PostgreSQL %.3f ms\n",
+                    (processCpuSeconds(pid) - serverCpu0) * 1000 / std::max(1.0, reads),
+                    (childrenCpuSeconds(postmaster) - dbCpu0) * 1000 / std::max(1.0, reads));
+    else
+        std::printf("  CPU per read: server %.3f ms\n",
+                    (processCpuSeconds(pid) - serverCpu0) * 1000 / std::max(1.0, reads));
     std::printf(
         "  CPU: server %.2f cores, load generator %.2f cores, whole machine %.1f of %ld cores "
         "busy\n",
