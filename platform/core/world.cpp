@@ -498,6 +498,7 @@ void World::unloadScene() {
         if (GameObject* g = get(id); g && !g->parent_ && !g->keepOnLoad_) roots.push_back(id);
     for (ObjId id : roots) destroyNow(id);
     std::erase_if(order_, [this](ObjId id) { return !get(id); });
+    orderSwept_ = releases_;
     sweepRoutines();
     std::erase_if(timers_,
                   [this](const Timer& t) { return t.cancelled || !resolve(t.obj, t.serial); });
@@ -630,7 +631,9 @@ void World::destroyPhase() {
         auto queue = std::exchange(destroyQueue_, {});
         for (ObjId id : queue) destroyNow(id);
     }
-    if (orderSwept_ != releases_) {  // only a release leaves a dead id in the order
+    // Only a release leaves a dead id in the order, and every reader of the order skips dead
+    // ids: it is swept once they are a quarter of it, not in every frame that released a ball.
+    if (const uint64_t dead = releases_ - orderSwept_; dead > 0 && dead * 4 >= order_.size()) {
         std::erase_if(order_, [this](ObjId id) { return !get(id); });
         orderSwept_ = releases_;
     }
