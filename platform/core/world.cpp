@@ -574,10 +574,20 @@ void World::startPhase() {
     }
 }
 
+namespace {
+// The per-type list the update phase walks: behaviours whose class takes update calls (a class
+// answers wantsUpdate the same for all its objects), so that the many that take none cost nothing
+// in every frame.
+struct UpdatingBehaviour {};
+bool takesUpdates(Component* c) {
+    return c->wantsUpdate() && componentAs<Behaviour>(c);
+}
+}  // namespace
+
 void World::updatePhase() {
     // The behaviours as the objects were made and the components added; what comes during the
     // phase starts next frame, and an object released meanwhile is skipped.
-    const auto& list = listOf(typeIdOf<Behaviour>(), &isKind<Behaviour>);
+    const auto& list = listOf(typeIdOf<UpdatingBehaviour>(), &takesUpdates);
     updateScratch_.assign(list.begin(), list.end());
     const uint64_t releases = releases_;
     for (const Indexed& e : updateScratch_) {
