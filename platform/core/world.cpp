@@ -593,7 +593,7 @@ void World::updatePhase() {
     for (const Indexed& e : updateScratch_) {
         if (releases_ != releases && !get(e.object)) continue;
         Component& c = *e.component;
-        if (!c.state().started || !c.state().enabledCalled || !c.wantsUpdate()) continue;
+        if (!c.state().started || !c.state().enabledCalled) continue;  // the list takes updates
         GameObject* g = get(e.object);
         if (g && g->activeInHierarchy()) c.update();
     }
