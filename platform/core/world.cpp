@@ -340,6 +340,8 @@ void World::indexComponent(GameObject& g, uint32_t slot) {
 void World::unindexObject(const GameObject& g) {
     for (TypeList& list : byType_) {
         auto& v = list.items;
+        // Most lists hold nothing as new as a wave ball, or nothing at all.
+        if (v.empty() || v.back().seq < g.seq_ || v.front().seq > g.seq_) continue;
         auto from = std::lower_bound(v.begin(), v.end(), g.seq_,
                                      [](const Indexed& e, uint64_t seq) { return e.seq < seq; });
         auto to = from;
