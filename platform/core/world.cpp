@@ -310,6 +310,7 @@ const std::vector<World::Indexed>& World::listOf(TypeId id, KindTest test) const
     if (!list.test) {
         // The first question about a type builds its list; adds and destroys keep it after.
         list.test = test;
+        list.changed = ++listChanges_;
         for (ObjId oid : order_)
             if (GameObject* g = get(oid))
                 for (size_t i = 0; i < g->components_.size(); ++i)
@@ -329,6 +330,7 @@ void World::indexComponent(GameObject& g, uint32_t slot) {
     for (TypeList& list : byType_) {
         if (!list.test || !list.test(c)) continue;
         auto& v = list.items;
+        list.changed = ++listChanges_;
         const Indexed e{g.seq_, slot, c, g.self_.id()};
         if (v.empty() || std::pair(v.back().seq, v.back().slot) < std::pair(g.seq_, slot))
             v.push_back(e);  // the usual case: the newest object
@@ -346,7 +348,9 @@ void World::unindexObject(const GameObject& g) {
                                      [](const Indexed& e, uint64_t seq) { return e.seq < seq; });
         auto to = from;
         while (to != v.end() && to->seq == g.seq_) ++to;
+        if (from == to) continue;
         v.erase(from, to);
+        list.changed = ++listChanges_;
     }
 }
 
