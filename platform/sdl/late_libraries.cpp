@@ -15,6 +15,7 @@
 #include <dlfcn.h>
 
 #include <mutex>
+#include <string>
 
 namespace {
 
@@ -26,28 +27,38 @@ class LateLibrary {
     void* symbol(const char* name) {
         std::call_once(opened_, [this] {
             handle_ = dlopen(soname_, RTLD_NOW | RTLD_LOCAL);
-            if (!handle_) why_ = dlerror();
+            if (!handle_) why_ = dlerror();  // kept: the next dl call may reuse its buffer
         });
         return handle_ ? dlsym(handle_, name) : nullptr;
     }
     // Says in SDL_GetError why the named function cannot be called.
     void missing(const char* name) const {
         if (handle_)
-            SDL_SetError("%s has no %s; install its version 2.6 or later", soname_, name);
+            SDL_SetError("%s has no %s; install a newer version", soname_, name);
         else
-            SDL_SetError("%s could not be loaded (%s); install it", soname_, why_);
+            SDL_SetError("%s; install the package that has it", why_.c_str());
     }
 
   private:
     const char* soname_;
     std::once_flag opened_;
     void* handle_ = nullptr;
-    const char* why_ = "";
+    std::string why_;
 };
 
-LateLibrary mixer("libSDL2_mixer-2.0.so.0");
-LateLibrary image("libSDL2_image-2.0.so.0");
-LateLibrary ttf("libSDL2_ttf-2.0.so.0");
+// Made at the first call, whenever that comes.
+LateLibrary& mixer() {
+    static LateLibrary lib("libSDL2_mixer-2.0.so.0");
+    return lib;
+}
+LateLibrary& image() {
+    static LateLibrary lib("libSDL2_image-2.0.so.0");
+    return lib;
+}
+LateLibrary& ttf() {
+    static LateLibrary lib("libSDL2_ttf-2.0.so.0");
+    return lib;
+}
 
 // The library's function of this one's name and type, looked up at the first call.
 template <class F>
@@ -58,14 +69,14 @@ F* late(LateLibrary& lib, const char* name) {
 }  // namespace
 
 // One definition per function: look it up once, answer `failed` when it is not there.
-#define GF_LATE(lib, type, name, params, args, failed)           \
-    extern "C" type SDLCALL name params {                        \
-        static auto* const f = late<decltype(name)>(lib, #name); \
-        if (!f) {                                                \
-            lib.missing(#name);                                  \
-            return failed;                                       \
-        }                                                        \
-        return f args;                                           \
+#define GF_LATE(lib, type, name, params, args, failed)             \
+    extern "C" type SDLCALL name params {                          \
+        static auto* const f = late<decltype(name)>(lib(), #name); \
+        if (!f) {                                                  \
+            lib().missing(#name);                                  \
+            return failed;                                         \
+        }                                                          \
+        return f args;                                             \
     }
 
 GF_LATE(mixer, int, Mix_OpenAudio, (int frequency, Uint16 format, int channels, int chunksize),
@@ -92,10 +103,10 @@ GF_LATE(image, int, IMG_Init, (int flags), (flags), 0)
 // The one that takes a stream to close has it closed when the library is not there, too.
 extern "C" int SDLCALL IMG_SaveJPG_RW(SDL_Surface* surface, SDL_RWops* dst, int freedst,
                                       int quality) {
-    static auto* const f = late<decltype(IMG_SaveJPG_RW)>(image, "IMG_SaveJPG_RW");
+    static auto* const f = late<decltype(IMG_SaveJPG_RW)>(image(), "IMG_SaveJPG_RW");
     if (f) return f(surface, dst, freedst, quality);
     if (freedst && dst) SDL_RWclose(dst);
-    image.missing("IMG_SaveJPG_RW");
+    image().missing("IMG_SaveJPG_RW");
     return -1;
 }
 
