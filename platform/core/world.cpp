@@ -311,6 +311,7 @@ const std::vector<World::Indexed>& World::listOf(TypeId id, KindTest test) const
         // The first question about a type builds its list; adds and destroys keep it after.
         list.test = test;
         list.changed = ++listChanges_;
+        ++listsMade_;
         for (ObjId oid : order_)
             if (GameObject* g = get(oid))
                 for (size_t i = 0; i < g->components_.size(); ++i)
@@ -327,8 +328,19 @@ void World::indexComponent(GameObject& g, uint32_t slot) {
     const auto before = [](const Indexed& e, std::pair<uint64_t, uint32_t> key) {
         return std::pair(e.seq, e.slot) < key;
     };
-    for (TypeList& list : byType_) {
-        if (!list.test || !list.test(c)) continue;
+    // The lists a component joins depend on its class alone: asked of the tests once per class
+    // (again after a list is made), then read.
+    const TypeId cls = c->typeId();
+    if (listsOfClass_.size() <= cls) listsOfClass_.resize(cls + 1);
+    ClassLists& joins = listsOfClass_[cls];
+    if (cls == 0 || joins.made != listsMade_) {
+        joins.lists.clear();
+        for (uint32_t i = 0; i < byType_.size(); ++i)
+            if (byType_[i].test && byType_[i].test(c)) joins.lists.push_back(i);
+        joins.made = cls == 0 ? 0 : listsMade_;  // a class of no id is asked every time
+    }
+    for (uint32_t i : joins.lists) {
+        TypeList& list = byType_[i];
         auto& v = list.items;
         list.changed = ++listChanges_;
         const Indexed e{g.seq_, slot, c, g.self_.id()};

@@ -262,7 +262,15 @@ class World {
     size_t liveCount_ = 0;
     uint64_t nextSeq_ = 1;
     uint64_t structureVersion_ = 0;
-    mutable uint64_t listChanges_ = 0;      // changes made to the per-type lists so far
+    mutable uint64_t listChanges_ = 0;  // changes made to the per-type lists so far
+    // The per-type lists (indexes into byType_) a component of each class joins, as they were
+    // when listsMade_ lists had been made.
+    struct ClassLists {
+        uint64_t made = ~uint64_t(0);
+        std::vector<uint32_t> lists;
+    };
+    mutable uint64_t listsMade_ = 0;
+    std::vector<ClassLists> listsOfClass_;  // by the component's TypeId
     mutable std::vector<TypeList> byType_;  // by the TypeId asked for
     mutable std::vector<CachedSystem> systemById_;
     std::vector<Indexed> updateScratch_;
