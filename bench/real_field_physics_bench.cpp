@@ -127,7 +127,7 @@ FieldSnap snapshot() {
                     // parent): kept, so the engine half moves it as a child.
                     const gf::GameObject* p = bg->parent().get();
                     if (p && !p->get<gf::Rigidbody2D>() && p->chainScale() == gf::Vec3{1, 1, 1} &&
-                        bg->localScale == gf::Vec3{1, 1, 1}) {
+                        bg->localScale() == gf::Vec3{1, 1, 1}) {
                         auto pi = parentIndex.find(p);
                         if (pi == parentIndex.end()) {
                             field.parents.push_back(
@@ -135,8 +135,8 @@ FieldSnap snapshot() {
                             pi = parentIndex.emplace(p, int(field.parents.size()) - 1).first;
                         }
                         b.parent = pi->second;
-                        b.localPos = {bg->localPosition.x, bg->localPosition.y};
-                        b.localDegrees = bg->localEuler.z;
+                        b.localPos = {bg->localPosition().x, bg->localPosition().y};
+                        b.localDegrees = bg->localEuler().z;
                     }
                     out.push_back(b);
                     it = index.emplace(rb, out.size() - 1).first;

@@ -61,12 +61,11 @@ GF_ALWAYS_INLINE void writePose(GameObject& g, const GameObject* parent, Vec2 p,
         // The object's world z is its own plus the parent's, and the new local position is the
         // world one brought under the parent.
         const ParentPose& pp = kept.of(*parent);
-        g.localPosition = pp.inverse.apply({p.x, p.y, g.localPosition.z + pp.world.tz});
-        g.localEuler.z = degrees - pp.degrees;
+        g.setLocalPosition(pp.inverse.apply({p.x, p.y, g.localPosition().z + pp.world.tz}));
+        g.setLocalEuler({g.localEuler().x, g.localEuler().y, degrees - pp.degrees});
     } else {
-        g.localPosition.x = p.x;
-        g.localPosition.y = p.y;
-        g.localEuler.z = degrees;
+        g.setLocalPosition({p.x, p.y, g.localPosition().z});
+        g.setLocalEuler({g.localEuler().x, g.localEuler().y, degrees});
         // The parent kept may be under g (under parents it is g's own parent, which is not).
         if (!g.children().empty()) kept.moved(g);
     }
@@ -168,12 +167,12 @@ void PhysicsSystem::syncBodyPose(BodyRec& r, const Affine* rootWorld) {
     if (keptRoot) {
         // As localToWorld and worldRotation make them, from the root's world transform.
         w = *rootWorld * g.localMatrix();
-        a = g.localEuler.z + r.seenObjs[0]->localEuler.z;
+        a = g.localEuler().z + r.seenObjs[0]->localEuler().z;
     } else if (r.isRoot) {
         // A root's world transform is its local one; its turn and scale part is made again only
         // when its angle or scale changed (most bodies keep both for many steps).
-        a = g.localEuler.z;
-        const Vec3 s = g.localScale;
+        a = g.localEuler().z;
+        const Vec3 s = g.localScale();
         if (!r.rootKnown || a != r.rootAngle || s.x != r.rootScale.x || s.y != r.rootScale.y ||
             s.z != r.rootScale.z) {
             const float cs = std::cos(a * kDegToRad), sn = std::sin(a * kDegToRad);
@@ -189,9 +188,9 @@ void PhysicsSystem::syncBodyPose(BodyRec& r, const Affine* rootWorld) {
             r.rootKnown = true;
         }
         w = r.root;
-        w.tx = g.localPosition.x;
-        w.ty = g.localPosition.y;
-        w.tz = g.localPosition.z;
+        w.tx = g.localPosition().x;
+        w.ty = g.localPosition().y;
+        w.tz = g.localPosition().z;
     } else {
         w = g.localToWorld();
         a = g.worldRotation();
@@ -247,13 +246,13 @@ void PhysicsSystem::syncBodyPose(BodyRec& r, const Affine* rootWorld) {
 
 void PhysicsSystem::noteOwnScale(BodyRec& r) {
     const GameObject* g = r.go;
-    Vec2 s = g->localScale.xy();
+    Vec2 s = g->localScale().xy();
     bool diagonal = true;
     if (!r.isRoot)
         for (const GameObject* p = g->parent().get(); p; p = p->parent().get()) {
             // As chainScale multiplies them.
-            s = {s.x * p->localScale.x, s.y * p->localScale.y};
-            diagonal = diagonal && p->localScale.x == p->localScale.y;
+            s = {s.x * p->localScale().x, s.y * p->localScale().y};
+            diagonal = diagonal && p->localScale().x == p->localScale().y;
         }
     if (!sameBits(s, r.ownScale) || diagonal != r.ownDiagonal) {
         r.ownScale = s;
@@ -508,6 +507,7 @@ void PhysicsSystem::writeBack() {
             r.seenOwn.pos.x = p.x;
             r.seenOwn.pos.y = p.y;
             r.seenOwn.angle = a;
+            (void)r.seenOwn.same(g);  // takes the version the write made, where all agree
         } else if (r.seen) {
             // Under parents the sync would make the world position and turn again from the
             // numbers written; made here once (the position as localToWorld makes it: the
@@ -515,11 +515,11 @@ void PhysicsSystem::writeBack() {
             // sums it), the numbers are kept if they agree with the body as the sync would find.
             // The world's turn and scale part is made only where a collider needs it.
             const Affine& pw = parentPose.world;  // of the parent writePose has just used
-            const Vec3 lp = g.localPosition;
+            const Vec3 lp = g.localPosition();
             const float wx = pw.a * lp.x + pw.c * lp.y + pw.tx;
             const float wy = pw.b * lp.x + pw.d * lp.y + pw.ty;
-            float turn = g.localEuler.z;
-            for (int i = 0; i < r.seenUp; ++i) turn += r.seenObjs[i]->localEuler.z;
+            float turn = g.localEuler().z;
+            for (int i = 0; i < r.seenUp; ++i) turn += r.seenObjs[i]->localEuler().z;
             if (near(wx, p.x, kPoseTolerance) && near(wy, p.y, kPoseTolerance) &&
                 near(turn, a, kAngleTolerance)) {
                 r.seenOwn.keep(g);

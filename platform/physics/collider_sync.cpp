@@ -61,9 +61,7 @@ void PhysicsSystem::syncColliders() {
             if (c.made == ColliderRec::Made::SceneRoot) {
                 const GameObject& g = *c.go;
                 space = c.placedTree == tree && c.placedBodies == bodiesVersion_ &&
-                        !g.parent().id() && sameBits(g.localPosition, c.madePos) &&
-                        sameBits(g.localEuler.z, c.madeAngle) &&
-                        sameBits(g.localScale, c.madeScale);
+                        !g.parent().id() && sameRoot(c, g);
             } else if (c.made == ColliderRec::Made::SceneChain) {
                 space = chainKept(c, tree, ObjId{});
             } else if (c.made == ColliderRec::Made::BodyChain) {
@@ -112,11 +110,14 @@ void PhysicsSystem::syncColliders() {
         } else if (c.hasBuilt && c.made == ColliderRec::Made::SceneRoot && !br &&
                    !g.parent().id()) {
             // Built from these very local numbers: the same numbers make the same space.
-            lSame = sameBits(g.localPosition, c.madePos) && sameBits(g.localEuler.z, c.madeAngle) &&
-                    sameBits(g.localScale, c.madeScale);
+            lSame = sameRoot(c, g);
         }
         if (lSame) {
-            if (sameShapeAndMaterial(c)) continue;
+            if (sameShapeAndMaterial(c)) {
+                // Back on the quick path (a change of the tree or the bodies took it off).
+                c.quick = quickable(c, br);
+                continue;
+            }
             std::copy(c.L, c.L + 6, L);
         } else if (ownScaled) {
             // On its body's own object: the body sits at the object's world position turned as
@@ -127,8 +128,9 @@ void PhysicsSystem::syncColliders() {
             L[0] = sc.x, L[1] = 0, L[2] = 0, L[3] = sc.y, L[4] = 0, L[5] = 0;
         } else if (rootBody && c.go->parent().id() == br->objId) {
             // A child of a root body's object: its local transform under the body's scale.
-            const Vec3 sc = br->go->localScale;
-            const Affine m = Affine::trs(c.go->localPosition, c.go->localEuler.z, c.go->localScale);
+            const Vec3 sc = br->go->localScale();
+            const Affine m =
+                Affine::trs(c.go->localPosition(), c.go->localEuler().z, c.go->localScale());
             L[0] = sc.x * m.a, L[1] = sc.y * m.b, L[2] = sc.x * m.c, L[3] = sc.y * m.d;
             L[4] = sc.x * m.tx, L[5] = sc.y * m.ty;
         } else if (br) {
@@ -211,6 +213,18 @@ void PhysicsSystem::syncColliders() {
     }
 }
 
+// Whether a root object keeps the local numbers a collider on the scene body was built from: the
+// same transform version, or (written since) the same bits, which then take the new version.
+GF_ALWAYS_INLINE bool PhysicsSystem::sameRoot(ColliderRec& c, const GameObject& g) {
+    const uint32_t v = g.transformVersion();
+    if (v == c.madeVersion) return true;
+    if (!(sameBits(g.localPosition(), c.madePos) && sameBits(g.localEuler().z, c.madeAngle) &&
+          sameBits(g.localScale(), c.madeScale)))
+        return false;
+    c.madeVersion = v;
+    return true;
+}
+
 // Whether the collider's outline, trigger flag and material are still the ones built, as the
 // long way below would find them.
 GF_ALWAYS_INLINE bool PhysicsSystem::sameShapeAndMaterial(const ColliderRec& c) const {
@@ -290,9 +304,10 @@ void PhysicsSystem::noteMade(ColliderRec& c, const BodyRec* br) {
         c.made = ColliderRec::Made::OwnScale;
     } else if (!br && !g.parent().id()) {
         c.made = ColliderRec::Made::SceneRoot;
-        c.madePos = g.localPosition;
-        c.madeAngle = g.localEuler.z;
-        c.madeScale = g.localScale;
+        c.madePos = g.localPosition();
+        c.madeAngle = g.localEuler().z;
+        c.madeScale = g.localScale();
+        c.madeVersion = g.transformVersion();
     } else if (!br) {
         c.made = ColliderRec::Made::SceneChain;
     } else if (br->go != c.go) {

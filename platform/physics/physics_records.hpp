@@ -77,17 +77,28 @@ using namespace physics_internal;
 
 // An object's own transform numbers as far as the physics reads them: x and y of its position
 // and scale, and its turn about z (depth and the other turns move no body and shape no outline).
+// With them the object's transform version they were read at, or last found equal at: while the
+// object's version stays there, no setter has written it and the numbers are these (one compare
+// instead of five).
 struct PhysicsSystem::Local {
     Vec2 pos, scale;
     float angle = 0;
+    mutable uint32_t version = 0;
     void keep(const GameObject& g) {
-        pos = g.localPosition.xy();
-        angle = g.localEuler.z;
-        scale = g.localScale.xy();
+        pos = g.localPosition().xy();
+        angle = g.localEuler().z;
+        scale = g.localScale().xy();
+        version = g.transformVersion();
     }
     GF_ALWAYS_INLINE bool same(const GameObject& g) const {
-        return (bitsApart(g.localPosition.xy(), pos) | bitsApart(g.localScale.xy(), scale) |
-                bitsApart(g.localEuler.z, angle)) == 0;
+        const uint32_t v = g.transformVersion();
+        if (v == version) return true;
+        // Written since: the numbers tell (a write of the same numbers leaves them the same).
+        if ((bitsApart(g.localPosition().xy(), pos) | bitsApart(g.localScale().xy(), scale) |
+             bitsApart(g.localEuler().z, angle)) != 0)
+            return false;
+        version = v;
+        return true;
     }
 };
 
@@ -185,6 +196,7 @@ struct PhysicsSystem::ColliderRec {
     } made = Made::Other;
     Vec3 madePos, madeScale;
     float madeAngle = 0;
+    uint32_t madeVersion = 0;  // the object's transform version at madePos... (as Local keeps it)
     struct Link {
         ObjId id;
         const GameObject* obj = nullptr;  // the same object while the id above it matches

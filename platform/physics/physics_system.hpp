@@ -108,6 +108,7 @@ class PhysicsSystem final : public System {
     // Collider sync (collider_sync.cpp).
     void syncColliders();
     bool sameShapeAndMaterial(const ColliderRec& c) const;
+    static bool sameRoot(ColliderRec& c, const GameObject& g);
     static void composeInBody(BodyRec& br, const ColliderRec& c, float L[6]);
     static bool quickable(ColliderRec& c, const BodyRec* br);
     static void noteInputs(ColliderRec& c);
