@@ -2,8 +2,10 @@
 // follow their transforms, and what callbacks may do safely.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <utility>
 
 #include "platform/physics/physics_system.hpp"
 
@@ -539,6 +541,191 @@ TEST_F(PhysicsTest, ABodylessColliderUnderParentsFollowsEveryChangeAboveIt) {
     }
     EXPECT_EQ(errors(), 0u);
 }
+
+// Runs a change from inside the frame's update, as a behaviour writes its transform.
+class Mover final : public Behaviour {
+    GF_COMPONENT(Mover)
+  public:
+    std::function<void()> once;
+    void update() override {
+        if (once) std::exchange(once, nullptr)();
+    }
+};
+
+// The physics passes over bodies and colliders whose transform versions (and the numbers kept
+// with them) say nothing moved. Every way a transform or its place in the tree changes reaches
+// Box2D: a body under a parent, a root body and a collider with no body, each written after all
+// of them have settled, answer their objects' world poses after a step.
+struct TransformChange {
+    const char* name;
+    std::function<void(PhysicsTest&, Obj holder, Obj k, Obj other, Obj s, Obj wall)> act;
+    bool inUpdate = false;  // made by a behaviour in its update
+};
+
+void PrintTo(const TransformChange& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class TransformWrites : public PhysicsTest,
+                        public ::testing::WithParamInterface<TransformChange> {};
+
+TEST_P(TransformWrites, ReachTheBodiesAndCollidersTheyMove) {
+    const TransformChange& c = GetParam();
+    physics(world).setGravity({0, 0});
+    Obj holder = world.create("holder");
+    holder.setPosition({1, 0, 0});
+    Obj k = world.create("k", holder);
+    k.setLocalPosition({1, 0, 0});
+    world.add<Rigidbody2D>(k, BodyType::Kinematic);
+    world.add<CircleCollider2D>(k, 0.2f);
+    auto& mover = world.add<Mover>(k);
+    Obj other = world.create("other");
+    other.setPosition({-3, 1, 0});
+    other.setLocalEuler({0, 0, 30});
+    Obj s = world.create("s");
+    s.setPosition({0, 3, 0});
+    world.add<Rigidbody2D>(s, BodyType::Static);
+    world.add<CircleCollider2D>(s, 0.3f);
+    Obj wall = world.create("wall");
+    wall.setPosition({0, -2, 0});
+    world.add<BoxCollider2D>(wall, Vec2{2, 0.5f});
+    steps(3);  // all of them settled and passed over since
+    if (c.inUpdate)
+        mover.once = [&] { c.act(*this, holder, k, other, s, wall); };
+    else
+        c.act(*this, holder, k, other, s, wall);
+    steps(2);
+
+    for (Obj o : {k, s}) {
+        Rigidbody2D* rb = o.find<Rigidbody2D>();
+        if (!rb || !rb->enabled()) continue;
+        const GameObject& g = *o.get();
+        EXPECT_NEAR(rb->position().x, g.worldPosition().x, 1e-4f) << c.name << " " << g.name;
+        EXPECT_NEAR(rb->position().y, g.worldPosition().y, 1e-4f) << c.name << " " << g.name;
+        EXPECT_NEAR(rb->rotation(), g.worldRotation(), 1e-3f) << c.name << " " << g.name;
+    }
+    // Every shape where its object's world transform puts it, and as large as it is scaled.
+    for (const DebugShape& d : physics(world).debugShapes()) {
+        const GameObject& g = *d.object.get();
+        const Vec3 want = g.worldPosition();
+        Vec2 centre = d.center;
+        if (d.kind == DebugShape::Kind::Polygon) {
+            Vec2 sum;
+            for (Vec2 p : d.points) sum = sum + p;
+            centre = sum * (1.0f / float(d.points.size()));
+            const float along = (d.points[1] - d.points[0]).length();
+            const float across = (d.points[2] - d.points[1]).length();
+            const Vec2 ls = g.lossyScale();
+            EXPECT_NEAR(std::max(along, across), 2 * std::max(ls.x, ls.y), 1e-4f) << c.name;
+        } else {
+            const float r = g.name == "k" ? 0.2f : 0.3f;
+            const Vec2 ls = g.lossyScale();
+            EXPECT_NEAR(d.radius, r * std::max(ls.x, ls.y), 1e-5f) << c.name << " " << g.name;
+        }
+        EXPECT_NEAR(centre.x, want.x, 1e-4f) << c.name << " " << g.name;
+        EXPECT_NEAR(centre.y, want.y, 1e-4f) << c.name << " " << g.name;
+    }
+    EXPECT_EQ(errors(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Everywhere, TransformWrites,
+    ::testing::Values(TransformChange{"MovedByABehaviour",
+                                      [](PhysicsTest&, Obj, Obj k, Obj, Obj, Obj) {
+                                          k.setLocalPosition({0.5f, 0.7f, 0});
+                                      },
+                                      true},
+                      TransformChange{"TurnedByABehaviour",
+                                      [](PhysicsTest&, Obj, Obj k, Obj, Obj, Obj) {
+                                          k.setLocalEuler({0, 0, 40});
+                                      },
+                                      true},
+                      TransformChange{"ScaledByABehaviour",
+                                      [](PhysicsTest&, Obj, Obj k, Obj, Obj, Obj) {
+                                          k.setLocalScale({2, 2, 1});
+                                      },
+                                      true},
+                      TransformChange{"MovedInWorldSpace",
+                                      [](PhysicsTest&, Obj, Obj k, Obj, Obj, Obj) {
+                                          k.setPosition({-2, -1, 0});
+                                      }},
+                      TransformChange{"ItsParentMoved",
+                                      [](PhysicsTest&, Obj holder, Obj, Obj, Obj, Obj) {
+                                          holder.setPosition({3, -1, 0});
+                                      }},
+                      TransformChange{"ItsParentTurned",
+                                      [](PhysicsTest&, Obj holder, Obj, Obj, Obj, Obj) {
+                                          holder.setLocalEuler({0, 0, 90});
+                                      }},
+                      TransformChange{"ItsParentScaled",
+                                      [](PhysicsTest&, Obj holder, Obj, Obj, Obj, Obj) {
+                                          holder.setLocalScale({1.5f, 1.5f, 1});
+                                      }},
+                      TransformChange{"ReparentedInPlace",
+                                      [](PhysicsTest& t, Obj, Obj k, Obj other, Obj, Obj) {
+                                          t.world.setParent(k, other, true);
+                                          other.setPosition({-1, 2, 0});
+                                      }},
+                      TransformChange{"ReparentedKeepingItsLocalNumbers",
+                                      [](PhysicsTest& t, Obj, Obj k, Obj other, Obj, Obj) {
+                                          t.world.setParent(k, other, false);
+                                      }},
+                      TransformChange{"MadeARoot",
+                                      [](PhysicsTest& t, Obj holder, Obj k, Obj, Obj, Obj) {
+                                          t.world.setParent(k, Obj(), false);
+                                          holder.setPosition({4, 4, 0});
+                                      }},
+                      TransformChange{"DisabledMovedAndEnabled",
+                                      [](PhysicsTest& t, Obj, Obj k, Obj, Obj, Obj) {
+                                          PhysicsTest::body(k).setEnabled(false);
+                                          t.world.step();
+                                          k.setLocalPosition({-1, -1, 0});
+                                          t.world.step();
+                                          PhysicsTest::body(k).setEnabled(true);
+                                      }},
+                      TransformChange{"ItsObjectDeactivatedMovedAndActivated",
+                                      [](PhysicsTest& t, Obj, Obj k, Obj, Obj, Obj) {
+                                          k.setActive(false);
+                                          t.world.step();
+                                          k.setLocalPosition({2, 2, 0});
+                                          k.setActive(true);
+                                      }},
+                      TransformChange{"MadeStaticThenMoved",
+                                      [](PhysicsTest& t, Obj, Obj k, Obj, Obj, Obj) {
+                                          PhysicsTest::body(k).setBodyType(BodyType::Static);
+                                          t.world.step();
+                                          k.setLocalPosition({0, -0.5f, 0});
+                                      }},
+                      TransformChange{"MadeDynamicThenMoved",
+                                      [](PhysicsTest& t, Obj, Obj k, Obj, Obj, Obj) {
+                                          PhysicsTest::body(k).setBodyType(BodyType::Dynamic);
+                                          t.world.step();
+                                          k.setLocalPosition({0, 0.5f, 0});
+                                      }},
+                      TransformChange{"ARootBodyMovedAndTurned",
+                                      [](PhysicsTest&, Obj, Obj, Obj, Obj s, Obj) {
+                                          s.setPosition({1, 4, 0});
+                                          s.setLocalEuler({0, 0, 15});
+                                      }},
+                      TransformChange{"AColliderWithNoBodyMovedTurnedAndScaled",
+                                      [](PhysicsTest&, Obj, Obj, Obj, Obj, Obj wall) {
+                                          wall.setPosition({1, -3, 0});
+                                          wall.setLocalEuler({0, 0, 20});
+                                          wall.setLocalScale({1.5f, 1.5f, 1});
+                                      },
+                                      true},
+                      TransformChange{"AColliderWithNoBodyPutUnderAParent",
+                                      [](PhysicsTest& t, Obj holder, Obj, Obj, Obj, Obj wall) {
+                                          t.world.setParent(wall, holder, false);
+                                      }},
+                      TransformChange{"WrittenAwayAndBackInOneFrame",
+                                      [](PhysicsTest&, Obj holder, Obj k, Obj, Obj, Obj) {
+                                          k.setLocalPosition({9, 9, 0});
+                                          holder.setLocalEuler({0, 0, 45});
+                                          k.setLocalPosition({1, 0, 0});
+                                          holder.setLocalEuler({0, 0, 0});
+                                      }}),
+    [](const ::testing::TestParamInfo<TransformChange>& i) { return std::string(i.param.name); });
 
 // A collider on an object under its body's object (a ring's piece) keeps its shape while the
 // body turns; each change between the two, or to the scale above, moves it where the transforms
