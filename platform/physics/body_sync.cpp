@@ -1,6 +1,7 @@
 // Body sync before the step (new bodies, settings, the transforms of moved objects into Box2D)
 // and the write-back after it (moved bodies into their transforms, and the bodies that ride on
 // them).
+#include <algorithm>
 #include <cmath>
 
 #include "platform/physics/format.hpp"
@@ -163,6 +164,7 @@ void PhysicsSystem::syncBodyPose(BodyRec& r, const Affine* rootWorld) {
     // A live object's parent is alive (children go with their parent), so its id tells.
     r.isRoot = !g.parent().id();
     const bool keptRoot = rootWorld;  // seen under that root, which keeps its numbers
+    const bool wasSeen = r.seen;
     r.seen = false;
     if (keptRoot) {
         // As localToWorld and worldRotation make them, from the root's world transform.
@@ -202,6 +204,7 @@ void PhysicsSystem::syncBodyPose(BodyRec& r, const Affine* rootWorld) {
                         formatNumber(a) + " degrees; give it finite numbers within " +
                         formatNumber(kMaxCoordinate) + " m (its body stays where it was)");
         r.badPose = true;
+        if (wasSeen) ridersDirty_ = true;
         return;
     }
     r.badPose = false;
@@ -216,7 +219,13 @@ void PhysicsSystem::syncBodyPose(BodyRec& r, const Affine* rootWorld) {
         ++r.poseStamp;
         if (!sameBits(scale, r.seenOwn.scale)) noteOwnScale(r);
     } else {
+        // The riders' list is of the objects above each body: it is made again when they differ.
+        const uint8_t up = r.seenUp;
+        ObjId ids[BodyRec::kChain];
+        std::copy(r.seenIds, r.seenIds + BodyRec::kChain, ids);
         r.seen = keepChain(r);
+        if (r.seen != wasSeen || r.seenUp != up || !std::equal(ids, ids + up, r.seenIds))
+            ridersDirty_ = true;
         ++r.poseStamp;
         noteOwnScale(r);
     }
@@ -227,6 +236,7 @@ void PhysicsSystem::syncBodyPose(BodyRec& r, const Affine* rootWorld) {
         def.angle = a * kDegToRad;
         r.body = b2_->CreateBody(&def);
         ++fixturesVersion_;
+        ridersDirty_ = true;
         r.pos = r.frozenPos = p;
         r.angle = a;
         r.appliedConstraints = Constraints::None;
@@ -283,6 +293,7 @@ void PhysicsSystem::applyBodySettings(BodyRec& r, float dt) {
         suppressEnds_ = true;
         b->SetType(want);
         suppressEnds_ = false;
+        ridersDirty_ = true;
         ++fixturesVersion_;
         relistBody(int32_t(&r - bodies_.data()));
         switchedBodies_.push_back(int32_t(&r - bodies_.data()));
@@ -360,6 +371,7 @@ void PhysicsSystem::applyBodySettings(BodyRec& r, float dt) {
             r.sinA = std::sin(target * kDegToRad);
             r.trigAngle = target;
             writePose(*r.go, r.pos, target);
+            if (r.seen) ridersDirty_ = true;
             r.seen = false;
             ++r.poseStamp;
             r.world = r.go->localToWorld();
@@ -498,6 +510,9 @@ void PhysicsSystem::writeBack() {
         // While seen, the parents kept are the object's own (the tree does not change within a
         // step).
         GameObject& g = *r.go;
+        // Whether the numbers kept are the object's as the write finds them (the sync left them
+        // agreed, and nothing writes a transform within the step).
+        const bool agreed = r.seenOwn.version == g.transformVersion();
         writePose(g, r.seen ? (r.seenUp ? r.seenObjs[0] : nullptr) : g.parent().get(), p, a,
                   parentPose);
         ++r.poseStamp;
@@ -507,7 +522,12 @@ void PhysicsSystem::writeBack() {
             r.seenOwn.pos.x = p.x;
             r.seenOwn.pos.y = p.y;
             r.seenOwn.angle = a;
-            (void)r.seenOwn.same(g);  // takes the version the write made, where all agree
+            // The version the write made goes with them where they agreed before it (else the
+            // numbers tell, as the sync would find them).
+            if (agreed)
+                r.seenOwn.version = g.transformVersion();
+            else
+                (void)r.seenOwn.same(g);
         } else if (r.seen) {
             // Under parents the sync would make the world position and turn again from the
             // numbers written; made here once (the position as localToWorld makes it: the
@@ -525,6 +545,7 @@ void PhysicsSystem::writeBack() {
                 r.seenOwn.keep(g);
             } else {
                 r.seen = false;
+                ridersDirty_ = true;
             }
         }
         r.pos = p;
@@ -534,15 +555,22 @@ void PhysicsSystem::writeBack() {
     }
     // Bodies that are not dynamic ride along with a body above them that has just moved.
     if (!movedNow_.empty()) {
+        // The list holds while the bodies, their Box2D bodies and types and the objects kept
+        // above each seen body stay (the sync and the write-back say when those change); a body
+        // not seen is found through the tree, which then has to stay too.
         const uint64_t tree = world_->structureVersion();
-        if (ridersTree_ != tree || ridersBodies_ != fixturesVersion_) {
+        if (ridersDirty_ || ridersBodies_ != bodiesVersion_ ||
+            (ridersNeedTree_ && ridersTree_ != tree)) {
+            ridersDirty_ = false;
+            ridersNeedTree_ = false;
             ridersTree_ = tree;
-            ridersBodies_ = fixturesVersion_;
+            ridersBodies_ = bodiesVersion_;
             riders_.clear();
             for (size_t i = 0; i < bodies_.size(); ++i) {
                 const BodyRec& r = bodies_[i];
-                if (r.live && r.body && r.body->GetType() != b2_dynamicBody && bodyAbove(r))
-                    riders_.push_back(int32_t(i));
+                if (!(r.live && r.body && r.body->GetType() != b2_dynamicBody)) continue;
+                ridersNeedTree_ = ridersNeedTree_ || !r.seen;
+                if (bodyAbove(r)) riders_.push_back(int32_t(i));
             }
         }
         for (int32_t slot : riders_) {

@@ -199,6 +199,8 @@ class PhysicsSystem final : public System {
     std::vector<int32_t> writers_;  // bodies the write-back looks at (writes), by slot
     bool writersDirty_ = true;
     uint64_t ridersTree_ = ~uint64_t(0), ridersBodies_ = 0;
+    bool ridersDirty_ = true;     // a body's Box2D body, type or objects kept above it changed
+    bool ridersNeedTree_ = true;  // the list holds a body not seen (found through the tree)
     uint64_t stepCount_ = 0;
     bool suppressEnds_ = false;
     bool stepping_ = false;

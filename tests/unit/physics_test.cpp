@@ -384,6 +384,90 @@ TEST_F(PhysicsTest, StaticBallParentedUnderMovingPaddleRidesWithIt) {
     EXPECT_GT(paddle.position().x, 1.1f);
 }
 
+// A body that is not dynamic rides along with a body above it that moves by its velocity. The
+// list of such riders is made again only when the bodies, their types or the objects above one
+// of them change: each change made after the list was made (and used) starts or ends the ride.
+struct RideCase {
+    const char* name;
+    // carrier moves right by its velocity; s is a static body at the root, holder a plain root
+    std::function<void(PhysicsTest&, Obj carrier, Obj holder, Obj s)> setUp, change;
+    bool rides;  // after the change
+};
+
+void PrintTo(const RideCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class Riders : public PhysicsTest, public ::testing::WithParamInterface<RideCase> {};
+
+TEST_P(Riders, StartAndEndWithEveryChangeAboveThem) {
+    const RideCase& c = GetParam();
+    physics(world).setGravity({0, 0});
+    Obj carrier = world.create("carrier");
+    world.add<Rigidbody2D>(carrier, BodyType::Kinematic);
+    world.add<BoxCollider2D>(carrier, Vec2{1, 0.2f});
+    Obj holder = world.create("holder");
+    holder.setPosition({0, 2, 0});
+    Obj s = world.create("s");
+    s.setPosition({0.5f, 0.5f, 0});
+    world.add<Rigidbody2D>(s, BodyType::Static);
+    world.add<CircleCollider2D>(s, 0.1f);
+    if (c.setUp) c.setUp(*this, carrier, holder, s);
+    body(carrier).setVelocity({1, 0});
+    steps(3);  // the riders' list made and used
+    c.change(*this, carrier, holder, s);
+    world.step();
+    const Vec3 before = s.position();
+    steps(6);
+    Rigidbody2D& rb = body(s);
+    // Box2D's body is where the transform is, and the transform moved with the carrier or not.
+    EXPECT_NEAR(rb.position().x, s.position().x, 1e-4f) << c.name;
+    EXPECT_NEAR(rb.position().y, s.position().y, 1e-4f) << c.name;
+    EXPECT_NEAR(s.position().x - before.x, c.rides ? 0.1f : 0.0f, 1e-3f) << c.name;
+    EXPECT_EQ(errors(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, Riders,
+    ::testing::Values(
+        RideCase{
+            "PutUnderTheCarrier", nullptr,
+            [](PhysicsTest& t, Obj carrier, Obj, Obj s) { t.world.setParent(s, carrier, true); },
+            true},
+        RideCase{"ItsPlainParentPutUnderTheCarrier",
+                 [](PhysicsTest& t, Obj, Obj holder, Obj s) { t.world.setParent(s, holder, true); },
+                 [](PhysicsTest& t, Obj carrier, Obj holder, Obj) {
+                     t.world.setParent(holder, carrier, true);
+                 },
+                 true},
+        RideCase{
+            "TakenFromUnderTheCarrier",
+            [](PhysicsTest& t, Obj carrier, Obj, Obj s) { t.world.setParent(s, carrier, true); },
+            [](PhysicsTest& t, Obj, Obj, Obj s) { t.world.setParent(s, Obj(), true); }, false},
+        RideCase{"SwitchedFromDynamicToStatic",
+                 [](PhysicsTest& t, Obj carrier, Obj, Obj s) {
+                     PhysicsTest::body(s).setBodyType(BodyType::Dynamic);
+                     t.world.setParent(s, carrier, true);
+                 },
+                 [](PhysicsTest&, Obj, Obj, Obj s) {
+                     PhysicsTest::body(s).setBodyType(BodyType::Static);
+                 },
+                 true},
+        RideCase{"ABodyAddedAboveIt",
+                 [](PhysicsTest& t, Obj, Obj holder, Obj s) { t.world.setParent(s, holder, true); },
+                 [](PhysicsTest& t, Obj, Obj holder, Obj) {
+                     t.world.add<Rigidbody2D>(holder, BodyType::Kinematic).setVelocity({1, 0});
+                 },
+                 true},
+        RideCase{
+            "TheBodyAboveItRemoved",
+            [](PhysicsTest& t, Obj carrier, Obj, Obj s) { t.world.setParent(s, carrier, true); },
+            [](PhysicsTest&, Obj carrier, Obj, Obj) {
+                PhysicsTest::body(carrier).setEnabled(false);
+            },
+            false}),
+    [](const ::testing::TestParamInfo<RideCase>& i) { return std::string(i.param.name); });
+
 // Bodies under an object without a body (the waiting wave balls under their parent): their
 // pose is seen again only when a number on them or above them changes.
 TEST_F(PhysicsTest, BodiesUnderAPlainParentFollowItsMovesAndTurns) {
