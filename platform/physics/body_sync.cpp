@@ -204,7 +204,7 @@ void PhysicsSystem::syncBodyPose(BodyRec& r, const Affine* rootWorld) {
                         formatNumber(a) + " degrees; give it finite numbers within " +
                         formatNumber(kMaxCoordinate) + " m (its body stays where it was)");
         r.badPose = true;
-        if (wasSeen) ridersDirty_ = true;
+        if (wasSeen) recheckRider(r);
         return;
     }
     r.badPose = false;
@@ -225,7 +225,7 @@ void PhysicsSystem::syncBodyPose(BodyRec& r, const Affine* rootWorld) {
         std::copy(r.seenIds, r.seenIds + BodyRec::kChain, ids);
         r.seen = keepChain(r);
         if (r.seen != wasSeen || r.seenUp != up || !std::equal(ids, ids + up, r.seenIds))
-            ridersDirty_ = true;
+            recheckRider(r);
         ++r.poseStamp;
         noteOwnScale(r);
     }
@@ -236,7 +236,7 @@ void PhysicsSystem::syncBodyPose(BodyRec& r, const Affine* rootWorld) {
         def.angle = a * kDegToRad;
         r.body = b2_->CreateBody(&def);
         ++fixturesVersion_;
-        ridersDirty_ = true;
+        recheckRider(r);
         r.pos = r.frozenPos = p;
         r.angle = a;
         r.appliedConstraints = Constraints::None;
@@ -293,7 +293,7 @@ void PhysicsSystem::applyBodySettings(BodyRec& r, float dt) {
         suppressEnds_ = true;
         b->SetType(want);
         suppressEnds_ = false;
-        ridersDirty_ = true;
+        recheckRider(r);
         ++fixturesVersion_;
         relistBody(int32_t(&r - bodies_.data()));
         switchedBodies_.push_back(int32_t(&r - bodies_.data()));
@@ -371,7 +371,7 @@ void PhysicsSystem::applyBodySettings(BodyRec& r, float dt) {
             r.sinA = std::sin(target * kDegToRad);
             r.trigAngle = target;
             writePose(*r.go, r.pos, target);
-            if (r.seen) ridersDirty_ = true;
+            if (r.seen) recheckRider(r);
             r.seen = false;
             ++r.poseStamp;
             r.world = r.go->localToWorld();
@@ -545,7 +545,7 @@ void PhysicsSystem::writeBack() {
                 r.seenOwn.keep(g);
             } else {
                 r.seen = false;
-                ridersDirty_ = true;
+                recheckRider(r);
             }
         }
         r.pos = p;
@@ -554,25 +554,8 @@ void PhysicsSystem::writeBack() {
         movedNow_.push_back(&r);
     }
     // Bodies that are not dynamic ride along with a body above them that has just moved.
+    updateRiders();
     if (!movedNow_.empty()) {
-        // The list holds while the bodies, their Box2D bodies and types and the objects kept
-        // above each seen body stay (the sync and the write-back say when those change); a body
-        // not seen is found through the tree, which then has to stay too.
-        const uint64_t tree = world_->structureVersion();
-        if (ridersDirty_ || ridersBodies_ != bodiesVersion_ ||
-            (ridersNeedTree_ && ridersTree_ != tree)) {
-            ridersDirty_ = false;
-            ridersNeedTree_ = false;
-            ridersTree_ = tree;
-            ridersBodies_ = bodiesVersion_;
-            riders_.clear();
-            for (size_t i = 0; i < bodies_.size(); ++i) {
-                const BodyRec& r = bodies_[i];
-                if (!(r.live && r.body && r.body->GetType() != b2_dynamicBody)) continue;
-                ridersNeedTree_ = ridersNeedTree_ || !r.seen;
-                if (bodyAbove(r)) riders_.push_back(int32_t(i));
-            }
-        }
         for (int32_t slot : riders_) {
             BodyRec& r = bodies_[size_t(slot)];
             if (belowAMovedBody(r)) syncBodyPose(r);
@@ -580,6 +563,44 @@ void PhysicsSystem::writeBack() {
     }
     for (BodyRec* r : movedNow_) r->movedNow = false;
     movedNow_.clear();
+}
+
+void PhysicsSystem::updateRiders() {
+    // The list holds while the bodies, their Box2D bodies and types and the objects kept
+    // above each seen body stay; a body whose own answer may have changed is asked again
+    // (the sync, the write-back and registration say which), and a change that may reach the
+    // bodies under one makes the list again. A body not seen is found through the tree,
+    // which then has to stay too.
+    const uint64_t tree = world_->structureVersion();
+    if (ridersDirty_ || (ridersNeedTree_ && ridersTree_ != tree)) {
+        ridersDirty_ = false;
+        ridersNeedTree_ = false;
+        ridersTree_ = tree;
+        riders_.clear();
+        for (size_t i = 0; i < bodies_.size(); ++i) {
+            const BodyRec& r = bodies_[i];
+            if (!(r.live && r.body && r.body->GetType() != b2_dynamicBody)) continue;
+            ridersNeedTree_ = ridersNeedTree_ || !r.seen;
+            if (bodyAbove(r)) riders_.push_back(int32_t(i));
+        }
+    } else {
+        for (const int32_t slot : ridersRecheck_) {
+            const BodyRec& r = bodies_[size_t(slot)];
+            const bool candidate = r.live && r.body && r.body->GetType() != b2_dynamicBody;
+            if (candidate && !r.seen) ridersNeedTree_ = true;
+            const bool rides = candidate && bodyAbove(r);
+            // In slot order, as a new list would have it.
+            const auto at = std::lower_bound(riders_.begin(), riders_.end(), slot);
+            const bool listed = at != riders_.end() && *at == slot;
+            if (rides && !listed) riders_.insert(at, slot);
+            if (!rides && listed) riders_.erase(at);
+        }
+    }
+    ridersRecheck_.clear();
+}
+
+void PhysicsSystem::recheckRider(const BodyRec& r) {
+    ridersRecheck_.push_back(int32_t(&r - bodies_.data()));
 }
 
 // Whether an object above the body's own holds a body. While seen, the objects above it are the

@@ -91,6 +91,11 @@ void PhysicsSystem::addBody(Rigidbody2D& rb) {
     r.live = true;
     ob = {id.gen, slot};
     ++bodiesVersion_;
+    // A body above others may start their rides; a body alone answers for itself.
+    if (g->children().empty())
+        recheckRider(r);
+    else
+        ridersDirty_ = true;
     rb.slot_.system = this;
     rb.slot_.index = slot;
 }
@@ -118,6 +123,11 @@ void PhysicsSystem::removeBody(Rigidbody2D& rb) {
         bodyByObject_[id.index] = {};
     r = BodyRec{};
     ++bodiesVersion_;
+    // Removing a body ends its own ride, and the rides of any under it (only when some ride).
+    if (riders_.empty())
+        recheckRider(r);
+    else
+        ridersDirty_ = true;
     writersDirty_ = true;
     freeBodies_.push_back(slot);
     rb.slot_.reset();

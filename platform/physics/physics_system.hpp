@@ -104,6 +104,8 @@ class PhysicsSystem final : public System {
     void noteWrites(BodyRec& r);
     void writeBack();
     bool bodyAbove(const BodyRec& r) const;
+    void recheckRider(const BodyRec& r);
+    void updateRiders();  // the riders' list as the bodies stand
     bool belowAMovedBody(const BodyRec& r) const;
     // Collider sync (collider_sync.cpp).
     void syncColliders();
@@ -198,9 +200,10 @@ class PhysicsSystem final : public System {
     std::vector<int32_t> riders_;
     std::vector<int32_t> writers_;  // bodies the write-back looks at (writes), by slot
     bool writersDirty_ = true;
-    uint64_t ridersTree_ = ~uint64_t(0), ridersBodies_ = 0;
-    bool ridersDirty_ = true;     // a body's Box2D body, type or objects kept above it changed
-    bool ridersNeedTree_ = true;  // the list holds a body not seen (found through the tree)
+    std::vector<int32_t> ridersRecheck_;  // bodies whose own place in the list may have changed
+    uint64_t ridersTree_ = ~uint64_t(0);
+    bool ridersDirty_ = true;     // a change that may reach the bodies under one
+    bool ridersNeedTree_ = true;  // a body not seen may ride (found through the tree)
     uint64_t stepCount_ = 0;
     bool suppressEnds_ = false;
     bool stepping_ = false;
