@@ -53,6 +53,13 @@ class GameObject {
         localScale_ = s;
         ++transformVersion_;
     }
+    // Moves and turns it in its plane (x, y and the turn about z), keeping the rest: one write.
+    void setLocal2D(Vec2 p, float degrees) {
+        localPosition_.x = p.x;
+        localPosition_.y = p.y;
+        localEuler_.z = degrees;
+        ++transformVersion_;
+    }
     // Goes up with every write of the local transform above (wrapping after 2^32 writes).
     uint32_t transformVersion() const { return transformVersion_; }
     Affine localToWorld() const;

@@ -65,8 +65,7 @@ GF_ALWAYS_INLINE void writePose(GameObject& g, const GameObject* parent, Vec2 p,
         g.setLocalPosition(pp.inverse.apply({p.x, p.y, g.localPosition().z + pp.world.tz}));
         g.setLocalEuler({g.localEuler().x, g.localEuler().y, degrees - pp.degrees});
     } else {
-        g.setLocalPosition({p.x, p.y, g.localPosition().z});
-        g.setLocalEuler({g.localEuler().x, g.localEuler().y, degrees});
+        g.setLocal2D(p, degrees);
         // The parent kept may be under g (under parents it is g's own parent, which is not).
         if (!g.children().empty()) kept.moved(g);
     }
