@@ -2,6 +2,7 @@
 // and the write-back after it (moved bodies into their transforms, and the bodies that ride on
 // them).
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 
 #include "platform/physics/format.hpp"
@@ -509,9 +510,8 @@ void PhysicsSystem::writeBack() {
         // While seen, the parents kept are the object's own (the tree does not change within a
         // step).
         GameObject& g = *r.go;
-        // Whether the numbers kept are the object's as the write finds them (the sync left them
-        // agreed, and nothing writes a transform within the step).
-        const bool agreed = r.seenOwn.version == g.transformVersion();
+        // A root seen: this step's sync left its kept numbers and version agreed.
+        assert(!(r.seen && r.seenUp == 0) || r.seenOwn.version == g.transformVersion());
         writePose(g, r.seen ? (r.seenUp ? r.seenObjs[0] : nullptr) : g.parent().get(), p, a,
                   parentPose);
         ++r.poseStamp;
@@ -521,12 +521,10 @@ void PhysicsSystem::writeBack() {
             r.seenOwn.pos.x = p.x;
             r.seenOwn.pos.y = p.y;
             r.seenOwn.angle = a;
-            // The version the write made goes with them where they agreed before it (else the
-            // numbers tell, as the sync would find them).
-            if (agreed)
-                r.seenOwn.version = g.transformVersion();
-            else
-                (void)r.seenOwn.same(g);
+            // The sync of this step left the numbers kept agreed with the object's (their
+            // version refreshed or kept) and nothing writes a transform within the step, so the
+            // version the write made goes with them.
+            r.seenOwn.version = g.transformVersion();
         } else if (r.seen) {
             // Under parents the sync would make the world position and turn again from the
             // numbers written; made here once (the position as localToWorld makes it: the
