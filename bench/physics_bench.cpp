@@ -196,8 +196,8 @@ void BM_Engine(benchmark::State& state) {
             Obj b = world->create("ball");
             b.setPosition({s.x, s.y, 0});
             auto& rb = world->add<Rigidbody2D>(b);
-            rb.angularDrag = 0;
-            rb.mass = b2_pi * kBallRadius * kBallRadius;  // as density 1 gives the bare balls
+            rb.setAngularDrag(0);
+            rb.setMass(b2_pi * kBallRadius * kBallRadius);  // as density 1 gives the bare balls
             rb.setVelocity({s.vx, s.vy});
             auto& c = world->add<CircleCollider2D>(b, kBallRadius);
             c.bounciness = 0.95f;

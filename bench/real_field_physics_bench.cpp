@@ -118,10 +118,10 @@ FieldSnap snapshot() {
                     b.degrees = bg->worldRotation();
                     b.velocity = {rb->velocity().x, rb->velocity().y};
                     b.degreesPerSecond = rb->angularVelocity();
-                    b.mass = rb->mass;
-                    b.linearDrag = rb->linearDrag;
-                    b.angularDrag = rb->angularDrag;
-                    b.gravityScale = rb->gravityScale;
+                    b.mass = rb->mass();
+                    b.linearDrag = rb->linearDrag();
+                    b.angularDrag = rb->angularDrag();
+                    b.gravityScale = rb->gravityScale();
                     b.ring = bg->name == "rotation_circle";
                     // Under an object without a body and with no scale (the waiting balls'
                     // parent): kept, so the engine half moves it as a child.
@@ -396,10 +396,10 @@ void BM_EngineRealField(benchmark::State& state) {
             if (!s.ground) {
                 auto& rb = world->add<Rigidbody2D>(o, s.type);
                 rb.setConstraints(s.constraints);
-                rb.mass = s.mass;
-                rb.linearDrag = s.linearDrag;
-                rb.angularDrag = s.angularDrag;
-                rb.gravityScale = s.gravityScale;
+                rb.setMass(s.mass);
+                rb.setLinearDrag(s.linearDrag);
+                rb.setAngularDrag(s.angularDrag);
+                rb.setGravityScale(s.gravityScale);
                 rb.setVelocity({s.velocity.x, s.velocity.y});
                 rb.setAngularVelocity(s.degreesPerSecond);
                 if (s.ring) ring = &rb, ringStart = s.degrees;

@@ -29,9 +29,9 @@ gf::Obj makeBall(gf::World& w, std::string name, gf::Obj parent, gf::Vec3 local)
     sprite(w, ball, "circle", kBallSize, gf::Color::rgba8(255, 255, 255), 5);
     w.add<gf::AudioSource>(ball).clip = "bounce";
     auto& body = w.add<gf::Rigidbody2D>(ball, gf::BodyType::Dynamic);
-    body.gravityScale = kBallGravityScale;
-    body.linearDrag = kBallDrag;
-    body.angularDrag = 0;
+    body.setGravityScale(kBallGravityScale);
+    body.setLinearDrag(kBallDrag);
+    body.setAngularDrag(0);
     auto& collider = w.add<gf::CircleCollider2D>(ball, kBallRadius);
     collider.bounciness = kBallBounciness;
     collider.friction = kBallFriction;

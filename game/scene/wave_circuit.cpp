@@ -62,8 +62,8 @@ gf::Obj makeWaveBall(gf::World& w, gf::Obj templates, const char* name, uint16_t
     ball.get()->tag = "ball_spwn";
     sprite(w, ball, "circle", {2 * kWaveRadius, 2 * kWaveRadius}, kWaveFirstColour, 3);
     auto& body = w.add<gf::Rigidbody2D>(ball, gf::BodyType::Kinematic);
-    body.gravityScale = kWaveGravityScale;
-    body.angularDrag = 0;
+    body.setGravityScale(kWaveGravityScale);
+    body.setAngularDrag(0);
     auto& circle = w.add<gf::CircleCollider2D>(ball, kWaveRadius);
     circle.category = layer;
     circle.mask = mask;

@@ -127,17 +127,24 @@ void PhysicsSystem::syncBodies(float dt) {
         }
         if (!r.body) continue;
         const Rigidbody2D& rb = *r.comp;
+        // No setter since the settings were last found applied: nothing to look at.
+        if (r.settingsSeen && rb.settingsVersion_ == r.settingsVersion) continue;
         const uint32_t apart = (uint32_t(uint8_t(r.appliedType)) ^ uint32_t(rb.type_)) |
                                (uint32_t(rb.constraints_) ^ uint32_t(r.appliedConstraints)) |
                                uint32_t(rb.pendingVelocity_.has_value()) |
                                uint32_t(rb.pendingAngularVelocity_.has_value()) |
                                uint32_t(rb.pendingAngle_.has_value()) |
-                               bitsApart(rb.gravityScale, r.appliedGravity) |
-                               bitsApart(rb.linearDrag, r.appliedDrag) |
-                               bitsApart(rb.angularDrag, r.appliedAngularDrag) |
-                               bitsApart(rb.mass, r.appliedMass) | uint32_t(r.badSettings);
+                               bitsApart(rb.gravityScale_, r.appliedGravity) |
+                               bitsApart(rb.linearDrag_, r.appliedDrag) |
+                               bitsApart(rb.angularDrag_, r.appliedAngularDrag) |
+                               bitsApart(rb.mass_, r.appliedMass) | uint32_t(r.badSettings);
         const bool settingsSame = apart == 0;
-        if (!settingsSame) applyBodySettings(r, dt);
+        if (!settingsSame) {
+            applyBodySettings(r, dt);
+        } else {
+            r.settingsSeen = true;
+            r.settingsVersion = rb.settingsVersion_;
+        }
     }
 }
 
@@ -311,29 +318,30 @@ void PhysicsSystem::applyBodySettings(BodyRec& r, float dt) {
         r.jointDirty = bodyPassDue_ = true;
     }
     // Settings equal to the applied ones (finite, drags of zero or more) need no look.
-    const bool unchanged = rb.gravityScale == r.appliedGravity && rb.linearDrag == r.appliedDrag &&
-                           rb.angularDrag == r.appliedAngularDrag;
-    const bool settingsOk =
-        unchanged || (std::isfinite(rb.gravityScale) && std::isfinite(rb.linearDrag) &&
-                      rb.linearDrag >= 0 && std::isfinite(rb.angularDrag) && rb.angularDrag >= 0);
+    const bool unchanged = rb.gravityScale_ == r.appliedGravity &&
+                           rb.linearDrag_ == r.appliedDrag &&
+                           rb.angularDrag_ == r.appliedAngularDrag;
+    const bool settingsOk = unchanged || (std::isfinite(rb.gravityScale_) &&
+                                          std::isfinite(rb.linearDrag_) && rb.linearDrag_ >= 0 &&
+                                          std::isfinite(rb.angularDrag_) && rb.angularDrag_ >= 0);
     if (unchanged) {
         r.badSettings = false;
     } else if (!settingsOk) {
         if (!r.badSettings)
             log().error("physics: Rigidbody2D on '" + r.go->name + "' has gravity scale " +
-                        formatNumber(rb.gravityScale) + ", drag " + formatNumber(rb.linearDrag) +
-                        ", angular drag " + formatNumber(rb.angularDrag) +
+                        formatNumber(rb.gravityScale_) + ", drag " + formatNumber(rb.linearDrag_) +
+                        ", angular drag " + formatNumber(rb.angularDrag_) +
                         "; give it finite numbers and drags of zero or more");
         r.badSettings = true;
     } else {
         r.badSettings = false;
-        if (rb.gravityScale != r.appliedGravity)
-            b->SetGravityScale(r.appliedGravity = rb.gravityScale);
-        if (rb.linearDrag != r.appliedDrag) b->SetLinearDamping(r.appliedDrag = rb.linearDrag);
-        if (rb.angularDrag != r.appliedAngularDrag)
-            b->SetAngularDamping(r.appliedAngularDrag = rb.angularDrag);
+        if (rb.gravityScale_ != r.appliedGravity)
+            b->SetGravityScale(r.appliedGravity = rb.gravityScale_);
+        if (rb.linearDrag_ != r.appliedDrag) b->SetLinearDamping(r.appliedDrag = rb.linearDrag_);
+        if (rb.angularDrag_ != r.appliedAngularDrag)
+            b->SetAngularDamping(r.appliedAngularDrag = rb.angularDrag_);
     }
-    if (rb.mass != r.appliedMass) r.massDirty = bodyPassDue_ = true;
+    if (rb.mass_ != r.appliedMass) r.massDirty = bodyPassDue_ = true;
     const bool frozenAll = rb.bodyType() == BodyType::Dynamic && want == b2_kinematicBody;
     if (rb.pendingVelocity_) {
         Vec2 v = *rb.pendingVelocity_;
@@ -420,9 +428,9 @@ void PhysicsSystem::applyMass(BodyRec& r) {
     if (!r.massDirty) return;
     r.massDirty = false;
     b2Body* b = r.body;
-    r.appliedMass = r.comp->mass;
+    r.appliedMass = r.comp->mass_;
     if (b->GetType() != b2_dynamicBody) return;
-    float m = r.comp->mass;
+    float m = r.comp->mass_;
     if (!(m > 0) || !std::isfinite(m)) {
         log().error("physics: Rigidbody2D on '" + r.go->name + "' has mass " + formatNumber(m) +
                     "; give it a mass above zero (it moves with mass 1 until then)");

@@ -147,6 +147,10 @@ struct PhysicsSystem::BodyRec {
     Vec2 frozenPos;
     Constraints appliedConstraints = Constraints::None;
     float appliedGravity = 1, appliedDrag = 0, appliedAngularDrag = 0, appliedMass = 1;
+    // The component's settings version when the sync last found every setting applied and
+    // nothing pending: while it stays, no setter has run and that still holds.
+    bool settingsSeen = false;
+    uint32_t settingsVersion = 0;
     float userOmega = 0;              // rad/s to restore after a turning step
     std::optional<float> turnTarget;  // degrees, for the step that turns the body
     float testedPose[4]{};            // Box2D's transform of it as the overlap test last saw it

@@ -7,6 +7,9 @@
 #include <functional>
 #include <utility>
 
+#include <box2d/box2d.h>
+
+#include "platform/headless/world_paths.hpp"
 #include "platform/physics/physics_system.hpp"
 
 namespace gf {
@@ -40,7 +43,7 @@ class PhysicsTest : public ::testing::Test {
             auto& rb = world.add<Rigidbody2D>(o, kind == Kind::Dynamic     ? BodyType::Dynamic
                                                  : kind == Kind::Kinematic ? BodyType::Kinematic
                                                                            : BodyType::Static);
-            rb.gravityScale = 0;
+            rb.setGravityScale(0);
         }
         world.add<Recorder>(o);
         Obj holder = o;
@@ -384,6 +387,71 @@ TEST_F(PhysicsTest, StaticBallParentedUnderMovingPaddleRidesWithIt) {
     EXPECT_GT(paddle.position().x, 1.1f);
 }
 
+// The sync passes over a body whose settings version it has seen with every setting applied.
+// Each setter, and a write through the scene's field paths, reaches Box2D at the next step.
+struct SettingCase {
+    const char* name;
+    std::function<void(Rigidbody2D&, World&)> change;
+    std::function<bool(const b2Body&)> applied;
+};
+
+void PrintTo(const SettingCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class SettingWrites : public PhysicsTest, public ::testing::WithParamInterface<SettingCase> {};
+
+TEST_P(SettingWrites, ReachBox2DAfterTheBodyHasSettled) {
+    const SettingCase& c = GetParam();
+    Obj b = world.create("b");
+    auto& rb = world.add<Rigidbody2D>(b);
+    rb.setGravityScale(0);
+    world.add<CircleCollider2D>(b, 0.25f);
+    steps(3);  // settled: passed over since
+    c.change(rb, world);
+    world.step();
+    const b2Body* box = physics(world).box2dBody(rb);
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(c.applied(*box)) << c.name;
+    EXPECT_EQ(errors(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EverySetter, SettingWrites,
+    ::testing::Values(
+        SettingCase{"GravityScale", [](Rigidbody2D& rb, World&) { rb.setGravityScale(2); },
+                    [](const b2Body& b) { return b.GetGravityScale() == 2; }},
+        SettingCase{"LinearDrag", [](Rigidbody2D& rb, World&) { rb.setLinearDrag(3); },
+                    [](const b2Body& b) { return b.GetLinearDamping() == 3; }},
+        SettingCase{"AngularDrag", [](Rigidbody2D& rb, World&) { rb.setAngularDrag(4); },
+                    [](const b2Body& b) { return b.GetAngularDamping() == 4; }},
+        SettingCase{"Mass", [](Rigidbody2D& rb, World&) { rb.setMass(7); },
+                    [](const b2Body& b) { return std::fabs(b.GetMass() - 7) < 1e-5f; }},
+        SettingCase{"BodyType",
+                    [](Rigidbody2D& rb, World&) { rb.setBodyType(BodyType::Kinematic); },
+                    [](const b2Body& b) { return b.GetType() == b2_kinematicBody; }},
+        SettingCase{"Constraints",
+                    [](Rigidbody2D& rb, World&) { rb.setConstraints(Constraints::FreezeRotation); },
+                    [](const b2Body& b) { return b.IsFixedRotation(); }},
+        SettingCase{"Velocity",
+                    [](Rigidbody2D& rb, World&) {
+                        rb.setVelocity({1, 0});
+                    },
+                    [](const b2Body& b) { return b.GetLinearVelocity().x > 0.9f; }},
+        SettingCase{"AngularVelocity", [](Rigidbody2D& rb, World&) { rb.setAngularVelocity(90); },
+                    [](const b2Body& b) { return b.GetAngularVelocity() > 1.5f; }},
+        SettingCase{
+            "Rotation", [](Rigidbody2D& rb, World&) { rb.moveRotation(30); },
+            [](const b2Body& b) { return std::fabs(b.GetAngle() - 30 * kDegToRad) < 1e-4f; }},
+        SettingCase{"AFieldPathWrite",
+                    [](Rigidbody2D&, World& w) {
+                        std::string why;
+                        EXPECT_TRUE(writePath({w}, "object.b.Rigidbody2D.gravityScale", 3.0, why))
+                            << why;
+                    },
+                    [](const b2Body& b) { return b.GetGravityScale() == 3; }}),
+    [](const ::testing::TestParamInfo<SettingCase>& i) { return std::string(i.param.name); });
+
 // A body that is not dynamic rides along with a body above it that moves by its velocity. The
 // list of such riders is made again only when the bodies, their types or the objects above one
 // of them change: each change made after the list was made (and used) starts or ends the ride.
@@ -519,7 +587,7 @@ TEST_F(PhysicsTest, BodiesUnderAPlainParentFollowItsMovesAndTurns) {
 TEST_F(PhysicsTest, ColliderOfABodyUnderAParentFollowsTheParentsScale) {
     Obj holder = world.create("holder");
     Obj d = world.create("d", holder);
-    world.add<Rigidbody2D>(d).gravityScale = 0.1f;
+    world.add<Rigidbody2D>(d).setGravityScale(0.1f);
     world.add<BoxCollider2D>(d, Vec2{1, 0.25f});
     auto extent = [&] {
         auto shapes = physics(world).debugShapes();
@@ -933,7 +1001,7 @@ TEST_F(PhysicsTest, DisabledColliderGetsNoEntriesAndGetsThemAgainOnceEnabled) {
     world.add<BoxCollider2D>(zone, Vec2{2, 2}).setTrigger(true);
     world.add<Recorder>(zone);
     Obj b = ball({0, 0});
-    body(b).gravityScale = 0;
+    body(b).setGravityScale(0);
     auto* shape = b.get<Collider2D>();
     shape->setEnabled(false);
     steps(5);
@@ -953,7 +1021,7 @@ TEST_F(PhysicsTest, DisabledColliderGetsNoEntriesAndGetsThemAgainOnceEnabled) {
     // A solid floor that is off lets the ball through without a word.
     Obj f = floor(-3);
     f.get<Collider2D>()->setEnabled(false);
-    body(b).gravityScale = 1;
+    body(b).setGravityScale(1);
     steps(60);
     EXPECT_LT(b.position().y, -4.0f);
     EXPECT_TRUE(rec(f).contacts.empty());
@@ -1022,7 +1090,7 @@ TEST_P(Freeze, FrozenBodyDoesNotMoveWhenHit) {
     Obj target = make("target", Kind::Dynamic, {0, 0}, false, false, true);
     body(target).setConstraints(c.constraints);
     Obj b = make("ball", Kind::Dynamic, c.hitFrom, false);
-    body(b).mass = 5;  // heavier than the target: a free target would fly off
+    body(b).setMass(5);  // heavier than the target: a free target would fly off
     body(b).setVelocity(Vec2{-c.hitFrom.x, -c.hitFrom.y}.normalized() * 4);
     steps(40);
     ASSERT_EQ(rec(target).contacts.size(), 1u);
