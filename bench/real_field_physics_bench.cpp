@@ -156,8 +156,8 @@ FieldSnap snapshot() {
             f.sensor = c->isTrigger();
             f.category = c->category;
             f.mask = c->mask;
-            f.restitution = std::max(0.0f, c->bounciness);
-            f.friction = std::max(0.0f, c->friction);
+            f.restitution = std::max(0.0f, c->bounciness());
+            f.friction = std::max(0.0f, c->friction());
             f.threshold = c->bounceThreshold;
             if (d.kind == gf::ShapeDesc::Kind::Circle) {
                 f.centre = toBody(m.apply({d.center.x, d.center.y, 0}).xy());
@@ -409,7 +409,7 @@ void BM_EngineRealField(benchmark::State& state) {
                 Collider2D* c = nullptr;
                 if (f.kind == ShapeDesc::Kind::Circle) {
                     auto& cc = world->add<CircleCollider2D>(o, f.radius);
-                    cc.offset = {f.centre.x, f.centre.y};
+                    cc.setOffset({f.centre.x, f.centre.y});
                     c = &cc;
                 } else {
                     std::vector<Vec2> pts;
@@ -422,8 +422,8 @@ void BM_EngineRealField(benchmark::State& state) {
                 c->setTrigger(f.sensor);
                 c->category = f.category;
                 c->mask = f.mask;
-                c->bounciness = f.restitution;
-                c->friction = f.friction;
+                c->setBounciness(f.restitution);
+                c->setFriction(f.friction);
                 c->bounceThreshold = f.threshold;
             }
             world->add<EntryCounter>(o);

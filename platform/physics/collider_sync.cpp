@@ -158,15 +158,17 @@ void PhysicsSystem::syncColliders() {
             // Same geometry: only flags and material may have changed.
             const bool trig = c.comp->isTrigger();
             if (trig != c.trigger) {
+                c.inputsSeen = false;
                 c.trigger = trig;
                 for (b2Fixture* f : c.fixtures) f->SetSensor(trig);
                 ++fixturesVersion_;
                 relist(c);
                 body->SetAwake(true);
             }
-            if (c.comp->bounciness != c.bounciness || c.comp->friction != c.friction) {
-                c.bounciness = c.comp->bounciness;
-                c.friction = c.comp->friction;
+            if (c.comp->bounciness() != c.bounciness || c.comp->friction() != c.friction) {
+                c.inputsSeen = false;
+                c.bounciness = c.comp->bounciness();
+                c.friction = c.comp->friction();
                 for (b2Fixture* f : c.fixtures) {
                     f->SetRestitution(std::max(0.0f, c.bounciness));
                     f->SetFriction(std::max(0.0f, c.friction));
@@ -229,20 +231,28 @@ GF_ALWAYS_INLINE bool PhysicsSystem::sameRoot(ColliderRec& c, const GameObject& 
 // long way below would find them.
 GF_ALWAYS_INLINE bool PhysicsSystem::sameShapeAndMaterial(const ColliderRec& c) const {
     const Collider2D& comp = *c.comp;
+    // No setter since they were last found the ones built: one compare.
+    if (c.inputsSeen && comp.inputsVersion_ == c.inputsVersion) return true;
     bool shape;
     if (!c.inputsKnown) {
         shape = comp.describes(c.built);
     } else if (c.circle) {
-        shape = sameBits(comp.offset, c.madeOffset) && sameBits(c.circle->radius, c.madeRadius);
+        shape = sameBits(comp.offset_, c.madeOffset) && sameBits(c.circle->radius(), c.madeRadius);
     } else if (c.box) {
-        shape = sameBits(comp.offset, c.madeOffset) && sameBits(c.box->size, c.madeSize);
+        shape = sameBits(comp.offset_, c.madeOffset) && sameBits(c.box->size(), c.madeSize);
     } else {
-        shape = sameBits(comp.offset, c.madeOffset) && c.points->size() == c.madePoints.size() &&
+        shape = sameBits(comp.offset_, c.madeOffset) && c.points->size() == c.madePoints.size() &&
                 std::memcmp(c.points->data(), c.madePoints.data(),
                             c.madePoints.size() * sizeof(Vec2)) == 0;
     }
-    return shape && comp.isTrigger() == c.trigger && sameBits(comp.bounciness, c.bounciness) &&
-           sameBits(comp.friction, c.friction);
+    const bool same = shape && comp.isTrigger() == c.trigger &&
+                      sameBits(comp.bounciness_, c.bounciness) &&
+                      sameBits(comp.friction_, c.friction);
+    if (same) {
+        c.inputsSeen = true;
+        c.inputsVersion = comp.inputsVersion_;
+    }
+    return same;
 }
 
 // The collider object's local space in its body's space, from the body's pose and the object's
@@ -291,9 +301,10 @@ bool PhysicsSystem::quickable(ColliderRec& c, const BodyRec* br) {
 // Keeps the scene values describe has just made c.built from.
 void PhysicsSystem::noteInputs(ColliderRec& c) {
     c.inputsKnown = c.circle || c.box || c.points;
-    c.madeOffset = c.comp->offset;
-    if (c.circle) c.madeRadius = c.circle->radius;
-    if (c.box) c.madeSize = c.box->size;
+    c.inputsSeen = false;
+    c.madeOffset = c.comp->offset();
+    if (c.circle) c.madeRadius = c.circle->radius();
+    if (c.box) c.madeSize = c.box->size();
     if (c.points) c.madePoints = *c.points;
 }
 
@@ -360,8 +371,9 @@ void PhysicsSystem::buildFixtures(ColliderRec& c, const float L[6]) {
     if (c.body >= 0) relistBody(c.body);
     b2Body* body = c.body >= 0 ? bodies_[size_t(c.body)].body : sceneBody_;
     c.trigger = c.comp->isTrigger();
-    c.bounciness = c.comp->bounciness;
-    c.friction = c.comp->friction;
+    c.inputsSeen = false;
+    c.bounciness = c.comp->bounciness();
+    c.friction = c.comp->friction();
     b2FixtureDef fd;
     fd.density = 1;
     fd.friction = std::isfinite(c.friction) ? std::max(0.0f, c.friction) : 0.0f;

@@ -215,6 +215,10 @@ struct PhysicsSystem::ColliderRec {
     const BoxCollider2D* box = nullptr;
     const std::vector<Vec2>* points = nullptr;  // an edge's or a polygon's
     bool inputsKnown = false;
+    // The component's inputs version when its scene values, trigger flag and material were last
+    // found the ones built (any change on our side to what they are compared with clears it).
+    mutable bool inputsSeen = false;
+    mutable uint32_t inputsVersion = 0;
     // Ended the last sync built and agreed, on its body's own object or on the scene body from a
     // root object: while the space it was made in and the scene values keep their bits, there is
     // nothing to look at.

@@ -152,8 +152,8 @@ void PhysicsSystem::addCollider(Collider2D& c) {
     r.live = true;
     r.circle = componentAs<CircleCollider2D>(&c);
     r.box = componentAs<BoxCollider2D>(&c);
-    if (auto* e = componentAs<EdgeCollider2D>(&c)) r.points = &e->points;
-    if (auto* q = componentAs<PolygonCollider2D>(&c)) r.points = &q->points;
+    if (auto* e = componentAs<EdgeCollider2D>(&c)) r.points = &e->points();
+    if (auto* q = componentAs<PolygonCollider2D>(&c)) r.points = &q->points();
     ++fixturesVersion_;  // the records may have moved
     c.slot_.system = this;
     c.slot_.index = slot;

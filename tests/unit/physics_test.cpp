@@ -54,7 +54,7 @@ class PhysicsTest : public ::testing::Test {
         Collider2D* c = box ? static_cast<Collider2D*>(&world.add<BoxCollider2D>(holder))
                             : static_cast<Collider2D*>(&world.add<CircleCollider2D>(holder, 0.3f));
         c->setTrigger(trigger);
-        c->bounciness = 1;
+        c->setBounciness(1);
         return o;
     }
     Obj floor(float y = 0) {
@@ -68,7 +68,7 @@ class PhysicsTest : public ::testing::Test {
         Obj b = world.create("ball");
         b.setPosition({at.x, at.y, 0});
         world.add<Rigidbody2D>(b);
-        world.add<CircleCollider2D>(b, radius).bounciness = bounciness;
+        world.add<CircleCollider2D>(b, radius).setBounciness(bounciness);
         world.add<Recorder>(b);
         return b;
     }
@@ -256,7 +256,8 @@ INSTANTIATE_TEST_SUITE_P(
                        t.make("zone", Kind::None, {1, 0}, true);
                        return t.make("ball", Kind::Kinematic, {0, 0}, false);
                    },
-                   [](PhysicsTest&, Obj ball) { ball.get<CircleCollider2D>()->radius = 0.8f; }, 1},
+                   [](PhysicsTest&, Obj ball) { ball.get<CircleCollider2D>()->setRadius(0.8f); },
+                   1},
         RelistCase{"ItsOwnColliderMadeATrigger",
                    [](PhysicsTest& t) {
                        t.make("block", Kind::Static, {0, 0}, false, false, true);
@@ -344,7 +345,7 @@ TEST_F(PhysicsTest, KinematicRingTurnedByMoveRotationReachesTheAngleAndPushesABa
     Obj ring = world.create("ring");
     world.add<Rigidbody2D>(ring, BodyType::Kinematic);
     Obj arm = world.create("arm", ring);
-    world.add<BoxCollider2D>(arm, Vec2{1.6f, 0.1f}).offset = {1.0f, 0};
+    world.add<BoxCollider2D>(arm, Vec2{1.6f, 0.1f}).setOffset({1.0f, 0});
     Obj b = ball({1.0f, 0.17f}, 0.1f, 0);
     steps(2);
     ASSERT_TRUE(rec(b).contacts.empty());
@@ -451,6 +452,106 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     [](const b2Body& b) { return b.GetGravityScale() == 3; }}),
     [](const ::testing::TestParamInfo<SettingCase>& i) { return std::string(i.param.name); });
+
+// The sync passes over a collider whose inputs version it has seen built. Each setter of the
+// outline, the material or the trigger flag, and a write through the field paths, remakes or
+// changes its fixture at the next step.
+struct ColliderInputCase {
+    const char* name;
+    std::function<Collider2D&(World&, Obj)> make;
+    std::function<void(Collider2D&, World&)> change;
+    std::function<bool(const b2Fixture&)> applied;  // the one fixture in the body's space
+};
+
+void PrintTo(const ColliderInputCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ColliderInputs : public PhysicsTest,
+                       public ::testing::WithParamInterface<ColliderInputCase> {};
+
+TEST_P(ColliderInputs, ReachTheFixtureAfterItHasSettled) {
+    const ColliderInputCase& c = GetParam();
+    Obj o = world.create("c");
+    o.setPosition({1, 2, 0});
+    auto& rb = world.add<Rigidbody2D>(o, BodyType::Static);
+    Collider2D& col = c.make(world, o);
+    steps(3);  // built, and passed over since
+    c.change(col, world);
+    world.step();
+    const b2Body* body = physics(world).box2dBody(rb);
+    ASSERT_NE(body, nullptr);
+    const b2Fixture* f = body->GetFixtureList();
+    ASSERT_NE(f, nullptr) << c.name;
+    EXPECT_TRUE(c.applied(*f)) << c.name;
+    EXPECT_EQ(errors(), 0u);
+}
+
+Collider2D& circle(World& w, Obj o) {
+    return w.add<CircleCollider2D>(o, 0.25f);
+}
+Collider2D& box(World& w, Obj o) {
+    return w.add<BoxCollider2D>(o, Vec2{1, 0.5f});
+}
+float radiusOf(const b2Fixture& f) {
+    return static_cast<const b2CircleShape*>(f.GetShape())->m_radius;
+}
+b2Vec2 centreOf(const b2Fixture& f) {
+    return static_cast<const b2CircleShape*>(f.GetShape())->m_p;
+}
+float widthOf(const b2Fixture& f) {
+    b2AABB box;
+    f.GetShape()->ComputeAABB(&box, b2Transform(b2Vec2(0, 0), b2Rot(0)), 0);
+    return box.upperBound.x - box.lowerBound.x - 2 * f.GetShape()->m_radius;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EverySetter, ColliderInputs,
+    ::testing::Values(
+        ColliderInputCase{
+            "Offset", circle,
+            [](Collider2D& c, World&) {
+                c.setOffset({0.5f, 0});
+            },
+            [](const b2Fixture& f) { return std::fabs(centreOf(f).x - 0.5f) < 1e-5f; }},
+        ColliderInputCase{
+            "Radius", circle,
+            [](Collider2D& c, World&) { static_cast<CircleCollider2D&>(c).setRadius(0.4f); },
+            [](const b2Fixture& f) { return std::fabs(radiusOf(f) - 0.4f) < 1e-5f; }},
+        ColliderInputCase{"Size", box,
+                          [](Collider2D& c, World&) {
+                              static_cast<BoxCollider2D&>(c).setSize({2, 0.5f});
+                          },
+                          [](const b2Fixture& f) { return std::fabs(widthOf(f) - 2) < 1e-4f; }},
+        ColliderInputCase{
+            "PolygonPoints",
+            [](World& w, Obj o) -> Collider2D& { return w.add<PolygonCollider2D>(o); },
+            [](Collider2D& c, World&) {
+                static_cast<PolygonCollider2D&>(c).setPoints(
+                    {{-1.5f, -0.5f}, {1.5f, -0.5f}, {0, 1}});
+            },
+            [](const b2Fixture& f) { return std::fabs(widthOf(f) - 3) < 1e-4f; }},
+        ColliderInputCase{"EdgePoints",
+                          [](World& w, Obj o) -> Collider2D& { return w.add<EdgeCollider2D>(o); },
+                          [](Collider2D& c, World&) {
+                              static_cast<EdgeCollider2D&>(c).setPoints({{-2, 0}, {2, 0}});
+                          },
+                          [](const b2Fixture& f) { return std::fabs(widthOf(f) - 4) < 1e-4f; }},
+        ColliderInputCase{"Bounciness", circle,
+                          [](Collider2D& c, World&) { c.setBounciness(0.7f); },
+                          [](const b2Fixture& f) { return f.GetRestitution() == 0.7f; }},
+        ColliderInputCase{"Friction", circle, [](Collider2D& c, World&) { c.setFriction(0.9f); },
+                          [](const b2Fixture& f) { return f.GetFriction() == 0.9f; }},
+        ColliderInputCase{"Trigger", circle, [](Collider2D& c, World&) { c.setTrigger(true); },
+                          [](const b2Fixture& f) { return f.IsSensor(); }},
+        ColliderInputCase{
+            "AFieldPathWrite", circle,
+            [](Collider2D&, World& w) {
+                std::string why;
+                EXPECT_TRUE(writePath({w}, "object.c.CircleCollider2D.radius", 0.6, why)) << why;
+            },
+            [](const b2Fixture& f) { return std::fabs(radiusOf(f) - 0.6f) < 1e-5f; }}),
+    [](const ::testing::TestParamInfo<ColliderInputCase>& i) { return std::string(i.param.name); });
 
 // A body that is not dynamic rides along with a body above it that moves by its velocity. The
 // list of such riders is made again only when the bodies, their types or the objects above one
@@ -1052,7 +1153,7 @@ TEST_P(Bounds, FollowTheWorldScale) {
         col = &world.add<CircleCollider2D>(o, c.size.x);
     else
         col = &world.add<BoxCollider2D>(o, c.size);
-    col->offset = {0.5f, -0.25f};
+    col->setOffset({0.5f, -0.25f});
     EXPECT_NEAR(col->bounds().size().x, c.expect.x, 1e-4f);
     EXPECT_NEAR(col->bounds().size().y, c.expect.y, 1e-4f);
     world.step();  // and the fixture Box2D holds is the same size
@@ -1152,7 +1253,7 @@ TEST_F(PhysicsTest, TimeScaleZeroHoldsEveryBodyExactly) {
     Obj b = ball({0, 2});
     Obj ring = world.create("ring");
     world.add<Rigidbody2D>(ring, BodyType::Kinematic).setAngularVelocity(90);
-    world.add<BoxCollider2D>(ring, Vec2{1, 0.1f}).offset = {3, 0};
+    world.add<BoxCollider2D>(ring, Vec2{1, 0.1f}).setOffset({3, 0});
     steps(10);
     const Vec2 p = body(b).position();
     const float a = body(ring).rotation();
