@@ -13,6 +13,7 @@ constexpr auto kFirstRetry = std::chrono::milliseconds(250);
 constexpr auto kLongestRetry = std::chrono::seconds(30);
 
 constexpr int64_t kEventsABatch = 50;
+constexpr auto kVerifiedSoon = std::chrono::seconds(3);
 
 // The server refuses control characters and names over 24 characters; the device's login name
 // is made to fit.
@@ -119,7 +120,12 @@ void OnlineLeaderboard::missed() {
 // One request at a time: the outbox first, oldest first, then the board.
 void OnlineLeaderboard::pump() {
     http_->poll();
-    if (busy_ || std::chrono::steady_clock::now() < nextTry_) return;
+    const auto now = std::chrono::steady_clock::now();
+    if (refreshAt_ && now >= *refreshAt_) {
+        refreshAt_.reset();
+        refresh_ = true;
+    }
+    if (busy_ || now < nextTry_) return;
     if (queued_ > 0) {
         if (outbox_->value("token").empty()) return signUp();
         auto post = outbox_->oldest();
@@ -181,6 +187,8 @@ void OnlineLeaderboard::sendGame(const QueuedPost& post) {
     http_->send({"POST", "/v1/games", body.dump(), outbox_->value("token")},
                 [this, id = post.id](HttpAnswer a) {
                     if (!postAnswered(a, "a game")) return;
+                    if (a.status == 202)
+                        refreshAt_ = std::chrono::steady_clock::now() + kVerifiedSoon;
                     outbox_->remove(id);
                     counted();
                 });

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -99,6 +100,8 @@ class OnlineLeaderboard final : public LeaderboardService {
     bool refresh_ = true;      // the board is to be fetched once the outbox is sent
     bool outOfReach_ = false;  // the last try to send failed
     std::chrono::steady_clock::time_point nextTry_{};
+    // A game just queued on the server is verified in a moment: the board is fetched again then.
+    std::optional<std::chrono::steady_clock::time_point> refreshAt_;
     std::chrono::milliseconds retry_;
     GlobalBoard board_;
     int64_t waiting_ = 0;  // games
