@@ -23,9 +23,10 @@ bool originOk(const std::string& origin) {
     return rest.front() != ':' && rest.back() != ':';
 }
 
-void installCors(httplib::Server& svr, std::vector<std::string> allowed) {
-    svr.set_pre_routing_handler([allowed = std::move(allowed)](const httplib::Request& req,
-                                                               httplib::Response& res) {
+void installCors(httplib::Server& svr, std::vector<std::string> allowed,
+                 std::atomic<uint64_t>& refused) {
+    svr.set_pre_routing_handler([allowed = std::move(allowed), &refused](
+                                    const httplib::Request& req, httplib::Response& res) {
         if (!allowed.empty()) res.set_header("Vary", "Origin");
         if (!req.has_header("Origin")) {
             if (req.method != "OPTIONS") return httplib::Server::HandlerResponse::Unhandled;
@@ -35,6 +36,7 @@ void installCors(httplib::Server& svr, std::vector<std::string> allowed) {
         }
         const std::string origin = req.get_header_value("Origin");
         if (std::find(allowed.begin(), allowed.end(), origin) == allowed.end()) {
+            ++refused;
             res.status = 403;
             res.set_content(
                 nlohmann::json{{"error", "pages from this origin may not use this server"}}.dump(),

@@ -7,6 +7,8 @@
 // elsewhere cannot use a visitor's browser to reach the server.
 #include <httplib.h>
 
+#include <atomic>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -16,7 +18,8 @@ namespace gfs {
 // wildcard, lower-case scheme and host.
 bool originOk(const std::string& origin);
 
-// Installs the allow-list as the server's pre-routing handler.
-void installCors(httplib::Server& server, std::vector<std::string> allowed);
+// Installs the allow-list as the server's pre-routing handler; `refused` counts the 403s.
+void installCors(httplib::Server& server, std::vector<std::string> allowed,
+                 std::atomic<uint64_t>& refused);
 
 }  // namespace gfs

@@ -98,7 +98,7 @@ int main(int argc, char** argv) {
         http->set_tcp_nodelay(true);
         http->set_read_timeout(10, 0);
         http->set_write_timeout(10, 0);
-        gfs::installCors(*http, o.allowOrigins);
+        gfs::installCors(*http, o.allowOrigins, metrics.refused);
         gfs::ApiSettings as;
         as.logLimits = logLimits;
         as.maxBodyBytes = size_t(o.maxLogBytes) + 65536;

@@ -320,6 +320,7 @@ TEST_P(ApiTest, PagesFromTheAllowedOriginsAloneMayUseTheApiFromABrowser) {
     }
     // Clients that are not browsers send no origin and are served as before.
     EXPECT_EQ(client_->get("/v1/health").status, 200);
+    EXPECT_EQ(client_->get("/v1/metrics").body["refused"], 8) << "each refusal is counted";
 }
 
 TEST(ServerOptions, AnAllowedOriginIsOneOriginNeverAWildcard) {
