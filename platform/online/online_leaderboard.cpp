@@ -91,8 +91,6 @@ void OnlineLeaderboard::endOfFrame(const std::function<GameRecord()>& record) {
 
 void OnlineLeaderboard::drain(std::chrono::milliseconds within) {
     const auto until = std::chrono::steady_clock::now() + within;
-    // A try that is due now is made now, even while waiting for the next retry.
-    nextTry_ = {};
     pump();
     while ((queued_ > 0 || busy_) && !outOfReach_ && std::chrono::steady_clock::now() < until) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
