@@ -28,6 +28,9 @@ enum class Stmt {
     TopRows,
     Standing,
     GamesByState,
+    RecentEventCount,
+    InsertEvent,
+    EventCount,
     Ping,
     Count  // not a statement
 };

@@ -70,9 +70,9 @@ void seed(gfs::SqlConnection& db, int64_t n) {
                  N + ") SELECT i FROM s) AS g";
     const std::string cat = "'b' || i";
     db.begin();
-    // The counts per 256 scores came with the schema's second version: the same load can be
+    // The counts per 256 scores came with the schema's third version: the same load can be
     // measured on a server from before them.
-    const bool buckets = gfs::latestMigration() >= 2;
+    const bool buckets = gfs::latestMigration() >= 3;
     if (buckets) db.execScript("DELETE FROM score_buckets");
     db.execScript(
         "DELETE FROM score_counts; DELETE FROM scores; DELETE FROM games; DELETE FROM players");
