@@ -220,7 +220,8 @@ EventsOutcome BoardStore::storeEvents(const std::string& playerId,
 
 int64_t BoardStore::eventCount() {
     int64_t n = 0;
-    transact([&](SqlConnection& db) { n = db.run(Stmt::EventCount, {}).at(0).integer(0); }, false);
+    transact([&](SqlConnection& db) { n = db.run(Stmt::EventCount, {}).at(0).integer(0); },
+             Txn::Read);
     return n;
 }
 
