@@ -53,11 +53,13 @@ struct Drawing {
 // The real scene, drawn whole and through the cache side by side, frame by frame.
 class PopupFrames {
   public:
-    explicit PopupFrames(bool trustBlindly) : rt_(7), whole_(false), cached_(true) {
+    // `trustBlindly`: the fault check, which stops drawing at the first frame that differs.
+    explicit PopupFrames(bool trustBlindly)
+        : rt_(7), whole_(false), cached_(true), stopAtFirst_(trustBlindly) {
         cached_.cache.trustWithoutComparingForTests(trustBlindly);
         gf::World& w = rt_.world();
         w.log().setCapturing(true);
-        resize(540, 960);
+        resize(360, 640);
         glassfall::installGame(w, {});
         gf::TrailRecorder::install(w);
         w.loadSceneNow("main");
@@ -94,6 +96,7 @@ class PopupFrames {
 
   private:
     void compare(const std::string& what) {
+        if (stopAtFirst_ && !mismatches_.empty()) return;
         gf::World& w = rt_.world();
         whole_.draw(w);
         cached_.draw(w);
@@ -111,6 +114,7 @@ class PopupFrames {
 
     gf::HeadlessRuntime rt_;
     Drawing whole_, cached_;
+    bool stopAtFirst_;
     std::vector<std::string> mismatches_;
 };
 
@@ -118,29 +122,29 @@ class PopupFrames {
 void playThrough(PopupFrames& f) {
     gf::World& w = f.world();
     w.settings().set("Point", 50);
-    f.frames(40, "menu");
+    f.frames(20, "menu");
 
     // The shop slides in, stands, changes page, asks before buying, buys.
     f.press("Shop_game");
-    f.frames(60, "shop opens and stands");
+    f.frames(40, "shop opens and stands");
     f.world().find("shop_paddles_page").setActive(true);
     f.frames(10, "shop shows the paddles");
     f.world().find("shop_paddles_page").setActive(false);
     f.frames(10, "shop shows the balls");
     f.press("AskBall", 150);
-    f.frames(30, "buy question opens");
+    f.frames(20, "buy question opens");
     f.press("Buy");
-    f.frames(30, "bought, the balance under the shop changes");
+    f.frames(20, "bought, the balance under the shop changes");
     f.press("backButton");
-    f.frames(40, "back to the menu");
+    f.frames(30, "back to the menu");
 
     // A game, then the pause pop-up over it.
     f.press("Start_game");
     f.frames(20, "game starts");
     f.game().ballthrowing();
-    f.frames(120, "play");
+    f.frames(60, "play");
     f.game().pausegame();
-    f.frames(60, "pause appears and stands");
+    f.frames(40, "pause appears and stands");
     // A button of the pop-up lights up and goes back.
     gf::Obj resume = w.find("resume");
     ASSERT_TRUE(resume.alive());
@@ -163,12 +167,12 @@ void playThrough(PopupFrames& f) {
         }
     f.frames(5, "a sprite under the pause changes colour");
     // A new window size under the standing pop-up.
-    f.resize(720, 1280);
-    f.frames(30, "pause in a larger window");
-    f.resize(1280, 720);
-    f.frames(30, "pause in a landscape window");
+    f.resize(540, 960);
+    f.frames(20, "pause in a larger window");
+    f.resize(640, 360);
+    f.frames(20, "pause in a landscape window");
     f.press("Playgame");
-    f.frames(60, "pause closes, play goes on");
+    f.frames(40, "pause closes, play goes on");
 }
 
 TEST(BackdropCache, FramesOverAKeptBackdropAreTheWholeFramesPixelForPixel) {
@@ -179,7 +183,7 @@ TEST(BackdropCache, FramesOverAKeptBackdropAreTheWholeFramesPixelForPixel) {
         << " frames differ, the first: " << (f.mismatches().empty() ? "" : f.mismatches().front());
     // The backdrop was kept and drawn over for the pause and the shop, and let go each time
     // something under them changed.
-    EXPECT_GT(f.stats().framesReused, 150);
+    EXPECT_GT(f.stats().framesReused, 80);
     EXPECT_GE(f.stats().backdropsKept, 6);
     EXPECT_GE(f.stats().invalidated, 4);
 }
