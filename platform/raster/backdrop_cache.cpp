@@ -211,13 +211,15 @@ void BackdropCache::add(Command c, const ColorVertex* vertices, int vertexCount,
             return;
         case Mode::Matching:
             if (trustBlindly_ || sameAsLast(i)) {
-                if (i + 1 == keptCount_) {
+                if (i + 1 != keptCount_) return;
+                if (targetUntouched()) {
                     restore();
                     mode_ = Mode::After;
+                    return;
                 }
-                return;
             }
-            // Something under the pop-up changed: the frame is drawn whole, from its start.
+            // Something under the pop-up changed, or the target's pixels are not the ones left
+            // there: the frame is drawn whole, from its start.
             ++stats_.invalidated;
             forget();
             for (size_t k = 0; k <= i; ++k) play(f, k);
@@ -374,6 +376,23 @@ void BackdropCache::keep() {
     tilesY_ = (t.h + kTileH - 1) / kTileH;
     drawn_.assign(size_t(tilesX_) * tilesY_, 0);
     ++stats_.backdropsKept;
+}
+
+// A surface made anew at the old one's address (a window's framebuffer after a resize to the same
+// size) holds other pixels: a grid of samples outside the tiles drawn over must still be the kept
+// ones.
+bool BackdropCache::targetUntouched() const {
+    const PixelTarget& t = inner_->target();
+    if (!t.pixels || t.w <= 0 || t.h <= 0 || kept_.size() != size_t(t.w) * t.h) return false;
+    constexpr int kSamples = 16;
+    for (int sy = 0; sy < kSamples; ++sy)
+        for (int sx = 0; sx < kSamples; ++sx) {
+            const int x = (2 * sx + 1) * t.w / (2 * kSamples),
+                      y = (2 * sy + 1) * t.h / (2 * kSamples);
+            if (drawn_[size_t(y / kTileH) * tilesX_ + x / kTileW]) continue;
+            if (t.pixels[size_t(y) * t.pitch + x] != kept_[size_t(y) * t.w + x]) return false;
+        }
+    return true;
 }
 
 void BackdropCache::restore() {

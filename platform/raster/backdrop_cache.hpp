@@ -9,7 +9,9 @@
 // Nothing is trusted: each frame's draw list is compared with the last one's (same images, by
 // their pixels, the same places, tints, clips and target), so an animation, a score, a setting,
 // a new window size or the pop-up's own slide under the backdrop draws the frame whole again.
-// The backdrop is kept only once two frames in a row drew it the same way. Every frame is drawn
+// The backdrop is kept only once two frames in a row drew it the same way. Before the kept pixels
+// are used, a grid of samples of the target outside what the pop-up drew must still hold them: a
+// surface made anew at the same address (a framebuffer after a resize) is drawn whole. Every frame is drawn
 // whole, as without this cache; what is put back from the kept pixels is exactly what those
 // commands drew.
 #include <cstdint>
@@ -69,6 +71,7 @@ class BackdropCache final : public Painter {
     IntRect reach(const Frame& f, size_t i) const;
     void closeFrame();
     void keep();
+    bool targetUntouched() const;
     void restore();
     void markDrawn(IntRect r);
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -89,6 +90,12 @@ class PopupFrames {
         b->press();
     }
 
+    // Another picture at the same address: what a window's framebuffer made anew after a resize
+    // to the same size holds.
+    void overwriteTheCachedTarget() {
+        std::fill(cached_.pixels.begin(), cached_.pixels.end(), 0xff000000u);
+    }
+
     gf::World& world() { return rt_.world(); }
     glassfall::Game_manager& game() { return *glassfall::Game_manager::instance.get(); }
     const BackdropCache::Stats& stats() const { return cached_.cache.stats(); }
@@ -166,6 +173,8 @@ void playThrough(PopupFrames& f) {
             break;
         }
     f.frames(5, "a sprite under the pause changes colour");
+    f.overwriteTheCachedTarget();
+    f.frames(3, "the target holds other pixels under the standing pause");
     // A new window size under the standing pop-up.
     f.resize(540, 960);
     f.frames(20, "pause in a larger window");
