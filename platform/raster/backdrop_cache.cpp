@@ -332,17 +332,18 @@ void BackdropCache::closeFrame() {
         for (size_t k = 0; k < f.commands.size(); ++k) play(f, k);
     }
     mode_ = Mode::Through;
-    // The backdrop: the last draw over its whole clip, the clip at least half the screen, with
-    // another such layer under it (a pop-up's dimmer or panel over a drawn game, not the game's
-    // own background).
+    // The backdrop: the last draw over its whole clip, the clip at least a quarter of the
+    // screen, over another such layer whose clip holds at least half of its own (a pop-up's
+    // dimmer or panel over a drawn game; not the game's own background, nor the backgrounds of
+    // the bars beside a landscape picture, each in a clip of its own).
     const Command* begin = f.commands.empty() ? nullptr : &f.commands.front();
     const PixelTarget& t = inner_->target();
     const long screenArea = begin ? areaOf(intersect(begin->rect, {0, 0, t.w, t.h})) : 0;
-    long layers = 0;
+    layerClips_.clear();
     for (size_t i = 0; i < f.commands.size() && screenArea > 0; ++i) {
         const Command& c = f.commands[i];
         const IntRect clip = intersect(intersect(c.clip, begin->rect), {0, 0, t.w, t.h});
-        if (areaOf(clip) * 2 < screenArea || toByte(c.color.a) == 0) continue;
+        if (areaOf(clip) * 4 < screenArea || toByte(c.color.a) == 0) continue;
         FRect box;
         if (c.op == Command::Op::Fill || c.op == Command::Op::Part) {
             box = c.box;
@@ -356,7 +357,12 @@ void BackdropCache::closeFrame() {
             box.x + box.w < float(clip.x + clip.w) - 0.5f ||
             box.y + box.h < float(clip.y + clip.h) - 0.5f)
             continue;
-        if (++layers >= 2) f.cut = long(i);
+        for (const IntRect& under : layerClips_)
+            if (areaOf(intersect(under, clip)) * 2 >= areaOf(clip)) {
+                f.cut = long(i);
+                break;
+            }
+        if (layerClips_.size() < 16) layerClips_.push_back(clip);
     }
     if (keptValid_ && (f.cut < 0 || size_t(f.cut) + 1 != keptCount_)) forget();
     std::swap(last_, now_);

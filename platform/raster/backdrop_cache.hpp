@@ -11,9 +11,9 @@
 // a new window size or the pop-up's own slide under the backdrop draws the frame whole again.
 // The backdrop is kept only once two frames in a row drew it the same way. Before the kept pixels
 // are used, a grid of samples of the target outside what the pop-up drew must still hold them: a
-// surface made anew at the same address (a framebuffer after a resize) is drawn whole. Every frame is drawn
-// whole, as without this cache; what is put back from the kept pixels is exactly what those
-// commands drew.
+// surface made anew at the same address (a framebuffer after a resize) is drawn whole. Every frame
+// is drawn whole, as without this cache; what is put back from the kept pixels is exactly what
+// those commands drew.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -89,6 +89,7 @@ class BackdropCache final : public Painter {
     // Where the commands after the backdrop drew since it was put back, in tiles of the target
     // (put back first in the next frame).
     static constexpr int kTileW = 64, kTileH = 32;
+    std::vector<IntRect> layerClips_;  // the clips of the layers of the frame being closed
     std::vector<uint8_t> drawn_;
     int tilesX_ = 0, tilesY_ = 0;
     Stats stats_;
