@@ -11,9 +11,9 @@
 // a new window size or the pop-up's own slide under the backdrop draws the frame whole again.
 // The backdrop is kept only once two frames in a row drew it the same way. Before the kept pixels
 // are used, a grid of samples of the target outside what the pop-up drew must still hold them: a
-// surface made anew at the same address (a framebuffer after a resize) is drawn whole. Every frame
-// is drawn whole, as without this cache; what is put back from the kept pixels is exactly what
-// those commands drew.
+// surface made anew at the same address (a framebuffer after a resize) is drawn whole. So every
+// frame's pixels are the ones a whole redraw gives: what is put back is exactly what the same
+// commands drew into the same target.
 #include <cstdint>
 #include <memory>
 #include <vector>
