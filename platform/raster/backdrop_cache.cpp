@@ -245,10 +245,13 @@ bool BackdropCache::sameAsLast(size_t i) const {
     if (x.op != Command::Op::Triangles) return true;
     if (x.vertexCount != y.vertexCount || x.indexCount != y.indexCount) return false;
     static_assert(sizeof(ColorVertex) == 12, "a vertex's bytes hold no padding");
-    return std::memcmp(a.vertices.data() + x.vertexAt, b.vertices.data() + y.vertexAt,
-                       size_t(x.vertexCount) * sizeof(ColorVertex)) == 0 &&
-           std::memcmp(a.indices.data() + x.indexAt, b.indices.data() + y.indexAt,
-                       size_t(x.indexCount) * sizeof(int)) == 0;
+    // (No comparison of empty ranges: an empty list's data may be null.)
+    return (x.vertexCount == 0 ||
+            std::memcmp(a.vertices.data() + x.vertexAt, b.vertices.data() + y.vertexAt,
+                        size_t(x.vertexCount) * sizeof(ColorVertex)) == 0) &&
+           (x.indexCount == 0 ||
+            std::memcmp(a.indices.data() + x.indexAt, b.indices.data() + y.indexAt,
+                        size_t(x.indexCount) * sizeof(int)) == 0);
 }
 
 void BackdropCache::play(const Frame& f, size_t i) {
