@@ -91,6 +91,7 @@ void drawFrames(benchmark::State& state, bool ringTurning) {
         return;
     }
     int turnFrames = 0;
+    double redrawn = 0, whole = 0, frames = 0;
     for (int i = 0; i < 10; ++i) {
         playFrame(rt);
         frame->draw(rt.world());
@@ -102,8 +103,17 @@ void drawFrames(benchmark::State& state, bool ringTurning) {
         playFrame(rt);
         state.ResumeTiming();
         timedDraw(*frame, rt.world());
+        const auto& r = frame->drawer().changes().redrawn();
+        redrawn += double(r.pixels);
+        whole += r.whole ? 1 : 0;
+        ++frames;
     }
     state.counters["sprites"] = frame->drawer().stats().sprites;
+    // How much of the frame was drawn again, on average, and how often all of it.
+    if (frames > 0) {
+        state.counters["redrawn share"] = redrawn / frames / (double(w) * h);
+        state.counters["whole frames"] = whole / frames;
+    }
     state.counters["wave balls moving"] = liveWaveBalls();
 }
 

@@ -68,40 +68,49 @@ void fillOne(const PixelTarget& t, IntRect clip, Corner p0, Corner p1, Corner p2
     }
     const int64_t minX = std::min({p0.x, p1.x, p2.x}), maxX = std::max({p0.x, p1.x, p2.x});
     const int64_t minY = std::min({p0.y, p1.y, p2.y}), maxY = std::max({p0.y, p1.y, p2.y});
-    // Pixels whose centres may lie inside, within the clip and the target.
-    const int x0 = int(std::max<int64_t>({(minX - kOne / 2 + kOne - 1) >> kSubBits, clip.x, 0}));
-    const int y0 = int(std::max<int64_t>({(minY - kOne / 2 + kOne - 1) >> kSubBits, clip.y, 0}));
-    const int x1 = int(std::min<int64_t>(
-        {((maxX - kOne / 2) >> kSubBits) + 1, int64_t(clip.x) + clip.w, int64_t(t.w)}));
-    const int y1 = int(std::min<int64_t>(
-        {((maxY - kOne / 2) >> kSubBits) + 1, int64_t(clip.y) + clip.h, int64_t(t.h)}));
+    // Pixels whose centres may lie inside. Edges and colours are set up from this box alone, so
+    // a pixel gets the same value whatever clip it is drawn in (a part of the screen drawn
+    // again matches the whole frame bit for bit).
+    const int bx0 = int((minX - kOne / 2 + kOne - 1) >> kSubBits);
+    const int by0 = int((minY - kOne / 2 + kOne - 1) >> kSubBits);
+    const int bx1 = int(((maxX - kOne / 2) >> kSubBits) + 1);
+    const int by1 = int(((maxY - kOne / 2) >> kSubBits) + 1);
+    // ... of which these lie within the clip and the target.
+    const int x0 = std::max({bx0, clip.x, 0}), y0 = std::max({by0, clip.y, 0});
+    const int x1 = std::min({bx1, clip.x + clip.w, t.w}),
+              y1 = std::min({by1, clip.y + clip.h, t.h});
     if (x1 <= x0 || y1 <= y0) return;
 
     // Each corner's weight is the edge across from it over the area: linear in x and y.
-    const int64_t cx = int64_t(x0) * kOne + kOne / 2, cy = int64_t(y0) * kOne + kOne / 2;
-    int64_t rowE[3] = {edge(p1, p2, cx, cy), edge(p2, p0, cx, cy), edge(p0, p1, cx, cy)};
+    const int64_t cx = int64_t(bx0) * kOne + kOne / 2, cy = int64_t(by0) * kOne + kOne / 2;
+    int64_t boxE[3] = {edge(p1, p2, cx, cy), edge(p2, p0, cx, cy), edge(p0, p1, cx, cy)};
     const int64_t stepX[3] = {-(p2.y - p1.y) * kOne, -(p0.y - p2.y) * kOne, -(p1.y - p0.y) * kOne};
     const int64_t stepY[3] = {(p2.x - p1.x) * kOne, (p0.x - p2.x) * kOne, (p1.x - p0.x) * kOne};
     const float inv = 1.0f / float(area);
     const Corner* corners[3] = {&p0, &p1, &p2};
-    float colourAt[4], colourX[4], colourY[4];
+    float colourBox[4], colourX[4], colourY[4];
     for (int k = 0; k < 4; ++k) {
-        colourAt[k] = colourX[k] = colourY[k] = 0;
+        colourBox[k] = colourX[k] = colourY[k] = 0;
         for (int i = 0; i < 3; ++i) {
             const float c = corners[i]->c[k] * inv;
-            colourAt[k] += c * float(rowE[i]);
+            colourBox[k] += c * float(boxE[i]);
             colourX[k] += c * float(stepX[i]);
             colourY[k] += c * float(stepY[i]);
         }
     }
-    rowE[0] += tieBias(p1, p2);
-    rowE[1] += tieBias(p2, p0);
-    rowE[2] += tieBias(p0, p1);
-    const int n = x1 - x0;
+    boxE[0] += tieBias(p1, p2);
+    boxE[1] += tieBias(p2, p0);
+    boxE[2] += tieBias(p0, p1);
+    const int64_t lo = x0 - bx0, hi = x1 - bx0;  // the clip's columns, counted from the box
     for (int y = y0; y < y1; ++y) {
+        const int64_t dy = y - by0;
+        int64_t rowE[3];
+        for (int i = 0; i < 3; ++i) rowE[i] = boxE[i] + stepY[i] * dy;
+        float colourAt[4];
+        for (int k = 0; k < 4; ++k) colourAt[k] = colourBox[k] + float(dy) * colourY[k];
         // The run of pixels inside all three edges, found from each edge's row start and step
         // (exactly the pixels whose edge values are all at least 0).
-        int64_t from = 0, to = n;  // [from, to)
+        int64_t from = lo, to = hi;  // [from, to), columns from the box's left
         for (int i = 0; i < 3 && from < to; ++i) {
             const int64_t e = rowE[i], st = stepX[i];
             if (st > 0) {
@@ -115,7 +124,7 @@ void fillOne(const PixelTarget& t, IntRect clip, Corner p0, Corner p1, Corner p2
                 to = from;
             }
         }
-        uint32_t* line = t.pixels + size_t(y) * t.pitch + x0;
+        uint32_t* row = t.pixels + size_t(y) * t.pitch;
 #if defined(__SSE2__)
         // The four channels side by side (b, g, r, a, as the pixel holds them).
         const __m128i zero = _mm_setzero_si128();
@@ -132,31 +141,30 @@ void fillOne(const PixelTarget& t, IntRect clip, Corner p0, Corner p1, Corner p2
             if (a == 0) continue;
             if (a >= 255) {
                 const __m128i px16 = _mm_packs_epi32(ci, zero);
-                line[k] = uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(px16, zero))) | 0xff000000u;
+                row[bx0 + k] =
+                    uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(px16, zero))) | 0xff000000u;
                 continue;
             }
             // s * a + d * (255 - a), then / 255 rounded, per channel in 16 bits.
             const __m128i src = _mm_packs_epi32(ci, zero);  // 16-bit b g r a
-            const __m128i dst = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(line[k])), zero);
+            const __m128i dst = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(row[bx0 + k])), zero);
             const __m128i av = _mm_set1_epi16(short(a)), nav = _mm_set1_epi16(short(255 - a));
             __m128i sum =
                 _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(src, av), _mm_mullo_epi16(dst, nav)),
                               _mm_set1_epi16(128));
             sum = _mm_srli_epi16(_mm_add_epi16(sum, _mm_srli_epi16(sum, 8)), 8);
-            line[k] = uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(sum, zero))) | 0xff000000u;
+            row[bx0 + k] = uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(sum, zero))) | 0xff000000u;
         }
 #else
         for (int64_t k = from; k < to; ++k) {
             const float fk = float(k);
             const uint32_t a = byte(colourAt[3] + fk * colourX[3]);
             if (a > 0)
-                line[k] = over(line[k], byte(colourAt[0] + fk * colourX[0]),
-                               byte(colourAt[1] + fk * colourX[1]),
-                               byte(colourAt[2] + fk * colourX[2]), a);
+                row[bx0 + k] = over(row[bx0 + k], byte(colourAt[0] + fk * colourX[0]),
+                                    byte(colourAt[1] + fk * colourX[1]),
+                                    byte(colourAt[2] + fk * colourX[2]), a);
         }
 #endif
-        for (int i = 0; i < 3; ++i) rowE[i] += stepY[i];
-        for (int k = 0; k < 4; ++k) colourAt[k] += colourY[k];
     }
 }
 

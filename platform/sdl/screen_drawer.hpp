@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/raster/dirty_rect_painter.hpp"
 #include "platform/raster/frame_drawer.hpp"
 #include "platform/raster/pixel_painter.hpp"
 #include "platform/sdl/sdl_painter.hpp"
@@ -52,6 +53,9 @@ class ScreenDrawer {
     SDL_Renderer* renderer() const { return renderer_; }
     // Drawn by the rasteriser into pixels (not through SDL's renderer).
     bool rasterised() const { return rasterised_; }
+    // The rasteriser's frames, drawn again only where they changed: what the last one redrew
+    // (a presenter may send only those rows), and the switch to draw every frame whole.
+    raster::DirtyRectPainter& changes() { return dirty_; }
 
   private:
     raster::FrameDrawer& frame() { return rasterised_ ? *raster_ : *sdl_; }
@@ -61,8 +65,9 @@ class ScreenDrawer {
     RendererKind kind_;
     TextCache text_;
     raster::PixelPainter pixels_;
+    raster::DirtyRectPainter dirty_{pixels_};
     SdlPainter sdlPainter_;
-    std::unique_ptr<raster::FrameDrawer> raster_;  // on pixels_
+    std::unique_ptr<raster::FrameDrawer> raster_;  // on dirty_, into pixels_
     std::unique_ptr<raster::FrameDrawer> sdl_;     // on sdlPainter_
     std::function<SDL_Surface*()> directTarget_;
     bool rasterised_ = false;
