@@ -91,7 +91,7 @@ void drawFrames(benchmark::State& state, bool ringTurning) {
         return;
     }
     int turnFrames = 0;
-    double redrawn = 0, whole = 0, frames = 0;
+    double redrawn = 0, whole = 0, frames = 0, rects = 0, draws = 0;
     for (int i = 0; i < 10; ++i) {
         playFrame(rt);
         frame->draw(rt.world());
@@ -106,6 +106,8 @@ void drawFrames(benchmark::State& state, bool ringTurning) {
         const auto& r = frame->drawer().changes().redrawn();
         redrawn += double(r.pixels);
         whole += r.whole ? 1 : 0;
+        rects += double(r.rects.size());
+        draws += double(r.draws);
         ++frames;
     }
     state.counters["sprites"] = frame->drawer().stats().sprites;
@@ -113,6 +115,8 @@ void drawFrames(benchmark::State& state, bool ringTurning) {
     if (frames > 0) {
         state.counters["redrawn share"] = redrawn / frames / (double(w) * h);
         state.counters["whole frames"] = whole / frames;
+        state.counters["rects"] = rects / frames;
+        state.counters["draws"] = draws / frames;
     }
     state.counters["wave balls moving"] = liveWaveBalls();
 }

@@ -226,6 +226,32 @@ bool DirtyRectPainter::same(const Op& a, const List& la, const Op& b, const List
                        a.indexCount * sizeof(int)) == 0;
 }
 
+void DirtyRectPainter::markChanged(const Op& op, const List& list) {
+    if (op.kind != Kind::Triangles) {
+        region_.add(op.bounds);
+        return;
+    }
+    // A ribbon across the screen would mark its whole box: each triangle marks its own.
+    const ColorVertex* v = list.vertices.data() + op.vertexAt;
+    const int* idx = list.indices.data() + op.indexAt;
+    const IntRect limit = intersect(op.clip, {0, 0, target_.w, target_.h});
+    for (uint32_t i = 0; i + 2 < op.indexCount; i += 3) {
+        float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+        bool ok = true;
+        for (uint32_t k = 0; k < 3 && ok; ++k) {
+            const int n = idx[i + k];
+            ok = n >= 0 && uint32_t(n) < op.vertexCount && std::abs(v[n].x) < 1e6f &&
+                 std::abs(v[n].y) < 1e6f;
+            if (!ok) break;
+            x0 = std::min(x0, v[n].x);
+            y0 = std::min(y0, v[n].y);
+            x1 = std::max(x1, v[n].x);
+            y1 = std::max(y1, v[n].y);
+        }
+        if (ok) region_.add(intersect(around(x0, y0, x1, y1), limit));
+    }
+}
+
 void DirtyRectPainter::findChanges() {
     region_.reset(target_.w, target_.h);
     byHash_.clear();
@@ -243,11 +269,11 @@ void DirtyRectPainter::findChanges() {
             matched[it->second] = true;
             after = it->second + 1;
         } else {
-            region_.add(op.bounds);
+            markChanged(op, next_);
         }
     }
     for (uint32_t i = 0; i < shown_.ops.size(); ++i)
-        if (!matched[i]) region_.add(shown_.ops[i].bounds);
+        if (!matched[i]) markChanged(shown_.ops[i], shown_);
 }
 
 void DirtyRectPainter::replay(const Op& op, const List& list) {
@@ -288,6 +314,7 @@ void DirtyRectPainter::finish() {
     redrawn_.rects.clear();
     if (whole) {
         for (const Op& op : next_.ops) replay(op, next_);
+        redrawn_.draws = long(next_.ops.size());
         redrawn_.whole = true;
         redrawn_.bounds = {0, 0, target_.w, target_.h};
         redrawn_.rects.push_back(redrawn_.bounds);
@@ -295,6 +322,7 @@ void DirtyRectPainter::finish() {
     } else {
         const std::vector<IntRect>& rects = region_.rects();
         const IntRect bounds = region_.bounds();
+        long draws = 0;
         // Draw by draw in the frame's order, each into every rectangle it reaches: the
         // rectangles do not overlap, so each one sees its draws in order.
         for (const Op& op : next_.ops) {
@@ -303,6 +331,7 @@ void DirtyRectPainter::finish() {
                 if (!overlaps(op.bounds, r)) continue;
                 p.setLimit(r);
                 replay(op, next_);
+                ++draws;
             }
         }
         p.beginFrame(next_.w, next_.h);  // lifts the limit
@@ -310,6 +339,7 @@ void DirtyRectPainter::finish() {
         redrawn_.rects = rects;
         redrawn_.bounds = bounds;
         redrawn_.pixels = region_.area();
+        redrawn_.draws = draws;
     }
     p.setClip(clip_);
     std::swap(shown_, next_);

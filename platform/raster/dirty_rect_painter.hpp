@@ -56,6 +56,7 @@ class DirtyRectPainter final : public Painter {
         std::vector<IntRect> rects;
         IntRect bounds;  // of the rects, or the whole target
         long pixels = 0;
+        long draws = 0;  // draws made, a draw into several rectangles counted for each
     };
     const Redrawn& redrawn() const { return redrawn_; }
 
@@ -86,6 +87,8 @@ class DirtyRectPainter final : public Painter {
     void add(Op op, IntRect bounds);
     bool same(const Op& a, const List& la, const Op& b, const List& lb) const;
     void findChanges();
+    // The pixels a draw that came, went or changed may have written are to be drawn again.
+    void markChanged(const Op& op, const List& list);
     void replay(const Op& op, const List& list);
 
     PixelPainter* pixels_;
