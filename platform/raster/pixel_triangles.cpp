@@ -20,10 +20,16 @@ struct Corner {
     float c[4];  // r, g, b, a
 };
 
+// std::llround without the library call: a float times 256 is exact in a double, and so is
+// adding one half to it.
+inline int64_t roundHalfAway(double d) {
+    return d >= 0 ? int64_t(d + 0.5) : -int64_t(0.5 - d);
+}
+
 bool cornerOf(const ColorVertex& v, Corner& out) {
     if (!(std::abs(v.x) < 1e6f && std::abs(v.y) < 1e6f)) return false;
-    out.x = std::llround(double(v.x) * kOne);
-    out.y = std::llround(double(v.y) * kOne);
+    out.x = roundHalfAway(double(v.x) * kOne);
+    out.y = roundHalfAway(double(v.y) * kOne);
     out.c[0] = v.r;
     out.c[1] = v.g;
     out.c[2] = v.b;
@@ -130,13 +136,36 @@ void fillOne(const PixelTarget& t, IntRect clip, Corner p0, Corner p1, Corner p2
         const __m128i zero = _mm_setzero_si128();
         const __m128 step = _mm_setr_ps(colourX[2], colourX[1], colourX[0], colourX[3]);
         const __m128 start = _mm_setr_ps(colourAt[2], colourAt[1], colourAt[0], colourAt[3]);
-        for (int64_t k = from; k < to; ++k) {
+        const __m128 half = _mm_set1_ps(0.5f), top = _mm_set1_ps(255.0f);
+        // A pixel's colour as b g r a in 32-bit lanes, rounded as byte() rounds: +0.5 and
+        // truncation, clamped to 0 .. 255.
+        auto bytesAt = [&](int64_t k) {
             const __m128 colour = _mm_add_ps(start, _mm_mul_ps(_mm_set1_ps(float(k)), step));
-            // Rounded as byte() rounds: +0.5 and truncation, clamped to 0 .. 255.
-            const __m128 c =
-                _mm_min_ps(_mm_max_ps(_mm_add_ps(colour, _mm_set1_ps(0.5f)), _mm_setzero_ps()),
-                           _mm_set1_ps(255.0f));
-            const __m128i ci = _mm_cvttps_epi32(c);  // b g r a as 32-bit lanes
+            return _mm_cvttps_epi32(
+                _mm_min_ps(_mm_max_ps(_mm_add_ps(colour, half), _mm_setzero_ps()), top));
+        };
+        const __m128i c255 = _mm_set1_epi16(255), c128 = _mm_set1_epi16(128);
+        const __m128i opaqueA = _mm_set1_epi32(int(0xff000000u));
+        int64_t k = from;
+        // Two pixels at a time: s * a + d * (255 - a), then / 255 rounded, per channel in 16
+        // bits (a clear pixel keeps its colour, an opaque one takes the ribbon's).
+        for (; k + 2 <= to; k += 2) {
+            const __m128i src = _mm_packs_epi32(bytesAt(k), bytesAt(k + 1));
+            const __m128i av = _mm_shufflehi_epi16(_mm_shufflelo_epi16(src, 0xff), 0xff);
+            if (_mm_movemask_epi8(_mm_cmpeq_epi16(av, zero)) == 0xffff) continue;
+            uint32_t* px = row + bx0 + k;
+            const __m128i dst =
+                _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(px)), zero);
+            __m128i sum =
+                _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(src, av),
+                                            _mm_mullo_epi16(dst, _mm_sub_epi16(c255, av))),
+                              c128);
+            sum = _mm_srli_epi16(_mm_add_epi16(sum, _mm_srli_epi16(sum, 8)), 8);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(px),
+                             _mm_or_si128(_mm_packus_epi16(sum, zero), opaqueA));
+        }
+        for (; k < to; ++k) {
+            const __m128i ci = bytesAt(k);  // b g r a as 32-bit lanes
             const uint32_t a = uint32_t(_mm_cvtsi128_si32(_mm_srli_si128(ci, 12)));
             if (a == 0) continue;
             if (a >= 255) {
@@ -145,7 +174,6 @@ void fillOne(const PixelTarget& t, IntRect clip, Corner p0, Corner p1, Corner p2
                     uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(px16, zero))) | 0xff000000u;
                 continue;
             }
-            // s * a + d * (255 - a), then / 255 rounded, per channel in 16 bits.
             const __m128i src = _mm_packs_epi32(ci, zero);  // 16-bit b g r a
             const __m128i dst = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(row[bx0 + k])), zero);
             const __m128i av = _mm_set1_epi16(short(a)), nav = _mm_set1_epi16(short(255 - a));
