@@ -3,10 +3,11 @@
 // 60 falling and rising balls with trails, the glass, stars). Then (a) one engine frame of the
 // real scene, physics and behaviours included, headless, and (b) one frame of it drawn offscreen
 // in software at 540 x 960, 1080 x 1920 and the big windows and full screens up to 2560 x 1600
-// and 1920 x 2400, with the ring standing still and with the ring turning as a drag turns it.
-// Beside each size, one memcpy of its frame in the same run; the summary gives the medians and
-// their ratio. Aims: (b) at most twice the memcpy at 1080 x 1920, still and turning, and at most
-// 8 ms at every size.
+// and 1920 x 2400, with the ring standing still and with the ring turning as a drag turns it,
+// drawn as the window draws them (again only where they changed), and (c) the same turning frame
+// drawn whole every time. Beside each size, one memcpy of its frame in the same run; the summary
+// gives the medians and their ratio. Aims: (b) at most twice the memcpy at 1080 x 1920, still
+// and turning, and (b) and (c) at most 8 ms at every size.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -74,8 +75,10 @@ void engineFrame(benchmark::State& state) {
 }
 
 // The frames are drawn with the ring standing still, or turned a little before each frame as a
-// player's drag turns it (every turned piece is then drawn afresh).
-void drawFrames(benchmark::State& state, bool ringTurning) {
+// player's drag turns it (every turned piece is then drawn afresh). As the window draws them,
+// each frame is drawn again only where it changed; with `whole`, every frame is drawn whole (what
+// a new window size or a screen change costs).
+void drawFrames(benchmark::State& state, bool ringTurning, bool whole = false) {
     const int w = int(state.range(0)), h = int(state.range(1));
     gf::HeadlessRuntime rt(7);
     rt.world().setScreenSize({float(w), float(h)});
@@ -85,13 +88,14 @@ void drawFrames(benchmark::State& state, bool ringTurning) {
         state.SkipWithError("no offscreen frame");
         return;
     }
+    frame->drawer().changes().setIncremental(!whole);
     auto* ring = rt.world().find("rotation_circle").find<gf::Rigidbody2D>();
     if (ringTurning && !ring) {
         state.SkipWithError("no ring");
         return;
     }
     int turnFrames = 0;
-    double redrawn = 0, whole = 0, frames = 0, rects = 0, draws = 0;
+    double redrawn = 0, wholes = 0, frames = 0, rects = 0, draws = 0;
     for (int i = 0; i < 10; ++i) {
         playFrame(rt);
         frame->draw(rt.world());
@@ -105,7 +109,7 @@ void drawFrames(benchmark::State& state, bool ringTurning) {
         timedDraw(*frame, rt.world());
         const auto& r = frame->drawer().changes().redrawn();
         redrawn += double(r.pixels);
-        whole += r.whole ? 1 : 0;
+        wholes += r.whole ? 1 : 0;
         rects += double(r.rects.size());
         draws += double(r.draws);
         ++frames;
@@ -114,7 +118,7 @@ void drawFrames(benchmark::State& state, bool ringTurning) {
     // How much of the frame was drawn again, on average, and how often all of it.
     if (frames > 0) {
         state.counters["redrawn share"] = redrawn / frames / (double(w) * h);
-        state.counters["whole frames"] = whole / frames;
+        state.counters["whole frames"] = wholes / frames;
         state.counters["rects"] = rects / frames;
         state.counters["draws"] = draws / frames;
     }
@@ -127,6 +131,10 @@ void drawnFrame(benchmark::State& state) {
 
 void drawnFrameRingTurning(benchmark::State& state) {
     drawFrames(state, true);
+}
+
+void wholeFrameRingTurning(benchmark::State& state) {
+    drawFrames(state, true, true);
 }
 
 // One copy of a frame's pixels: the least a frame of that size can cost.
@@ -152,21 +160,24 @@ BENCHMARK(engineFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(frameMemcpy)->Apply(sizes);
 BENCHMARK(drawnFrame)->Apply(sizes);
 BENCHMARK(drawnFrameRingTurning)->Apply(sizes);
+BENCHMARK(wholeFrameRingTurning)->Apply(sizes);
 
 void summary(const gf::bench::SideBySideReporter& r) {
-    std::printf("\n%-12s %-10s %9s %10s %7s  %s\n", "play screen", "size", "draw ms", "memcpy ms",
+    std::printf("\n%-14s %-10s %9s %10s %7s  %s\n", "play screen", "size", "draw ms", "memcpy ms",
                 "ratio", "within 8 ms");
     for (const auto& s : kSizes) {
         const std::string args = std::to_string(s[0]) + "/" + std::to_string(s[1]);
         const auto* copy = r.find("frameMemcpy", args);
         const double copyMs = copy ? gf::bench::median(copy->ms) : 0;
-        for (const char* name : {"drawnFrame", "drawnFrameRingTurning"}) {
+        for (const char* name : {"drawnFrame", "drawnFrameRingTurning", "wholeFrameRingTurning"}) {
             const auto* c = r.find(name, args);
             if (!c) continue;
             const double ms = gf::bench::median(c->ms);
             const std::string dims = std::to_string(s[0]) + "x" + std::to_string(s[1]);
-            std::printf("%-12s %-10s %9.3f %10.3f %7.2f  %s\n",
-                        name[std::strlen(name) - 1] == 'g' ? "ring turning" : "ring still",
+            std::printf("%-14s %-10s %9.3f %10.3f %7.2f  %s\n",
+                        name[0] == 'w'                       ? "whole, turning"
+                        : name[std::strlen(name) - 1] == 'g' ? "ring turning"
+                                                             : "ring still",
                         dims.c_str(), ms, copyMs, copyMs > 0 ? ms / copyMs : 0.0,
                         ms <= 8 ? "yes" : "NO");
         }
