@@ -69,6 +69,9 @@ void DirtyRegion::build() {
         }
         std::swap(above, here);
     }
+    joinNeighbours();
+    area_ = 0;
+    for (const IntRect& r : rects_) area_ += long(r.w) * r.h;
     bounds_ = {};
     if (!rects_.empty()) {
         int x0 = w_, y0 = h_, x1 = 0, y1 = 0;
@@ -79,6 +82,36 @@ void DirtyRegion::build() {
             y1 = std::max(y1, r.y + r.h);
         }
         bounds_ = {x0, y0, x1 - x0, y1 - y0};
+    }
+}
+
+// Two rectangles become their box where the box costs little more than the two (a slanted
+// trail marks runs that shift a tile from band to band) and overlaps no other rectangle: each
+// rectangle drawn again costs every draw that reaches it a call of its own.
+void DirtyRegion::joinNeighbours() {
+    auto box = [](IntRect a, IntRect b) {
+        const int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+        const int x1 = std::max(a.x + a.w, b.x + b.w), y1 = std::max(a.y + a.h, b.y + b.h);
+        return IntRect{x0, y0, x1 - x0, y1 - y0};
+    };
+    auto overlap = [](IntRect a, IntRect b) {
+        return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+    };
+    auto area = [](IntRect r) { return long(r.w) * r.h; };
+    for (bool joined = true; joined && rects_.size() > 1;) {
+        joined = false;
+        for (size_t i = 0; i < rects_.size() && !joined; ++i)
+            for (size_t j = i + 1; j < rects_.size() && !joined; ++j) {
+                const IntRect b = box(rects_[i], rects_[j]);
+                if (area(b) > area(rects_[i]) + area(rects_[j]) + kJoinSlack) continue;
+                bool free = true;
+                for (size_t k = 0; k < rects_.size() && free; ++k)
+                    free = k == i || k == j || !overlap(b, rects_[k]);
+                if (!free) continue;
+                rects_[i] = b;
+                rects_.erase(rects_.begin() + long(j));
+                joined = true;
+            }
     }
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // The part of a frame that has to be drawn again, kept on a grid of 16-pixel tiles: rectangles
 // are added as they are found (the old and the new place of everything that changed), and read
-// back as few rectangles, each a run of tiles in a row band, bands of equal runs joined. A tile
-// costs a byte, so adding a rectangle is cheap whatever else is already in.
+// back as few rectangles that do not overlap: runs of tiles in a row band, bands of equal runs
+// joined, and neighbours joined into their box where that adds little. A tile costs a byte, so
+// adding a rectangle is cheap whatever else is already in.
 #include <cstdint>
 #include <vector>
 
@@ -21,13 +22,17 @@ class DirtyRegion {
     bool empty() const { return tiles_ == 0; }
     // The region as rectangles inside the target, top to bottom; they do not overlap.
     const std::vector<IntRect>& rects();
-    // Pixels inside the region (its tiles as far as the target reaches).
+    // Pixels inside the rectangles (the region's tiles as far as the target reaches, and what
+    // joining added).
     long area();
     // The smallest rectangle that holds the region (empty when the region is).
     IntRect bounds();
 
   private:
+    // Pixels a join of two rectangles may draw again beyond the two: four tiles.
+    static constexpr long kJoinSlack = 4L * kTile * kTile;
     void build();
+    void joinNeighbours();
     int w_ = 0, h_ = 0, cols_ = 0, rows_ = 0;
     long tiles_ = 0;
     std::vector<uint8_t> grid_;

@@ -5,6 +5,7 @@
 // two pictures compared pixel for pixel.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -207,12 +208,13 @@ TEST(DirtyFrames, TheRegionJoinsTilesIntoRectanglesInsideTheTarget) {
     };
     const Case cases[] = {
         {{}, 0, 0},
-        {{{3, 3, 2, 2}}, 16 * 16, 1},                     // one tile
-        {{{10, 10, 30, 30}}, 48 * 48, 1},                 // 3 x 3 tiles, one rectangle
-        {{{0, 0, 16, 16}, {64, 0, 16, 16}}, 2 * 256, 2},  // apart in one band
-        {{{0, 0, 32, 16}, {0, 16, 16, 16}}, 3 * 256, 2},  // an L: two rectangles
-        {{{90, 50, 100, 100}}, 20 * 32, 1},               // tiles clipped to the 100 x 80 target
-        {{{-50, -50, 10, 10}, {200, 0, 5, 5}}, 0, 0},     // wholly outside
+        {{{3, 3, 2, 2}}, 16 * 16, 1},                      // one tile
+        {{{10, 10, 30, 30}}, 48 * 48, 1},                  // 3 x 3 tiles, one rectangle
+        {{{0, 0, 16, 16}, {80, 48, 16, 16}}, 2 * 256, 2},  // far apart: two
+        {{{0, 0, 16, 16}, {32, 0, 16, 16}}, 3 * 256, 1},   // a tile apart: joined into their box
+        {{{0, 0, 32, 16}, {0, 16, 16, 16}}, 4 * 256, 1},   // an L: its box
+        {{{90, 50, 100, 100}}, 20 * 32, 1},                // tiles clipped to the 100 x 80 target
+        {{{-50, -50, 10, 10}, {200, 0, 5, 5}}, 0, 0},      // wholly outside
     };
     for (const Case& c : cases) {
         gf::raster::DirtyRegion r;
@@ -229,6 +231,21 @@ TEST(DirtyFrames, TheRegionJoinsTilesIntoRectanglesInsideTheTarget) {
             EXPECT_LE(a.y + a.h, 80);
         }
         EXPECT_EQ(sum, c.area);
+        // The rectangles do not overlap (each is drawn into once), and every pixel added lies in
+        // one of them.
+        const auto& rs = r.rects();
+        auto inside = [](IntRect a, int x, int y) {
+            return x >= a.x && x < a.x + a.w && y >= a.y && y < a.y + a.h;
+        };
+        for (size_t i = 0; i < rs.size(); ++i)
+            for (size_t j = i + 1; j < rs.size(); ++j)
+                EXPECT_FALSE(rs[i].x < rs[j].x + rs[j].w && rs[j].x < rs[i].x + rs[i].w &&
+                             rs[i].y < rs[j].y + rs[j].h && rs[j].y < rs[i].y + rs[i].h);
+        for (IntRect a : c.added)
+            for (int y = std::max(a.y, 0); y < std::min(a.y + a.h, 80); ++y)
+                for (int x = std::max(a.x, 0); x < std::min(a.x + a.w, 100); ++x)
+                    EXPECT_TRUE(std::any_of(rs.begin(), rs.end(),
+                                            [&](IntRect q) { return inside(q, x, y); }));
     }
 }
 
