@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
@@ -154,6 +155,10 @@ constexpr int kSizes[][2] = {{540, 960},   {1080, 1920}, {1920, 1080},
 void sizes(benchmark::internal::Benchmark* b) {
     for (const auto& s : kSizes) b->Args({s[0], s[1]});
     b->Unit(benchmark::kMillisecond);
+    // A fixed count of frames (GF_BENCH_FRAMES=N): every build then draws the same stretch of
+    // the game, for counting instructions with callgrind.
+    if (const char* n = std::getenv("GF_BENCH_FRAMES"); n && std::atoi(n) > 0)
+        b->Iterations(std::atoi(n));
 }
 
 BENCHMARK(engineFrame)->Unit(benchmark::kMillisecond);
