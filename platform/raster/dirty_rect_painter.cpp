@@ -1,7 +1,6 @@
 #include "platform/raster/dirty_rect_painter.hpp"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -37,12 +36,19 @@ IntRect around(FRect r) {
     return around(r.x, r.y, r.x + r.w, r.y + r.h);
 }
 
+// A float's bits (std::bit_cast is missing from the page's library).
+inline uint32_t bitsOf(float v) {
+    uint32_t u;
+    std::memcpy(&u, &v, sizeof u);
+    return u;
+}
+
 inline uint64_t mix(uint64_t h, uint64_t v) {
     h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
     return h * 0xff51afd7ed558ccdULL;
 }
 inline uint64_t mix(uint64_t h, float v) {
-    return mix(h, uint64_t(std::bit_cast<uint32_t>(v)));
+    return mix(h, uint64_t(bitsOf(v)));
 }
 inline uint64_t mix(uint64_t h, IntRect r) {
     return mix(mix(h, uint64_t(uint32_t(r.x)) << 32 | uint32_t(r.y)),
@@ -63,7 +69,7 @@ uint64_t hashBytes(uint64_t h, const void* data, size_t n) {
 }
 
 bool sameBits(float a, float b) {
-    return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b);
+    return bitsOf(a) == bitsOf(b);
 }
 bool sameRect(IntRect a, IntRect b) {
     return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
