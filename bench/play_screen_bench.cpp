@@ -97,7 +97,9 @@ void drawFrames(benchmark::State& state, bool ringTurning, bool whole = false) {
     }
     int turnFrames = 0;
     double redrawn = 0, wholes = 0, frames = 0, rects = 0, draws = 0;
-    for (int i = 0; i < 10; ++i) {
+    // Two seconds of frames first: the window draws each sprite's exact size a few a frame, and
+    // what is timed is play, not the catalogue settling.
+    for (int i = 0; i < 120; ++i) {
         playFrame(rt);
         frame->draw(rt.world());
     }
