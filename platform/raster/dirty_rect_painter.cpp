@@ -283,7 +283,10 @@ void DirtyRectPainter::findChanges() {
 }
 
 void DirtyRectPainter::replay(const Op& op, const List& list) {
-    PixelPainter& p = *pixels_;
+    replayInto(*pixels_, op, list);
+}
+
+void DirtyRectPainter::replayInto(Painter& p, const Op& op, const List& list) {
     p.setClip(op.clip);
     switch (op.kind) {
         case Kind::Fill:
@@ -316,10 +319,18 @@ void DirtyRectPainter::finish() {
         findChanges();
         whole = region_.area() > long(wholeShare_ * float(all));
     }
-    p.beginFrame(next_.w, next_.h);
     redrawn_.rects.clear();
+    if (whole && whole_) {
+        whole_->beginFrame(next_.w, next_.h);
+        for (const Op& op : next_.ops) replayInto(*whole_, op, next_);
+        whole_->setClip(clip_);
+        whole_->finish();
+    } else {
+        p.beginFrame(next_.w, next_.h);
+    }
     if (whole) {
-        for (const Op& op : next_.ops) replay(op, next_);
+        if (!whole_)
+            for (const Op& op : next_.ops) replay(op, next_);
         redrawn_.draws = long(next_.ops.size());
         redrawn_.whole = true;
         redrawn_.bounds = {0, 0, target_.w, target_.h};
@@ -346,6 +357,7 @@ void DirtyRectPainter::finish() {
         redrawn_.bounds = bounds;
         redrawn_.pixels = region_.area();
         redrawn_.draws = draws;
+        if (drawnInParts_) drawnInParts_();
     }
     p.setClip(clip_);
     std::swap(shown_, next_);

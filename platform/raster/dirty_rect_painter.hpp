@@ -12,6 +12,7 @@
 // last one matched. Every pixel outside the region is then covered by the same draws in the same
 // order as before, so it already holds its value.
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "platform/raster/dirty_region.hpp"
@@ -32,6 +33,12 @@ class DirtyRectPainter final : public Painter {
     void invalidate() { shown_.valid = false; }
     // Off: every frame is drawn whole (the draw list is still kept and compared).
     void setIncremental(bool on) { incremental_ = on; }
+    // Frames drawn whole go through `whole` (a painter over the same pixel painter) instead of
+    // straight into the pixels; `drawnInParts` is called after each frame drawn in parts.
+    void setWholeFrames(Painter* whole, std::function<void()> drawnInParts) {
+        whole_ = whole;
+        drawnInParts_ = std::move(drawnInParts);
+    }
     // Above this share of the target's pixels changed, the whole frame is drawn instead.
     void setWholeFrameShare(float share) { wholeShare_ = share; }
 
@@ -46,7 +53,7 @@ class DirtyRectPainter final : public Painter {
                    int indexCount) override;
     // Compares with the frame the target holds and draws what changed.
     void finish() override;
-    void endFrame() override { pixels_->endFrame(); }
+    void endFrame() override { whole_ ? whole_->endFrame() : pixels_->endFrame(); }
     int submissions() const override { return int(next_.ops.size()); }
 
     // What the last finished frame drew again: the whole frame, or the rectangles of the
@@ -90,8 +97,11 @@ class DirtyRectPainter final : public Painter {
     // The pixels a draw that came, went or changed may have written are to be drawn again.
     void markChanged(const Op& op, const List& list);
     void replay(const Op& op, const List& list);
+    void replayInto(Painter& p, const Op& op, const List& list);
 
     PixelPainter* pixels_;
+    Painter* whole_ = nullptr;
+    std::function<void()> drawnInParts_;
     PixelTarget target_;
     IntRect clip_;
     bool inFrame_ = false;

@@ -12,6 +12,9 @@ ScreenDrawer::ScreenDrawer(SDL_Renderer* renderer, RendererKind kind,
       raster_(std::make_unique<raster::FrameDrawer>(dirty_, &text_, spriteOptions)),
       sdl_(std::make_unique<raster::FrameDrawer>(sdlPainter_, &text_, spriteOptions)) {
     rasterised_ = kind == RendererKind::Software;
+    // A frame drawn whole goes through the backdrop cache; one drawn in parts writes the pixels
+    // under it, so what it kept no longer matches them.
+    dirty_.setWholeFrames(&backdrop_, [this] { backdrop_.forget(); });
 }
 
 ScreenDrawer::~ScreenDrawer() = default;
@@ -32,6 +35,7 @@ void ScreenDrawer::draw(World& world, Vec2 screen, bool worldHidden) {
             {static_cast<uint32_t*>(surface->pixels), surface->w, surface->h, surface->pitch / 4});
         raster_->draw(world, screen, worldHidden);
     } else {
+        backdrop_.forget();  // the surface's pixels are SDL's this frame
         sdl_->draw(world, screen, worldHidden);
         sdlPainter_.finish();
     }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/raster/backdrop_cache.hpp"
 #include "platform/raster/dirty_rect_painter.hpp"
 #include "platform/raster/frame_drawer.hpp"
 #include "platform/raster/pixel_painter.hpp"
@@ -56,6 +57,8 @@ class ScreenDrawer {
     // The rasteriser's frames, drawn again only where they changed: what the last one redrew
     // (a presenter may send only those rows), and the switch to draw every frame whole.
     raster::DirtyRectPainter& changes() { return dirty_; }
+    // The rasteriser's kept backdrop under a pop-up over a still game (for frames drawn whole).
+    raster::BackdropCache& backdrop() { return backdrop_; }
 
   private:
     raster::FrameDrawer& frame() { return rasterised_ ? *raster_ : *sdl_; }
@@ -65,7 +68,8 @@ class ScreenDrawer {
     RendererKind kind_;
     TextCache text_;
     raster::PixelPainter pixels_;
-    raster::DirtyRectPainter dirty_{pixels_};
+    raster::BackdropCache backdrop_{pixels_};
+    raster::DirtyRectPainter dirty_{pixels_};  // whole frames through backdrop_
     SdlPainter sdlPainter_;
     std::unique_ptr<raster::FrameDrawer> raster_;  // on dirty_, into pixels_
     std::unique_ptr<raster::FrameDrawer> sdl_;     // on sdlPainter_
