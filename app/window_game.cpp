@@ -357,6 +357,9 @@ bool WindowGame::pass() {
 
     // The picture only changes with a frame of the game or a change of the window.
     if (steps > 0 || s.windowChanged) {
+        // After anything that happened to the window (shown again, exposed, resized) the
+        // surface is drawn whole, not only where the picture changed.
+        if (s.windowChanged) s.drawer->changes().invalidate();
         s.windowChanged = false;
         s.followCanvas();
         Uint64 drawStart = SDL_GetPerformanceCounter();

@@ -3,16 +3,18 @@
 // 60 falling and rising balls with trails, the glass, stars). Then (a) one engine frame of the
 // real scene, physics and behaviours included, headless, and (b) one frame of it drawn offscreen
 // in software at 540 x 960, 1080 x 1920 and the big windows and full screens up to 2560 x 1600
-// and 1920 x 2400, with the ring standing still and with the ring turning as a drag turns it.
-// Beside each size, one memcpy of its frame in the same run; the summary gives the medians and
-// their ratio. Aims: (b) at most twice the memcpy at 1080 x 1920, still and turning, and at most
-// 8 ms at every size.
+// and 1920 x 2400, with the ring standing still and with the ring turning as a drag turns it,
+// drawn as the window draws them (again only where they changed), and (c) the same turning frame
+// drawn whole every time. Beside each size, one memcpy of its frame in the same run; the summary
+// gives the medians and their ratio. Aims: (b) at most twice the memcpy at 1080 x 1920, still
+// and turning, and (b) and (c) at most 8 ms at every size.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
@@ -74,8 +76,10 @@ void engineFrame(benchmark::State& state) {
 }
 
 // The frames are drawn with the ring standing still, or turned a little before each frame as a
-// player's drag turns it (every turned piece is then drawn afresh).
-void drawFrames(benchmark::State& state, bool ringTurning) {
+// player's drag turns it (every turned piece is then drawn afresh). As the window draws them,
+// each frame is drawn again only where it changed; with `whole`, every frame is drawn whole (what
+// a new window size or a screen change costs).
+void drawFrames(benchmark::State& state, bool ringTurning, bool whole = false) {
     const int w = int(state.range(0)), h = int(state.range(1));
     gf::HeadlessRuntime rt(7);
     rt.world().setScreenSize({float(w), float(h)});
@@ -85,13 +89,17 @@ void drawFrames(benchmark::State& state, bool ringTurning) {
         state.SkipWithError("no offscreen frame");
         return;
     }
+    frame->drawer().changes().setIncremental(!whole);
     auto* ring = rt.world().find("rotation_circle").find<gf::Rigidbody2D>();
     if (ringTurning && !ring) {
         state.SkipWithError("no ring");
         return;
     }
     int turnFrames = 0;
-    for (int i = 0; i < 10; ++i) {
+    double redrawn = 0, wholes = 0, frames = 0, rects = 0, draws = 0;
+    // Two seconds of frames first: the window draws each sprite's exact size a few a frame, and
+    // what is timed is play, not the catalogue settling.
+    for (int i = 0; i < 120; ++i) {
         playFrame(rt);
         frame->draw(rt.world());
     }
@@ -102,8 +110,21 @@ void drawFrames(benchmark::State& state, bool ringTurning) {
         playFrame(rt);
         state.ResumeTiming();
         timedDraw(*frame, rt.world());
+        const auto& r = frame->drawer().changes().redrawn();
+        redrawn += double(r.pixels);
+        wholes += r.whole ? 1 : 0;
+        rects += double(r.rects.size());
+        draws += double(r.draws);
+        ++frames;
     }
     state.counters["sprites"] = frame->drawer().stats().sprites;
+    // How much of the frame was drawn again, on average, and how often all of it.
+    if (frames > 0) {
+        state.counters["redrawn share"] = redrawn / frames / (double(w) * h);
+        state.counters["whole frames"] = wholes / frames;
+        state.counters["rects"] = rects / frames;
+        state.counters["draws"] = draws / frames;
+    }
     state.counters["wave balls moving"] = liveWaveBalls();
 }
 
@@ -113,6 +134,10 @@ void drawnFrame(benchmark::State& state) {
 
 void drawnFrameRingTurning(benchmark::State& state) {
     drawFrames(state, true);
+}
+
+void wholeFrameRingTurning(benchmark::State& state) {
+    drawFrames(state, true, true);
 }
 
 // One copy of a frame's pixels: the least a frame of that size can cost.
@@ -132,27 +157,34 @@ constexpr int kSizes[][2] = {{540, 960},   {1080, 1920}, {1920, 1080},
 void sizes(benchmark::internal::Benchmark* b) {
     for (const auto& s : kSizes) b->Args({s[0], s[1]});
     b->Unit(benchmark::kMillisecond);
+    // A fixed count of frames (GF_BENCH_FRAMES=N): every build then draws the same stretch of
+    // the game, for counting instructions with callgrind.
+    if (const char* n = std::getenv("GF_BENCH_FRAMES"); n && std::atoi(n) > 0)
+        b->Iterations(std::atoi(n));
 }
 
 BENCHMARK(engineFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(frameMemcpy)->Apply(sizes);
 BENCHMARK(drawnFrame)->Apply(sizes);
 BENCHMARK(drawnFrameRingTurning)->Apply(sizes);
+BENCHMARK(wholeFrameRingTurning)->Apply(sizes);
 
 void summary(const gf::bench::SideBySideReporter& r) {
-    std::printf("\n%-12s %-10s %9s %10s %7s  %s\n", "play screen", "size", "draw ms", "memcpy ms",
+    std::printf("\n%-14s %-10s %9s %10s %7s  %s\n", "play screen", "size", "draw ms", "memcpy ms",
                 "ratio", "within 8 ms");
     for (const auto& s : kSizes) {
         const std::string args = std::to_string(s[0]) + "/" + std::to_string(s[1]);
         const auto* copy = r.find("frameMemcpy", args);
         const double copyMs = copy ? gf::bench::median(copy->ms) : 0;
-        for (const char* name : {"drawnFrame", "drawnFrameRingTurning"}) {
+        for (const char* name : {"drawnFrame", "drawnFrameRingTurning", "wholeFrameRingTurning"}) {
             const auto* c = r.find(name, args);
             if (!c) continue;
             const double ms = gf::bench::median(c->ms);
             const std::string dims = std::to_string(s[0]) + "x" + std::to_string(s[1]);
-            std::printf("%-12s %-10s %9.3f %10.3f %7.2f  %s\n",
-                        name[std::strlen(name) - 1] == 'g' ? "ring turning" : "ring still",
+            std::printf("%-14s %-10s %9.3f %10.3f %7.2f  %s\n",
+                        name[0] == 'w'                       ? "whole, turning"
+                        : name[std::strlen(name) - 1] == 'g' ? "ring turning"
+                                                             : "ring still",
                         dims.c_str(), ms, copyMs, copyMs > 0 ? ms / copyMs : 0.0,
                         ms <= 8 ? "yes" : "NO");
         }

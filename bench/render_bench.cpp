@@ -41,6 +41,8 @@ void drawFrame(benchmark::State& state, bool ours) {
         return;
     }
     if (!ours) frame->drawer().setDirectTarget({});  // every copy through SDL_RenderCopy
+    // Our path draws each frame whole, as SDL's does: the same work on both sides.
+    frame->drawer().changes().setIncremental(false);
     // Half a second of play first: the trail is long, a burst is under way, caches are warm.
     for (int i = 0; i < 35; ++i) {
         world.step();

@@ -90,6 +90,9 @@ void drawScreen(benchmark::State& state) {
         state.SkipWithError("no offscreen frame");
         return;
     }
+    // Whole frames: what a screen costs when it comes up or the window changes size (the window
+    // draws later frames again only where they changed; play_screen_bench times those).
+    frame->drawer().changes().setIncremental(false);
     auto video = std::make_shared<gf::OverlayVideo>(rt.world().log(), gf::VideoSettings{});
     gf::sdl::ServiceScreens screens(video, nullptr, nullptr, nullptr);
     if (screen == Video) video->show("rewardedVideo", [](gf::ShowResult) {});

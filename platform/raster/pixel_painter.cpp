@@ -31,11 +31,19 @@ inline uint32_t mul8(uint32_t x, uint32_t c) {
 
 void PixelPainter::beginFrame(int w, int h) {
     submissions_ = 0;
-    clip_ = intersect({0, 0, w, h}, {0, 0, target_.w, target_.h});
+    limited_ = false;
+    clip_ = within_ = intersect({0, 0, w, h}, {0, 0, target_.w, target_.h});
 }
 
 void PixelPainter::setClip(IntRect clip) {
     clip_ = intersect(clip, {0, 0, target_.w, target_.h});
+    within_ = limited_ ? intersect(clip_, limit_) : clip_;
+}
+
+void PixelPainter::setLimit(IntRect limit) {
+    limit_ = limit;
+    limited_ = true;
+    within_ = intersect(clip_, limit_);
 }
 
 void PixelPainter::fill(FRect r, Color c) {
@@ -49,14 +57,14 @@ void PixelPainter::fill(FRect r, Color c) {
     if (a == 255) {
         // The first row filled, the others copied from it (the library's copy moves the most
         // bytes a step).
-        const IntRect in = intersect(rect, clip_);
+        const IntRect in = intersect(rect, within_);
         if (in.w <= 0 || in.h <= 0) return;
         uint32_t* first = target_.pixels + size_t(in.y) * target_.pitch + in.x;
         std::fill(first, first + in.w, argb);
         for (int y = 1; y < in.h; ++y)
             std::memcpy(first + size_t(y) * target_.pitch, first, size_t(in.w) * 4);
     } else {
-        fillOver(target_, rect, clip_, argb);
+        fillOver(target_, rect, within_, argb);
     }
     ++submissions_;
 }
@@ -74,7 +82,7 @@ void PixelPainter::copy(const DrawImage& t, IntRect src, FRect dst) {
         // Within a pixel of the source's size: copied pixel for pixel, never sampled for a
         // rounding difference.
         blendOver(target_, *t.pixels, src, int(std::lround(dst.x + (dst.w - float(src.w)) / 2)),
-                  int(std::lround(dst.y + (dst.h - float(src.h)) / 2)), clip_, t.opaque);
+                  int(std::lround(dst.y + (dst.h - float(src.h)) / 2)), within_, t.opaque);
         return;
     }
     if (uniform(*t.pixels)) {
@@ -83,7 +91,7 @@ void PixelPainter::copy(const DrawImage& t, IntRect src, FRect dst) {
         fillOver(
             target_,
             {x0, y0, int(std::lround(dst.x + dst.w)) - x0, int(std::lround(dst.y + dst.h)) - y0},
-            clip_, t.pixels->argb.front());
+            within_, t.pixels->argb.front());
         return;
     }
     // Sampled: only the part of the source that lands inside the clip (and a texel round it),
@@ -102,7 +110,7 @@ void PixelPainter::copy(const DrawImage& t, IntRect src, FRect dst) {
     const IntRect part{sx0, sy0, sx1 - sx0, sy1 - sy0};
     const TurnPlace place{dst.x + float(sx0 - src.x) / kx, dst.y + float(sy0 - src.y) / ky,
                           float(part.w) / kx, float(part.h) / ky};
-    scaled_.draw(target_, clip_, t, part, place);
+    scaled_.draw(target_, within_, t, part, place);
 }
 
 void PixelPainter::image(const DrawImage& img, Vec2 center, Vec2 size, float degrees, bool flip,
@@ -122,7 +130,7 @@ void PixelPainter::image(const DrawImage& img, Vec2 center, Vec2 size, float deg
     IntRect src = ink;
     FRect part{dst.x + float(flip ? t.w - ink.x - ink.w : ink.x) * sx, dst.y + float(ink.y) * sy,
                float(ink.w) * sx, float(ink.h) * sy};
-    turns_.draw(target_, clip_, t, src,
+    turns_.draw(target_, within_, t, src,
                 {part.x, part.y, part.w, part.h, turn, center.x - part.x, center.y - part.y, flip});
 }
 
@@ -141,7 +149,7 @@ void PixelPainter::radial(const DrawImage& img, FRect dst, float fraction, Color
     const int x0 = int(std::lround(dst.x)), y0 = int(std::lround(dst.y));
     const IntRect rect{x0, y0, int(std::lround(dst.x + dst.w)) - x0,
                        int(std::lround(dst.y + dst.h)) - y0};
-    const IntRect in = intersect(rect, clip_);
+    const IntRect in = intersect(rect, within_);
     const float cx = dst.x + dst.w / 2, cy = dst.y + dst.h / 2;
     const float limit = std::min(fraction, 1.0f) * 2 * kPi;
     const Pixels& px = *img.pixels;
@@ -174,7 +182,7 @@ void PixelPainter::radial(const DrawImage& img, FRect dst, float fraction, Color
 void PixelPainter::triangles(const ColorVertex* vertices, int vertexCount, const int* indices,
                              int indexCount) {
     if (!target_.pixels || indexCount < 3) return;
-    fillTriangles(target_, clip_, vertices, vertexCount, indices, indexCount);
+    fillTriangles(target_, within_, vertices, vertexCount, indices, indexCount);
     ++submissions_;
 }
 

@@ -18,6 +18,11 @@ class PixelPainter final : public Painter {
 
     void beginFrame(int w, int h) override;
     void setClip(IntRect clip) override;
+    // Pixels are written only inside this rectangle as well as the clip, while what is laid
+    // out, sampled or turned still follows the clip alone: a part of the frame drawn again
+    // inside a limit gets exactly the pixels the whole frame has there. The whole target until
+    // set; beginFrame lifts it.
+    void setLimit(IntRect limit);
     void fill(FRect rect, Color color) override;
     void image(const DrawImage& img, Vec2 center, Vec2 size, float degrees, bool flip,
                Color tint) override;
@@ -39,7 +44,10 @@ class PixelPainter final : public Painter {
     void copy(const DrawImage& img, IntRect src, FRect dst);
 
     PixelTarget target_;
-    IntRect clip_;
+    IntRect clip_;    // where the drawing is laid out
+    IntRect limit_;   // where it may write besides
+    IntRect within_;  // clip_ and limit_ together: what is written
+    bool limited_ = false;
     TintCache tints_;
     TurnedCopies turns_;
     // Sizes between two kept ones (a scale tween) and sprites larger than are kept exactly: the

@@ -20,10 +20,16 @@ struct Corner {
     float c[4];  // r, g, b, a
 };
 
+// std::llround without the library call: a float times 256 is exact in a double, and so is
+// adding one half to it.
+inline int64_t roundHalfAway(double d) {
+    return d >= 0 ? int64_t(d + 0.5) : -int64_t(0.5 - d);
+}
+
 bool cornerOf(const ColorVertex& v, Corner& out) {
     if (!(std::abs(v.x) < 1e6f && std::abs(v.y) < 1e6f)) return false;
-    out.x = std::llround(double(v.x) * kOne);
-    out.y = std::llround(double(v.y) * kOne);
+    out.x = roundHalfAway(double(v.x) * kOne);
+    out.y = roundHalfAway(double(v.y) * kOne);
     out.c[0] = v.r;
     out.c[1] = v.g;
     out.c[2] = v.b;
@@ -68,40 +74,49 @@ void fillOne(const PixelTarget& t, IntRect clip, Corner p0, Corner p1, Corner p2
     }
     const int64_t minX = std::min({p0.x, p1.x, p2.x}), maxX = std::max({p0.x, p1.x, p2.x});
     const int64_t minY = std::min({p0.y, p1.y, p2.y}), maxY = std::max({p0.y, p1.y, p2.y});
-    // Pixels whose centres may lie inside, within the clip and the target.
-    const int x0 = int(std::max<int64_t>({(minX - kOne / 2 + kOne - 1) >> kSubBits, clip.x, 0}));
-    const int y0 = int(std::max<int64_t>({(minY - kOne / 2 + kOne - 1) >> kSubBits, clip.y, 0}));
-    const int x1 = int(std::min<int64_t>(
-        {((maxX - kOne / 2) >> kSubBits) + 1, int64_t(clip.x) + clip.w, int64_t(t.w)}));
-    const int y1 = int(std::min<int64_t>(
-        {((maxY - kOne / 2) >> kSubBits) + 1, int64_t(clip.y) + clip.h, int64_t(t.h)}));
+    // Pixels whose centres may lie inside. Edges and colours are set up from this box alone, so
+    // a pixel gets the same value whatever clip it is drawn in (a part of the screen drawn
+    // again matches the whole frame bit for bit).
+    const int bx0 = int((minX - kOne / 2 + kOne - 1) >> kSubBits);
+    const int by0 = int((minY - kOne / 2 + kOne - 1) >> kSubBits);
+    const int bx1 = int(((maxX - kOne / 2) >> kSubBits) + 1);
+    const int by1 = int(((maxY - kOne / 2) >> kSubBits) + 1);
+    // ... of which these lie within the clip and the target.
+    const int x0 = std::max({bx0, clip.x, 0}), y0 = std::max({by0, clip.y, 0});
+    const int x1 = std::min({bx1, clip.x + clip.w, t.w}),
+              y1 = std::min({by1, clip.y + clip.h, t.h});
     if (x1 <= x0 || y1 <= y0) return;
 
     // Each corner's weight is the edge across from it over the area: linear in x and y.
-    const int64_t cx = int64_t(x0) * kOne + kOne / 2, cy = int64_t(y0) * kOne + kOne / 2;
-    int64_t rowE[3] = {edge(p1, p2, cx, cy), edge(p2, p0, cx, cy), edge(p0, p1, cx, cy)};
+    const int64_t cx = int64_t(bx0) * kOne + kOne / 2, cy = int64_t(by0) * kOne + kOne / 2;
+    int64_t boxE[3] = {edge(p1, p2, cx, cy), edge(p2, p0, cx, cy), edge(p0, p1, cx, cy)};
     const int64_t stepX[3] = {-(p2.y - p1.y) * kOne, -(p0.y - p2.y) * kOne, -(p1.y - p0.y) * kOne};
     const int64_t stepY[3] = {(p2.x - p1.x) * kOne, (p0.x - p2.x) * kOne, (p1.x - p0.x) * kOne};
     const float inv = 1.0f / float(area);
     const Corner* corners[3] = {&p0, &p1, &p2};
-    float colourAt[4], colourX[4], colourY[4];
+    float colourBox[4], colourX[4], colourY[4];
     for (int k = 0; k < 4; ++k) {
-        colourAt[k] = colourX[k] = colourY[k] = 0;
+        colourBox[k] = colourX[k] = colourY[k] = 0;
         for (int i = 0; i < 3; ++i) {
             const float c = corners[i]->c[k] * inv;
-            colourAt[k] += c * float(rowE[i]);
+            colourBox[k] += c * float(boxE[i]);
             colourX[k] += c * float(stepX[i]);
             colourY[k] += c * float(stepY[i]);
         }
     }
-    rowE[0] += tieBias(p1, p2);
-    rowE[1] += tieBias(p2, p0);
-    rowE[2] += tieBias(p0, p1);
-    const int n = x1 - x0;
+    boxE[0] += tieBias(p1, p2);
+    boxE[1] += tieBias(p2, p0);
+    boxE[2] += tieBias(p0, p1);
+    const int64_t lo = x0 - bx0, hi = x1 - bx0;  // the clip's columns, counted from the box
     for (int y = y0; y < y1; ++y) {
+        const int64_t dy = y - by0;
+        int64_t rowE[3];
+        for (int i = 0; i < 3; ++i) rowE[i] = boxE[i] + stepY[i] * dy;
+        float colourAt[4];
+        for (int k = 0; k < 4; ++k) colourAt[k] = colourBox[k] + float(dy) * colourY[k];
         // The run of pixels inside all three edges, found from each edge's row start and step
         // (exactly the pixels whose edge values are all at least 0).
-        int64_t from = 0, to = n;  // [from, to)
+        int64_t from = lo, to = hi;  // [from, to), columns from the box's left
         for (int i = 0; i < 3 && from < to; ++i) {
             const int64_t e = rowE[i], st = stepX[i];
             if (st > 0) {
@@ -115,48 +130,69 @@ void fillOne(const PixelTarget& t, IntRect clip, Corner p0, Corner p1, Corner p2
                 to = from;
             }
         }
-        uint32_t* line = t.pixels + size_t(y) * t.pitch + x0;
+        uint32_t* row = t.pixels + size_t(y) * t.pitch;
 #if defined(__SSE2__)
         // The four channels side by side (b, g, r, a, as the pixel holds them).
         const __m128i zero = _mm_setzero_si128();
         const __m128 step = _mm_setr_ps(colourX[2], colourX[1], colourX[0], colourX[3]);
         const __m128 start = _mm_setr_ps(colourAt[2], colourAt[1], colourAt[0], colourAt[3]);
-        for (int64_t k = from; k < to; ++k) {
+        const __m128 half = _mm_set1_ps(0.5f), top = _mm_set1_ps(255.0f);
+        // A pixel's colour as b g r a in 32-bit lanes, rounded as byte() rounds: +0.5 and
+        // truncation, clamped to 0 .. 255.
+        auto bytesAt = [&](int64_t k) {
             const __m128 colour = _mm_add_ps(start, _mm_mul_ps(_mm_set1_ps(float(k)), step));
-            // Rounded as byte() rounds: +0.5 and truncation, clamped to 0 .. 255.
-            const __m128 c =
-                _mm_min_ps(_mm_max_ps(_mm_add_ps(colour, _mm_set1_ps(0.5f)), _mm_setzero_ps()),
-                           _mm_set1_ps(255.0f));
-            const __m128i ci = _mm_cvttps_epi32(c);  // b g r a as 32-bit lanes
+            return _mm_cvttps_epi32(
+                _mm_min_ps(_mm_max_ps(_mm_add_ps(colour, half), _mm_setzero_ps()), top));
+        };
+        const __m128i c255 = _mm_set1_epi16(255), c128 = _mm_set1_epi16(128);
+        const __m128i opaqueA = _mm_set1_epi32(int(0xff000000u));
+        int64_t k = from;
+        // Two pixels at a time: s * a + d * (255 - a), then / 255 rounded, per channel in 16
+        // bits (a clear pixel keeps its colour, an opaque one takes the ribbon's).
+        for (; k + 2 <= to; k += 2) {
+            const __m128i src = _mm_packs_epi32(bytesAt(k), bytesAt(k + 1));
+            const __m128i av = _mm_shufflehi_epi16(_mm_shufflelo_epi16(src, 0xff), 0xff);
+            if (_mm_movemask_epi8(_mm_cmpeq_epi16(av, zero)) == 0xffff) continue;
+            uint32_t* px = row + bx0 + k;
+            const __m128i dst =
+                _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(px)), zero);
+            __m128i sum =
+                _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(src, av),
+                                            _mm_mullo_epi16(dst, _mm_sub_epi16(c255, av))),
+                              c128);
+            sum = _mm_srli_epi16(_mm_add_epi16(sum, _mm_srli_epi16(sum, 8)), 8);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(px),
+                             _mm_or_si128(_mm_packus_epi16(sum, zero), opaqueA));
+        }
+        for (; k < to; ++k) {
+            const __m128i ci = bytesAt(k);  // b g r a as 32-bit lanes
             const uint32_t a = uint32_t(_mm_cvtsi128_si32(_mm_srli_si128(ci, 12)));
             if (a == 0) continue;
             if (a >= 255) {
                 const __m128i px16 = _mm_packs_epi32(ci, zero);
-                line[k] = uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(px16, zero))) | 0xff000000u;
+                row[bx0 + k] =
+                    uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(px16, zero))) | 0xff000000u;
                 continue;
             }
-            // s * a + d * (255 - a), then / 255 rounded, per channel in 16 bits.
             const __m128i src = _mm_packs_epi32(ci, zero);  // 16-bit b g r a
-            const __m128i dst = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(line[k])), zero);
+            const __m128i dst = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(row[bx0 + k])), zero);
             const __m128i av = _mm_set1_epi16(short(a)), nav = _mm_set1_epi16(short(255 - a));
             __m128i sum =
                 _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(src, av), _mm_mullo_epi16(dst, nav)),
                               _mm_set1_epi16(128));
             sum = _mm_srli_epi16(_mm_add_epi16(sum, _mm_srli_epi16(sum, 8)), 8);
-            line[k] = uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(sum, zero))) | 0xff000000u;
+            row[bx0 + k] = uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(sum, zero))) | 0xff000000u;
         }
 #else
         for (int64_t k = from; k < to; ++k) {
             const float fk = float(k);
             const uint32_t a = byte(colourAt[3] + fk * colourX[3]);
             if (a > 0)
-                line[k] = over(line[k], byte(colourAt[0] + fk * colourX[0]),
-                               byte(colourAt[1] + fk * colourX[1]),
-                               byte(colourAt[2] + fk * colourX[2]), a);
+                row[bx0 + k] = over(row[bx0 + k], byte(colourAt[0] + fk * colourX[0]),
+                                    byte(colourAt[1] + fk * colourX[1]),
+                                    byte(colourAt[2] + fk * colourX[2]), a);
         }
 #endif
-        for (int i = 0; i < 3; ++i) rowE[i] += stepY[i];
-        for (int k = 0; k < 4; ++k) colourAt[k] += colourY[k];
     }
 }
 

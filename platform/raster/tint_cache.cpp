@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace gf::raster {
 
 namespace {
@@ -30,7 +34,24 @@ DrawImage TintCache::tinted(const DrawImage& tex, uint32_t rgba) {
     px->argb.resize(tex.pixels->argb.size());
     const uint32_t* src = tex.pixels->argb.data();
     uint32_t* dst = px->argb.data();
-    for (size_t i = 0, n = px->argb.size(); i < n; ++i) {
+    size_t i = 0;
+    const size_t n = px->argb.size();
+#if defined(__SSE2__)
+    // Four pixels at a time, the same sums as below: a label fading in or out is tinted anew
+    // every frame.
+    const __m128i zero = _mm_setzero_si128(), c128 = _mm_set1_epi16(128);
+    const __m128i tint = _mm_set_epi16(short(a), short(r), short(g), short(b), short(a), short(r),
+                                       short(g), short(b));
+    for (; i + 4 <= n; i += 4) {
+        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        __m128i lo = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(p, zero), tint), c128);
+        __m128i hi = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(p, zero), tint), c128);
+        lo = _mm_srli_epi16(_mm_add_epi16(lo, _mm_srli_epi16(lo, 8)), 8);
+        hi = _mm_srli_epi16(_mm_add_epi16(hi, _mm_srli_epi16(hi, 8)), 8);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_packus_epi16(lo, hi));
+    }
+#endif
+    for (; i < n; ++i) {
         uint32_t p = src[i];
         dst[i] = mul8(p >> 24, a) << 24 | mul8((p >> 16) & 0xff, r) << 16 |
                  mul8((p >> 8) & 0xff, g) << 8 | mul8(p & 0xff, b);

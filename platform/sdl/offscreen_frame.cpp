@@ -128,6 +128,12 @@ uint32_t OffscreenFrame::pixel(int x, int y) const {
     return uint32_t(r) << 24 | uint32_t(g) << 16 | uint32_t(b) << 8 | a;
 }
 
+const uint32_t* OffscreenFrame::row(int y) const {
+    if (y < 0 || y >= surface_->h) return nullptr;
+    return reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(surface_->pixels) +
+                                             size_t(y) * size_t(surface_->pitch));
+}
+
 bool saveRendererJpeg(World& world, SDL_Renderer* renderer, Vec2 size,
                       const std::filesystem::path& file) {
     static const bool jpegReady = (IMG_Init(IMG_INIT_JPG) & IMG_INIT_JPG) != 0;

@@ -9,9 +9,12 @@ ScreenDrawer::ScreenDrawer(SDL_Renderer* renderer, RendererKind kind,
     : renderer_(renderer),
       kind_(kind),
       sdlPainter_(renderer, kind == RendererKind::OpenGL),
-      raster_(std::make_unique<raster::FrameDrawer>(backdrop_, &text_, spriteOptions)),
+      raster_(std::make_unique<raster::FrameDrawer>(dirty_, &text_, spriteOptions)),
       sdl_(std::make_unique<raster::FrameDrawer>(sdlPainter_, &text_, spriteOptions)) {
     rasterised_ = kind == RendererKind::Software;
+    // A frame drawn whole goes through the backdrop cache; one drawn in parts writes the pixels
+    // under it, so what it kept no longer matches them.
+    dirty_.setWholeFrames(&backdrop_, [this] { backdrop_.forget(); });
 }
 
 ScreenDrawer::~ScreenDrawer() = default;
@@ -19,13 +22,16 @@ ScreenDrawer::~ScreenDrawer() = default;
 void ScreenDrawer::draw(World& world, Vec2 screen, bool worldHidden) {
     SDL_Surface* surface =
         kind_ == RendererKind::Software && directTarget_ ? directTarget_() : nullptr;
+    const bool wasRasterised = rasterised_;
     rasterised_ = surface && !SDL_MUSTLOCK(surface) && surface->format->BytesPerPixel == 4 &&
                   (surface->format->format == SDL_PIXELFORMAT_ARGB8888 ||
                    surface->format->format == SDL_PIXELFORMAT_RGB888);
     if (rasterised_) {
         // What SDL still has queued for the surface lies below.
         SDL_RenderFlush(renderer_);
-        pixels_.setTarget(
+        // A frame drawn through SDL's renderer in between left other pixels behind.
+        if (!wasRasterised) dirty_.invalidate();
+        dirty_.setTarget(
             {static_cast<uint32_t*>(surface->pixels), surface->w, surface->h, surface->pitch / 4});
         raster_->draw(world, screen, worldHidden);
     } else {

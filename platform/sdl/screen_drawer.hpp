@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/raster/backdrop_cache.hpp"
+#include "platform/raster/dirty_rect_painter.hpp"
 #include "platform/raster/frame_drawer.hpp"
 #include "platform/raster/pixel_painter.hpp"
 #include "platform/sdl/sdl_painter.hpp"
@@ -53,7 +54,10 @@ class ScreenDrawer {
     SDL_Renderer* renderer() const { return renderer_; }
     // Drawn by the rasteriser into pixels (not through SDL's renderer).
     bool rasterised() const { return rasterised_; }
-    // The rasteriser's kept backdrop under a pop-up over a still game.
+    // The rasteriser's frames, drawn again only where they changed: what the last one redrew
+    // (a presenter may send only those rows), and the switch to draw every frame whole.
+    raster::DirtyRectPainter& changes() { return dirty_; }
+    // The rasteriser's kept backdrop under a pop-up over a still game (for frames drawn whole).
     raster::BackdropCache& backdrop() { return backdrop_; }
 
   private:
@@ -65,8 +69,9 @@ class ScreenDrawer {
     TextCache text_;
     raster::PixelPainter pixels_;
     raster::BackdropCache backdrop_{pixels_};
+    raster::DirtyRectPainter dirty_{pixels_};  // whole frames through backdrop_
     SdlPainter sdlPainter_;
-    std::unique_ptr<raster::FrameDrawer> raster_;  // on backdrop_, over pixels_
+    std::unique_ptr<raster::FrameDrawer> raster_;  // on dirty_, into pixels_
     std::unique_ptr<raster::FrameDrawer> sdl_;     // on sdlPainter_
     std::function<SDL_Surface*()> directTarget_;
     bool rasterised_ = false;

@@ -221,6 +221,10 @@ TEST(BackdropCache, TheWindowsDrawerKeepsTheBackdropUnderAStandingPause) {
     auto whole = gf::sdl::OffscreenFrame::create(360, 640, {});
     ASSERT_TRUE(kept && whole);
     whole->drawer().backdrop().setEnabled(false);
+    // Every frame drawn whole, so that it is the backdrop cache that saves the work here (drawn in
+    // parts, a standing pause draws nothing again at all).
+    kept->drawer().changes().setIncremental(false);
+    whole->drawer().changes().setIncremental(false);
     for (int i = 0; i < 60; ++i) {
         rt.frame();
         kept->draw(w);
