@@ -10,6 +10,11 @@
 #include <mutex>
 #include <system_error>
 
+#ifdef __linux__
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
+
 #include "platform/audio/synth.hpp"
 #include "platform/sdl/quiet_stderr.hpp"
 
@@ -94,6 +99,14 @@ void SdlAudio::startMaking() {
     making_->made.resize(catalog.size());
     // In catalogue order: the short effects first, the music and the video last.
     auto work = [making = making_] {
+#ifdef __linux__
+        // The music and the video's sound take about half a second of a core to make; at a
+        // lower priority they do not hold up the first frames on a machine with few cores.
+        // A clip asked for before it is made is still made at once by the one who asks.
+        if (setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10) != 0) {
+            // not allowed to change it: the clips are made at the game's own priority
+        }
+#endif
         const auto& clips = audio::clipCatalog();
         for (size_t i = 0; i < clips.size(); ++i) {
             {
