@@ -135,6 +135,14 @@ const PassFigures& WindowGame::lastPass() const {
     return s_->lastPass;
 }
 
+OnlinePosting* WindowGame::online() {
+    return s_->online.get();
+}
+
+bool WindowGame::leaderboardOpen() const {
+    return s_->services.board && s_->services.board->screenOpen();
+}
+
 std::unique_ptr<WindowGame> WindowGame::open(const Options& options,
                                              const std::filesystem::path& dataDir,
                                              WindowFrontEnd frontEnd, int& status) {

@@ -28,6 +28,9 @@ var Module = {
       return JSON.parse(Module.ccall('gf_page_read', 'string', ['string'], [path]));
     };
     Module.gfCommit = Module.cwrap('gf_page_commit', null, []);
+    Module.gfGlobalBoard = function () {
+      return JSON.parse(Module.ccall('gf_page_global_board', 'string', [], []));
+    };
     Module.gfWrite = function (path, value) {
       return Module.ccall('gf_page_write', 'number', ['string', 'string'], [path, JSON.stringify(value)]) === 1;
     };
