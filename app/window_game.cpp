@@ -63,6 +63,7 @@ struct WindowGame::State {
     std::unique_ptr<sdl::InputFeed> feed;
     sdl::DebugOverlay overlay;
     sdl::FrameFigures figures, shown;
+    PassFigures lastPass;
     std::string rendererName;
     bool quit = false, focused = true, minimised = false, hidden = false, paused = false;
     bool windowChanged = true, covered = false, shownOnce = false, finished = false;
@@ -128,6 +129,10 @@ WindowGame::~WindowGame() = default;
 
 gf::World& WindowGame::world() {
     return s_->world;
+}
+
+const PassFigures& WindowGame::lastPass() const {
+    return s_->lastPass;
 }
 
 OnlinePosting* WindowGame::online() {
@@ -277,6 +282,7 @@ bool WindowGame::pass() {
     sdl::ServiceScreens& screens = *s.services.screens;
     if (s.quit || world.quitRequested()) return false;
     const double frameDt = gf::kFrameDt;
+    s.lastPass = {};
 
     SDL_Event e;
     // Window pixels become reference-screen pixels through the picture as it is shown now.
@@ -367,11 +373,14 @@ bool WindowGame::pass() {
         screens.draw(*s.drawer);
         s.overlay.draw(world, *s.drawer, s.shown, s.rendererName);
         s.drawer->finish();
-        double drawMs = seconds(SDL_GetPerformanceCounter() - drawStart) * 1000;
+        const Uint64 presentStart = SDL_GetPerformanceCounter();
+        double drawMs = seconds(presentStart - drawStart) * 1000;
         if (s.frontEnd.present)
             s.frontEnd.present();
         else
             window.present();
+        s.lastPass = {stepMs, drawMs, seconds(SDL_GetPerformanceCounter() - presentStart) * 1000,
+                      steps};
         if (!s.shownOnce) {
             s.shownOnce = true;
             // The start-up measure (tools/startup_time.py) waits for this line.

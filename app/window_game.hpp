@@ -56,6 +56,13 @@ struct WindowFrontEnd {
     std::function<void(std::string_view)> report;
 };
 
+// Where the last pass's time went, in milliseconds: the frames of the game it ran, building the
+// picture, and showing it. All zero for a pass that drew nothing.
+struct PassFigures {
+    double stepMs = 0, drawMs = 0, presentMs = 0;
+    int steps = 0;
+};
+
 class WindowGame {
   public:
     // Null, after one line, when the window, the scene or the recording cannot be made.
@@ -77,6 +84,7 @@ class WindowGame {
     // Commits the settings and ends the recording with its expectations.
     void finish();
     gf::World& world();
+    const PassFigures& lastPass() const;
     // The score server's client when the game posts to one, else null.
     OnlinePosting* online();
     // The leaderboard screen is up.

@@ -5,13 +5,15 @@
 // in software at 540 x 960, 1080 x 1920 and the big windows and full screens up to 2560 x 1600
 // and 1920 x 2400, with the ring standing still and with the ring turning as a drag turns it,
 // drawn as the window draws them (again only where they changed), and (c) the same turning frame
-// drawn whole every time. Beside each size, one memcpy of its frame in the same run; the summary
+// drawn whole every time; and (d) the browser page's frame natively: (a) and (b) together at the
+// page's 1082 x 2402. Beside each size, one memcpy of its frame in the same run; the summary
 // gives the medians and their ratio. Aims: (b) at most twice the memcpy at 1080 x 1920, still
 // and turning, and (b) and (c) at most 8 ms at every size.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -140,6 +142,42 @@ void wholeFrameRingTurning(benchmark::State& state) {
     drawFrames(state, true, true);
 }
 
+// The browser page's frame, natively: a 412 x 915 phone at a devicePixelRatio of 2.625 (1082 x
+// 2402 pixels), one frame of the game and its picture together, as the page's own pass times
+// are taken (tools/web/measure_page.js --what frames). The ring turns as in drawFrames. Beside
+// the median, each frame's time gives the p99 the page is held to.
+void pageFrame(benchmark::State& state) {
+    const int w = int(state.range(0)), h = int(state.range(1));
+    gf::HeadlessRuntime rt(7);
+    rt.world().setScreenSize({float(w), float(h)});
+    playInto(rt);
+    auto frame = gf::sdl::OffscreenFrame::create(w, h);
+    auto* ring = rt.world().find("rotation_circle").find<gf::Rigidbody2D>();
+    if (!frame || !ring) {
+        state.SkipWithError("no offscreen frame or no ring");
+        return;
+    }
+    for (int i = 0; i < 120; ++i) {  // the sprite catalogue settles first, as in drawFrames
+        playFrame(rt);
+        frame->draw(rt.world());
+    }
+    int turnFrames = 0;
+    std::vector<double> ms;
+    for (auto _ : state) {
+        state.PauseTiming();
+        ring->moveRotation(25 * std::sin(0.05f * float(++turnFrames)));
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        playFrame(rt);
+        timedDraw(*frame, rt.world());
+        ms.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count());
+    }
+    std::sort(ms.begin(), ms.end());
+    state.counters["p99 ms"] = ms.empty() ? 0 : ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
+}
+
 // One copy of a frame's pixels: the least a frame of that size can cost.
 void frameMemcpy(benchmark::State& state) {
     const size_t n = size_t(state.range(0)) * size_t(state.range(1));
@@ -168,6 +206,8 @@ BENCHMARK(frameMemcpy)->Apply(sizes);
 BENCHMARK(drawnFrame)->Apply(sizes);
 BENCHMARK(drawnFrameRingTurning)->Apply(sizes);
 BENCHMARK(wholeFrameRingTurning)->Apply(sizes);
+BENCHMARK(pageFrame)->Args({1082, 2402})->Unit(benchmark::kMillisecond);
+BENCHMARK(frameMemcpy)->Args({1082, 2402})->Unit(benchmark::kMillisecond);
 
 void summary(const gf::bench::SideBySideReporter& r) {
     std::printf("\n%-14s %-10s %9s %10s %7s  %s\n", "play screen", "size", "draw ms", "memcpy ms",
@@ -188,6 +228,13 @@ void summary(const gf::bench::SideBySideReporter& r) {
                         dims.c_str(), ms, copyMs, copyMs > 0 ? ms / copyMs : 0.0,
                         ms <= 8 ? "yes" : "NO");
         }
+    }
+    if (const auto* page = r.find("pageFrame", "1082/2402")) {
+        const auto* copy = r.find("frameMemcpy", "1082/2402");
+        std::printf("page frame   1082x2402  %9.3f %10.3f %7.2f  p99 %.3f ms (game and picture)\n",
+                    gf::bench::median(page->ms), copy ? gf::bench::median(copy->ms) : 0.0,
+                    copy ? gf::bench::median(page->ms) / gf::bench::median(copy->ms) : 0.0,
+                    page->counter("p99 ms"));
     }
 }
 

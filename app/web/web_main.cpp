@@ -3,6 +3,7 @@
 // loaded by shell/page.js before the game starts) and screenshots and recordings as downloads.
 // The address's query sets what the desktop's command line would: ?autoplay lets the bot play,
 // ?seed=N, ?ads=none, ?offline, and ?server=URL the score server (kept for later visits).
+#include <SDL.h>
 #include <emscripten.h>
 
 #include <algorithm>
@@ -35,8 +36,12 @@ struct Page {
     std::string recordingText;  // once finished
     std::string answer;         // the last value handed to the page's script
     gf::web::PageCanvas canvas;
-    // The milliseconds of the last passes (simulation and drawing), for the measuring script.
-    std::vector<float> passMs = std::vector<float>(600, 0.0f);
+    // The last passes that drew a picture, for the measuring script: each one's milliseconds in
+    // all and in its parts (the game's frames, drawing, showing).
+    struct Timed {
+        float passMs, stepMs, drawMs, presentMs;
+    };
+    std::vector<Timed> timed = std::vector<Timed>(600);
     size_t passes = 0;
     std::unique_ptr<WindowGame> game;
 };
@@ -97,7 +102,11 @@ void frame() {
     Page& p = page();
     const double start = emscripten_get_now();
     const bool going = p.game->pass();
-    p.passMs[p.passes++ % p.passMs.size()] = float(emscripten_get_now() - start);
+    const double ms = emscripten_get_now() - start;
+    const PassFigures& f = p.game->lastPass();
+    if (f.steps > 0)
+        p.timed[p.passes++ % p.timed.size()] = {float(ms), float(f.stepMs), float(f.drawMs),
+                                                float(f.presentMs)};
     if (!going) {
         p.game->finish();
         emscripten_cancel_main_loop();
@@ -150,14 +159,35 @@ EMSCRIPTEN_KEEPALIVE int gf_page_write(const char* path, const char* json) {
     return gf::writePath(ctx, path, value, why) ? 1 : 0;
 }
 
-// The time the last passes took (up to 600 of them, oldest first), for tools/web/measure_page.js.
+// The time the last passes that drew a picture took (up to 600 of them, oldest first), in all
+// and in their parts, for tools/web/measure_page.js: {"pass": [ms, ...], "step": [...],
+// "draw": [...], "present": [...]}.
 EMSCRIPTEN_KEEPALIVE const char* gf_page_pass_times() {
     auto& p = glassfall::page();
-    const size_t n = std::min(p.passes, p.passMs.size());
-    nlohmann::json times = nlohmann::json::array();
-    for (size_t i = p.passes - n; i < p.passes; ++i) times.push_back(p.passMs[i % p.passMs.size()]);
-    p.answer = times.dump();
+    const size_t n = std::min(p.passes, p.timed.size());
+    nlohmann::json pass = nlohmann::json::array(), step = pass, draw = pass, present = pass;
+    for (size_t i = p.passes - n; i < p.passes; ++i) {
+        const auto& t = p.timed[i % p.timed.size()];
+        pass.push_back(t.passMs);
+        step.push_back(t.stepMs);
+        draw.push_back(t.drawMs);
+        present.push_back(t.presentMs);
+    }
+    p.answer =
+        nlohmann::json{{"pass", pass}, {"step", step}, {"draw", draw}, {"present", present}}.dump();
     return p.answer.c_str();
+}
+
+// Where the picture drawn last lies in the page's memory, for the tests: {address, width,
+// height, bytes a row} of its ARGB words, or zeros before the first one.
+EMSCRIPTEN_KEEPALIVE const int* gf_page_frame() {
+    static int where[4];
+    const SDL_Surface* s = glassfall::page().canvas.target();
+    where[0] = s ? int(reinterpret_cast<intptr_t>(s->pixels)) : 0;
+    where[1] = s ? s->w : 0;
+    where[2] = s ? s->h : 0;
+    where[3] = s ? s->pitch : 0;
+    return where;
 }
 
 // The leaderboard screen's "Global" tab as it is drawn now, as JSON: whether the screen is up,

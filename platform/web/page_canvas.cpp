@@ -7,22 +7,63 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/raster/rgba_frame_copy.hpp"
+
 // clang-format off
-EM_JS(void, gf_canvas_present, (const void* pixels, int w, int h), {
+// Makes the canvas w x h pixels with its context; 1 when it still holds the last picture put
+// into it, 0 when that is gone (a new size or context, a size set by anyone else, a lost
+// context): then the whole picture has to be put in again.
+EM_JS(int, gf_canvas_holds, (int w, int h), {
     const canvas = Module.canvas;
+    if (!Module.gfCanvasWatched) {
+        // Setting a canvas's width or height (SDL does on a resize) clears it, even to the same
+        // value: every such set is noticed.
+        Module.gfCanvasWatched = true;
+        for (const side of ['width', 'height']) {
+            const d = Object.getOwnPropertyDescriptor(HTMLCanvasElement.prototype, side);
+            Object.defineProperty(canvas, side, {
+                configurable: true,
+                get: function () { return d.get.call(this); },
+                set: function (v) { Module.gfCanvasHolds = false; d.set.call(this, v); },
+            });
+        }
+        const lost = function () { Module.gfCanvasHolds = false; };
+        canvas.addEventListener('contextlost', lost);
+        canvas.addEventListener('contextrestored', lost);
+    }
     if (canvas.width !== w || canvas.height !== h) {
         canvas.width = w;
         canvas.height = h;
-        Module.gfCanvasContext = null;
     }
-    if (!Module.gfCanvasContext) Module.gfCanvasContext = canvas.getContext('2d', {alpha: false});
+    if (!Module.gfCanvasContext || Module.gfCanvasContext.canvas !== canvas) {
+        Module.gfCanvasContext = canvas.getContext('2d', {alpha: false});
+        Module.gfCanvasHolds = false;
+    }
+    return Module.gfCanvasHolds ? 1 : 0;
+});
+
+// Puts the picture (RGBA bytes, w x h) into the canvas: all of it when `count` is below 0,
+// else only the `count` rectangles at `rects` (x, y, w, h each).
+EM_JS(void, gf_canvas_put, (const void* pixels, int w, int h, const int* rects, int count), {
     const bytes = new Uint8ClampedArray(HEAPU8.buffer, pixels, w * h * 4);
-    Module.gfCanvasContext.putImageData(new ImageData(bytes, w, h), 0, 0);
+    const image = new ImageData(bytes, w, h);
+    const ctx = Module.gfCanvasContext;
+    if (count < 0) {
+        ctx.putImageData(image, 0, 0);
+    } else {
+        for (let i = 0; i < count; i++) {
+            const r = (rects >> 2) + 4 * i;
+            ctx.putImageData(image, 0, 0, HEAP32[r], HEAP32[r + 1], HEAP32[r + 2], HEAP32[r + 3]);
+        }
+    }
+    Module.gfCanvasHolds = true;
     if (!Module.gfFirstPresentAt) Module.gfFirstPresentAt = performance.now();
 });
 // clang-format on
 
 namespace gf::web {
+
+static_assert(sizeof(raster::IntRect) == 4 * sizeof(int), "rectangles go to the page as 4 ints");
 
 PageCanvas::~PageCanvas() {
     release();
@@ -46,23 +87,26 @@ SDL_Renderer* PageCanvas::renderer(Vec2 pixels) {
     surface_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
     if (surface_) renderer_ = SDL_CreateSoftwareRenderer(surface_);
     rgba_.assign(size_t(w) * size_t(h), 0);
+    rgbaHoldsShown_ = false;
     return renderer_;
 }
 
 void PageCanvas::present() {
     if (!surface_) return;
     const int w = surface_->w, h = surface_->h;
-    // ARGB words to the canvas's red, green, blue, alpha bytes, opaque.
-    for (int y = 0; y < h; ++y) {
-        const auto* row = reinterpret_cast<const uint32_t*>(
-            static_cast<const uint8_t*>(surface_->pixels) + size_t(y) * size_t(surface_->pitch));
-        uint32_t* out = rgba_.data() + size_t(y) * size_t(w);
-        for (int x = 0; x < w; ++x) {
-            const uint32_t p = row[x];
-            out[x] = 0xff000000u | ((p & 0xffu) << 16) | (p & 0xff00u) | ((p >> 16) & 0xffu);
-        }
+    const auto* from = static_cast<const uint32_t*>(surface_->pixels);
+    const int pitch = surface_->pitch / 4;
+    // The canvas keeps the picture put into it: while it holds the last one, only the parts
+    // that changed since are put in (a few per cent of the play screen); else all of it.
+    if (gf_canvas_holds(w, h) && rgbaHoldsShown_) {
+        raster::copyChangedRgba(from, pitch, rgba_.data(), w, h, changed_);
+        if (!changed_.empty())
+            gf_canvas_put(rgba_.data(), w, h, &changed_.front().x, int(changed_.size()));
+    } else {
+        raster::copyRgba(from, pitch, rgba_.data(), w, h);
+        gf_canvas_put(rgba_.data(), w, h, nullptr, -1);
+        rgbaHoldsShown_ = true;
     }
-    gf_canvas_present(rgba_.data(), w, h);
 }
 
 }  // namespace gf::web

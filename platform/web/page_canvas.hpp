@@ -1,12 +1,14 @@
 #pragma once
 // Frame presentation in the page: the picture is drawn in software at the screen's own density
 // (the canvas's CSS size times devicePixelRatio, as many pixels as the phone shows) into a
-// buffer of ours, and each finished frame is put into the canvas in one call. SDL's own window
-// pixels in a page are the CSS size only, a third of a phone's pixels across.
+// buffer of ours, and each finished frame goes into the canvas where it differs from the one
+// shown before. SDL's own window pixels in a page are the CSS size only, a third of a phone's
+// pixels across.
 #include <cstdint>
 #include <vector>
 
 #include "platform/core/math.hpp"
+#include "platform/raster/draw_image.hpp"
 
 struct SDL_Surface;
 struct SDL_Renderer;
@@ -33,7 +35,9 @@ class PageCanvas {
     void release();
     SDL_Surface* surface_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
-    std::vector<uint32_t> rgba_;  // the picture in the canvas's byte order
+    std::vector<uint32_t> rgba_;   // the picture in the canvas's byte order, as last shown
+    bool rgbaHoldsShown_ = false;  // rgba_ holds the last picture put into the canvas
+    std::vector<raster::IntRect> changed_;
 };
 
 }  // namespace gf::web

@@ -237,6 +237,40 @@ const cases = {
     await page.close();
   },
 
+  // The canvas shows exactly the picture drawn last, after seconds of play in which only the
+  // parts that changed from frame to frame were put into it.
+  async frames(browser, url) {
+    const page = await openPhone(browser, url + '?ads=none');
+    await startGame(page);
+    await sleep(300);
+    await tap(page, 0.5, 0.6);
+    for (const [a, b] of [[0.5, 0.8], [0.8, 0.2], [0.2, 0.6]]) await drag(page, a, b, 0.8);
+    await sleep(1000);
+    const r = await page.evaluate(() => {
+      const f = new Int32Array(Module.HEAPU8.buffer, Module.ccall('gf_page_frame', 'number', [], []), 4);
+      const [at, w, h, pitch] = f;
+      const c = Module.canvas;
+      if (w !== c.width || h !== c.height) return { size: [w, h, c.width, c.height] };
+      const shown = c.getContext('2d').getImageData(0, 0, w, h).data;
+      const drawn = Module.HEAPU8;
+      let differ = 0, first = null;
+      for (let y = 0; y < h; y++)
+        for (let x = 0; x < w; x++) {
+          const s = (y * w + x) * 4, d = at + y * pitch + x * 4;  // RGBA against ARGB words
+          if (shown[s] !== drawn[d + 2] || shown[s + 1] !== drawn[d + 1] || shown[s + 2] !== drawn[d]) {
+            differ++;
+            if (!first) first = [x, y];
+          }
+        }
+      return { differ, first, frame: Module.gfRead('world.frame') };
+    });
+    if (r.size) throw new Error('the drawn picture is ' + r.size.slice(0, 2) + ', the canvas ' + r.size.slice(2));
+    if (!(r.frame > 120)) throw new Error('only ' + r.frame + ' frames were played');
+    if (r.differ !== 0) throw new Error(r.differ + ' pixels of the canvas differ from the picture drawn, the first at ' + r.first);
+    await page.screenshot({ path: path.join(scratch, 'frames.png') });
+    await page.close();
+  },
+
   // Turned on its side and back, the page follows: the canvas takes the new shape at the
   // screen's density, the picture is drawn again and the game goes on.
   async rotate(browser, url) {

@@ -4,8 +4,8 @@
 //   size    the wasm, script and data gzip-compressed (level 9), each and together
 //   start   navigation to the first frame shown, median of 10 cold loads (a fresh profile
 //           each) and of 10 warm ones (one profile, the service worker and caches filled)
-//   frames  the page's own pass times (simulation and drawing of one frame) over 600 frames of
-//           the bot playing a full wave: median and p99 in ms
+//   frames  the page's own pass times (simulation, drawing and showing of one frame) over 600
+//           frames of the bot playing a full wave: median and p99 in ms, in all and per part
 //   memory  the wasm heap while the bot plays (?autoplay), sampled every 30 s for --minutes
 // A measuring script, not a test: it prints figures and judges nothing.
 'use strict';
@@ -98,8 +98,9 @@ async function frames(url) {
   const { page } = await firstFrame(browser, url + '?autoplay');
   await sleep(25000);  // the waves fill the field
   const times = JSON.parse(await page.evaluate(() => Module.ccall('gf_page_pass_times', 'string', [], [])));
-  const drawn = times.filter((t) => t > 0.05);  // passes that ran no frame are left out
-  console.log('frames ' + drawn.length + ' passes with a frame: median ' + median(drawn).toFixed(2) + ' ms, p99 ' + quantile(drawn, 0.99).toFixed(2) + ' ms');
+  console.log('frames ' + times.pass.length + ' passes with a frame: median ' + median(times.pass).toFixed(2) + ' ms, p99 ' + quantile(times.pass, 0.99).toFixed(2) + ' ms');
+  for (const part of ['step', 'draw', 'present'])
+    console.log('frames   ' + part.padEnd(8) + 'median ' + median(times[part]).toFixed(2) + ' ms, p99 ' + quantile(times[part], 0.99).toFixed(2) + ' ms');
   await browser.close();
   fs.rmSync(profile, { recursive: true, force: true });
 }

@@ -1,0 +1,26 @@
+#pragma once
+// A finished frame (ARGB8888 words, the rasteriser's own order) copied into a buffer in the byte
+// order a browser canvas takes (red, green, blue, alpha in memory), opaque. The buffer keeps the
+// frame shown before: only the pixels that differ from it are written, and the copy says where
+// they lie, so that only those parts go to the screen. On the play screen a frame differs from
+// the one before in a few per cent of its pixels.
+#include <cstdint>
+#include <vector>
+
+#include "platform/raster/draw_image.hpp"
+
+namespace gf::raster {
+
+// Rows are looked at in bands of this many; a band's changed pixels are one rectangle.
+constexpr int kCopyBandRows = 16;
+
+// Every pixel: `from` has `fromPitch` words a row, `to` holds w x h pixels, rows packed.
+void copyRgba(const uint32_t* from, int fromPitch, uint32_t* to, int w, int h);
+
+// Only what differs from what `to` holds; `changed` becomes rectangles that together hold every
+// pixel written, top to bottom, not overlapping (neighbouring bands of about the same width are
+// one rectangle). Empty when the frames are the same.
+void copyChangedRgba(const uint32_t* from, int fromPitch, uint32_t* to, int w, int h,
+                     std::vector<IntRect>& changed);
+
+}  // namespace gf::raster
