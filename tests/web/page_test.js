@@ -132,6 +132,27 @@ async function startGame(page) {
   await waitValue(page, 'Game_manager.gameplay', true);
 }
 
+// With ?autoplay: the bot plays until the game has a score of `least`, then the player takes
+// over and keeps the paddle away from the ball until it falls. Answers the best the game over
+// stored.
+async function playForABest(page, least = 3, ms = 45000) {
+  const end = Date.now() + ms;
+  while ((await read(page, 'scoreCount._scoreCount')) < least)
+    if (Date.now() > end) throw new Error('the bot made no score of ' + least + ' in ' + ms + ' ms');
+    else await sleep(200);
+  await page.evaluate(() => Module.gfHandOver());
+  const lost = () => read(page, 'object.Gameover.active');
+  while (!(await lost())) {
+    if (Date.now() > end) throw new Error('the ball did not fall in ' + ms + ' ms');
+    const ball = await read(page, 'object.ball.position');
+    await drag(page, 0.5, ball && ball.x > 0 ? 0.05 : 0.95, 0.8, 6);
+  }
+  await sleep(500);
+  const best = await read(page, 'setting.HighScore');
+  if (!(best >= least)) throw new Error('the game ended with a best of ' + best + ', not ' + least + ' or more');
+  return best;
+}
+
 const cases = {
   // The page fills the phone's screen at its full density and shows the main menu.
   async menu(browser, url) {
@@ -220,13 +241,20 @@ const cases = {
     await page.close();
   },
 
-  // A best score and a colour bought in the shop survive a reload (IndexedDB): the stars and
-  // the best are put in the store, the purchase is made with taps as a player makes it.
+  // A best score and a colour bought in the shop survive a reload (IndexedDB). The best is
+  // played for: the bot plays a short game until it has a score, the player takes over and lets
+  // the ball fall, and the game over keeps the best. The stars for the purchase are put in the
+  // store; the purchase is made with taps as a player makes it.
   async progress(browser, url) {
-    const page = await openPhone(browser, url);
+    const page = await openPhone(browser, url + '?autoplay&ads=none&seed=4');
+    const best = await playForABest(page);
+    await waitValue(page, 'setting.HighScore', best, 4000);
+    await sleep(1500);  // a frame commits, the store is written
+    await page.goto(url, { waitUntil: 'load' });  // the same page, without the bot
+    await waitReady(page);
+    if ((await read(page, 'setting.HighScore')) !== best) throw new Error('the best of ' + best + ' is lost on a reload');
     await waitValue(page, 'Game_manager.gamestarted', true, 10000);
-    for (const [k, v] of [['setting.HighScore', 37], ['setting.Point', 50]])
-      if (!(await page.evaluate((k, v) => Module.gfWrite(k, v), k, v))) throw new Error('cannot set ' + k);
+    if (!(await page.evaluate((k, v) => Module.gfWrite(k, v), 'setting.Point', 50))) throw new Error('cannot set the stars');
     await sleep(300);
     await tap(page, 0.5, 0.66);    // Shop
     await sleep(700);
@@ -235,10 +263,10 @@ const cases = {
     await tap(page, 0.5, 0.529);   // Buy
     await waitValue(page, 'setting.Bool30', 1, 4000);
     await waitValue(page, 'setting.Point', 30, 2000);
-    await sleep(1500);  // a frame commits, the store is written
+    await sleep(1500);
     await page.reload({ waitUntil: 'load' });
     await waitReady(page);
-    for (const [k, v] of [['setting.HighScore', 37], ['setting.Point', 30], ['setting.Bool30', 1]]) {
+    for (const [k, v] of [['setting.HighScore', best], ['setting.Point', 30], ['setting.Bool30', 1]]) {
       const got = await read(page, k);
       if (got !== v) throw new Error(k + ' is ' + got + ' after a reload, not ' + v);
     }
@@ -328,6 +356,17 @@ const cases = {
     }
   },
 };
+
+// More cases, one file of tests/web/cases/ each: a file exports a function that takes these
+// helpers and answers its cases by name.
+const helpers = {
+  PHONE, PLAY, sleep, withTimeout, openPhone, waitReady, read, waitValue, at, tap, drag, canvasFigures,
+  startGame, playForABest, scratch, glassfall, root,
+};
+const caseDir = path.join(here, 'cases');
+if (fs.existsSync(caseDir))
+  for (const f of fs.readdirSync(caseDir).filter((f) => f.endsWith('.js')).sort())
+    Object.assign(cases, require(path.join(caseDir, f))(helpers));
 
 async function main() {
   fs.mkdirSync(scratch, { recursive: true });
