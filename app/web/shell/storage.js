@@ -47,6 +47,7 @@ Module.preRun.push(function () {
   var timer = setTimeout(function () { waited.abort(); }, 3000);
   locks.request('glassfall-store', { signal: waited.signal }, function () {
     clearTimeout(timer);
+    Module.gfStoreTakenAt = performance.now();  // how long the page waited for the store
     load(false);
     return new Promise(function () {});  // held for as long as the page lives
   }).catch(function () {

@@ -134,7 +134,14 @@ module.exports = (h) => {
     // the store. Once the first tab is closed it says so, and a reload takes the store over.
     async two_tabs(browser, url) {
       const noteOf = (page) => page.evaluate(() => ({ hidden: document.getElementById('note').hidden, text: document.getElementById('note').textContent }));
-      const keep = (page, k, v) => page.evaluate((k, v) => Module.gfWrite(k, v) && (Module.gfCommit(), Module.gfFlushStorage(), true), k, v);
+      // A setting written and committed; in a tab that keeps the store, until IndexedDB has it.
+      const keep = (page, k, v) => page.evaluate((k, v) => new Promise((resolve) => {
+        if (!Module.gfWrite(k, v)) return resolve(false);
+        if (!Module.gfStorageOk) return Module.gfCommit(), resolve(true);
+        Module.gfFlushed = () => resolve(true);
+        Module.gfCommit();
+        Module.gfFlushStorage();
+      }), k, v);
       const first = await h.openPhone(browser, url);
       await h.waitValue(first, 'Game_manager.gamestarted', true, 10000);
       if (!(await keep(first, 'setting.Point', 50))) throw new Error('cannot set the stars');
