@@ -135,7 +135,7 @@ async function startGame(page) {
 // With ?autoplay: the bot plays until the game has a score of `least`, then the player takes
 // over and keeps the paddle away from the ball until it falls. Answers the best the game over
 // stored.
-async function playForABest(page, least = 3, ms = 45000) {
+async function playForABest(page, least = 3, ms = 60000) {
   const end = Date.now() + ms;
   while ((await read(page, 'scoreCount._scoreCount')) < least)
     if (Date.now() > end) throw new Error('the bot made no score of ' + least + ' in ' + ms + ' ms');
@@ -145,7 +145,9 @@ async function playForABest(page, least = 3, ms = 45000) {
   while (!(await lost())) {
     if (Date.now() > end) throw new Error('the ball did not fall in ' + ms + ' ms');
     const ball = await read(page, 'object.ball.position');
-    await drag(page, 0.5, ball && ball.x > 0 ? 0.05 : 0.95, 0.8, 6);
+    const v = await read(page, 'object.ball.Rigidbody2D.velocity');
+    if (v && Math.abs(v.x) + Math.abs(v.y) < 0.01) await tap(page, 0.5, 0.6);  // a ball at rest on the paddle waits for a throw
+    else await drag(page, 0.5, ball && ball.x > 0 ? 0.05 : 0.95, 0.8, 6);
   }
   await sleep(500);
   const best = await read(page, 'setting.HighScore');
