@@ -73,6 +73,19 @@ module.exports = (h) => {
       const changed = texts['bot-11.scn'].replace(/^expect world\.frame == (\d+)$/m, (_, n) => 'expect world.frame == ' + (+n + 1));
       const answer = await replayInPage(page, changed);
       if (answer.status !== 1 || !/expect world\.frame/.test(answer.output)) throw new Error('a changed end passes in the page: ' + JSON.stringify(answer));
+      // ?replay=FILE replays a recording served beside the page and says how it went.
+      const served = await browser.newPage();
+      await served.emulate(h.PHONE);
+      await served.setBypassServiceWorker(true);  // the page's own requests, not the worker's
+      await served.setRequestInterception(true);
+      served.on('request', (r) => (r.url().endsWith('/recorded.scn')
+        ? r.respond({ status: 200, contentType: 'text/plain', body: texts['window-turned.scn'] })
+        : r.continue()));
+      await served.goto(url + '?replay=recorded.scn', { waitUntil: 'load', timeout: 20000 });
+      const says = () => document.getElementById('note').textContent;
+      await served.waitForFunction(() => /Replayed to the same end: recording\.scn: passed/.test(document.getElementById('note').textContent),
+        { timeout: 15000 }).catch(async () => { throw new Error('?replay=FILE says: ' + (await served.evaluate(says))); });
+      await served.close();
       // A page that plays a game of its own replays nothing.
       const playing = await h.openPhone(browser, url);
       if ((await replayInPage(playing, texts['bot-11.scn'])).status !== 2) throw new Error('a replay ran beside a game');
