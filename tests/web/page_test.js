@@ -133,7 +133,7 @@ async function startGame(page) {
 }
 
 // With ?autoplay: the bot plays until the game has a score of `least`, then the player takes
-// over and keeps the paddle away from the ball until it falls. Answers the best the game over
+// over and parks the paddle by the wall until the ball falls. Answers the best the game over
 // stored.
 async function playForABest(page, least = 3, ms = 60000) {
   const end = Date.now() + ms;
@@ -144,10 +144,12 @@ async function playForABest(page, least = 3, ms = 60000) {
   const lost = () => read(page, 'object.Gameover.active');
   while (!(await lost())) {
     if (Date.now() > end) throw new Error('the ball did not fall in ' + ms + ' ms');
-    const ball = await read(page, 'object.ball.position');
+    // The paddle parked at the left wall, out of the ball's way; a ball at rest on the paddle
+    // waits for a throw.
     const v = await read(page, 'object.ball.Rigidbody2D.velocity');
-    if (v && Math.abs(v.x) + Math.abs(v.y) < 0.01) await tap(page, 0.5, 0.6);  // a ball at rest on the paddle waits for a throw
-    else await drag(page, 0.5, ball && ball.x > 0 ? 0.05 : 0.95, 0.8, 6);
+    if (v && Math.abs(v.x) + Math.abs(v.y) < 0.01) await tap(page, 0.5, 0.6);
+    else if ((await read(page, 'object.stick.position')).x > -1.5) await drag(page, 0.6, 0.02, 0.8, 6);
+    else await sleep(100);
   }
   await sleep(500);
   const best = await read(page, 'setting.HighScore');
