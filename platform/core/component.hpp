@@ -74,6 +74,8 @@ class Component {
     virtual void update() {}
     virtual void onDisable() {}
     virtual void onDestroy() {}
+    // Whether update calls come: one answer for every object of a class (the world lists the
+    // behaviours to update by it once, when they are added).
     virtual bool wantsUpdate() const { return false; }
 
     // Physics callbacks, after the step that produced them.

@@ -91,7 +91,7 @@ double reduce(double x, int& quadrant) {
     return r;
 }
 
-void sinCos(double x, double& s, double& c) {
+void sinCosOf(double x, double& s, double& c) {
     int q = 0;
     const double r = reduce(x, q);
     const double sr = sinSeries(r), cr = cosSeries(r);
@@ -109,6 +109,37 @@ void sinCos(double x, double& s, double& c) {
             s = -cr, c = sr;
             break;
     }
+}
+
+// Box2D asks for the same angles again and again: a body that does not turn keeps its angle
+// through every step, and the continuous pass turns each sweep to the same times several times
+// over. The answers of the last angles asked are kept, one slot per angle's bits (a float is its
+// own key, so a kept answer is exactly the one worked out again). A slot holds its angle's bits
+// flipped by a quiet NaN's, so the zeroed slots stand for that NaN, which never comes here (the
+// callers answer what is not finite first). One memo per thread: any thread of the process may
+// call these.
+struct SinCosMemo {
+    static constexpr int kBits = 8;
+    struct Entry {
+        uint32_t key;
+        double s, c;
+    };
+    Entry entries[1 << kBits];
+};
+thread_local SinCosMemo memo;
+
+void sinCos(float x, double& s, double& c) {
+    constexpr uint32_t kEmpty = 0x7fc00000u;  // a quiet NaN
+    uint32_t key;
+    std::memcpy(&key, &x, sizeof key);
+    key ^= kEmpty;
+    SinCosMemo::Entry& e = memo.entries[(key * 2654435761u) >> (32 - SinCosMemo::kBits)];
+    if (e.key != key) {
+        sinCosOf(x, e.s, e.c);
+        e.key = key;
+    }
+    s = e.s;
+    c = e.c;
 }
 
 // atan(z) for 0 <= z <= 1: halved twice with atan(z) = 2 atan(z / (1 + sqrt(1 + z^2))), so

@@ -310,6 +310,8 @@ const std::vector<World::Indexed>& World::listOf(TypeId id, KindTest test) const
     if (!list.test) {
         // The first question about a type builds its list; adds and destroys keep it after.
         list.test = test;
+        list.changed = ++listChanges_;
+        ++listsMade_;
         for (ObjId oid : order_)
             if (GameObject* g = get(oid))
                 for (size_t i = 0; i < g->components_.size(); ++i)
@@ -326,9 +328,21 @@ void World::indexComponent(GameObject& g, uint32_t slot) {
     const auto before = [](const Indexed& e, std::pair<uint64_t, uint32_t> key) {
         return std::pair(e.seq, e.slot) < key;
     };
-    for (TypeList& list : byType_) {
-        if (!list.test || !list.test(c)) continue;
+    // The lists a component joins depend on its class alone: asked of the tests once per class
+    // (again after a list is made), then read.
+    const TypeId cls = c->typeId();
+    if (listsOfClass_.size() <= cls) listsOfClass_.resize(cls + 1);
+    ClassLists& joins = listsOfClass_[cls];
+    if (cls == 0 || joins.made != listsMade_) {
+        joins.lists.clear();
+        for (uint32_t i = 0; i < byType_.size(); ++i)
+            if (byType_[i].test && byType_[i].test(c)) joins.lists.push_back(i);
+        joins.made = cls == 0 ? 0 : listsMade_;  // a class of no id is asked every time
+    }
+    for (uint32_t i : joins.lists) {
+        TypeList& list = byType_[i];
         auto& v = list.items;
+        list.changed = ++listChanges_;
         const Indexed e{g.seq_, slot, c, g.self_.id()};
         if (v.empty() || std::pair(v.back().seq, v.back().slot) < std::pair(g.seq_, slot))
             v.push_back(e);  // the usual case: the newest object
@@ -340,11 +354,15 @@ void World::indexComponent(GameObject& g, uint32_t slot) {
 void World::unindexObject(const GameObject& g) {
     for (TypeList& list : byType_) {
         auto& v = list.items;
+        // Most lists hold nothing as new as a wave ball, or nothing at all.
+        if (v.empty() || v.back().seq < g.seq_ || v.front().seq > g.seq_) continue;
         auto from = std::lower_bound(v.begin(), v.end(), g.seq_,
                                      [](const Indexed& e, uint64_t seq) { return e.seq < seq; });
         auto to = from;
         while (to != v.end() && to->seq == g.seq_) ++to;
+        if (from == to) continue;
         v.erase(from, to);
+        list.changed = ++listChanges_;
     }
 }
 
@@ -498,6 +516,7 @@ void World::unloadScene() {
         if (GameObject* g = get(id); g && !g->parent_ && !g->keepOnLoad_) roots.push_back(id);
     for (ObjId id : roots) destroyNow(id);
     std::erase_if(order_, [this](ObjId id) { return !get(id); });
+    orderSwept_ = releases_;
     sweepRoutines();
     std::erase_if(timers_,
                   [this](const Timer& t) { return t.cancelled || !resolve(t.obj, t.serial); });
@@ -573,16 +592,26 @@ void World::startPhase() {
     }
 }
 
+namespace {
+// The per-type list the update phase walks: behaviours whose class takes update calls (a class
+// answers wantsUpdate the same for all its objects), so that the many that take none cost nothing
+// in every frame.
+struct UpdatingBehaviour {};
+bool takesUpdates(Component* c) {
+    return c->wantsUpdate() && componentAs<Behaviour>(c);
+}
+}  // namespace
+
 void World::updatePhase() {
     // The behaviours as the objects were made and the components added; what comes during the
     // phase starts next frame, and an object released meanwhile is skipped.
-    const auto& list = listOf(typeIdOf<Behaviour>(), &isKind<Behaviour>);
+    const auto& list = listOf(typeIdOf<UpdatingBehaviour>(), &takesUpdates);
     updateScratch_.assign(list.begin(), list.end());
     const uint64_t releases = releases_;
     for (const Indexed& e : updateScratch_) {
         if (releases_ != releases && !get(e.object)) continue;
         Component& c = *e.component;
-        if (!c.state().started || !c.state().enabledCalled || !c.wantsUpdate()) continue;
+        if (!c.state().started || !c.state().enabledCalled) continue;  // the list takes updates
         GameObject* g = get(e.object);
         if (g && g->activeInHierarchy()) c.update();
     }
@@ -630,7 +659,9 @@ void World::destroyPhase() {
         auto queue = std::exchange(destroyQueue_, {});
         for (ObjId id : queue) destroyNow(id);
     }
-    if (orderSwept_ != releases_) {  // only a release leaves a dead id in the order
+    // Only a release leaves a dead id in the order, and every reader of the order skips dead
+    // ids: it is swept once they are a quarter of it, not in every frame that released a ball.
+    if (const uint64_t dead = releases_ - orderSwept_; dead > 0 && dead * 4 >= order_.size()) {
         std::erase_if(order_, [this](ObjId id) { return !get(id); });
         orderSwept_ = releases_;
     }

@@ -85,6 +85,13 @@ class World {
     size_t count() const {
         return listOf(typeIdOf<T>(), &isKind<T>).size();
     }
+    // Changes whenever a component that is a T joins or leaves the world's list for T: while it
+    // stays, all<T>() answers the same components in the same order.
+    template <class T>
+    uint64_t listVersion() const {
+        listOf(typeIdOf<T>(), &isKind<T>);
+        return byType_[typeIdOf<T>()].changed;
+    }
     // Goes up whenever an object or component is made or destroyed or an object changes parent:
     // what is cached from the tree's shape stays true while this stays the same.
     uint64_t structureVersion() const { return structureVersion_; }
@@ -180,6 +187,7 @@ class World {
     struct TypeList {
         KindTest test = nullptr;  // null until some caller first asks for the type
         std::vector<Indexed> items;
+        uint64_t changed = 0;  // listChanges_ when items last changed
     };
     struct CachedSystem {
         void* system = nullptr;
@@ -254,6 +262,15 @@ class World {
     size_t liveCount_ = 0;
     uint64_t nextSeq_ = 1;
     uint64_t structureVersion_ = 0;
+    mutable uint64_t listChanges_ = 0;  // changes made to the per-type lists so far
+    // The per-type lists (indexes into byType_) a component of each class joins, as they were
+    // when listsMade_ lists had been made.
+    struct ClassLists {
+        uint64_t made = ~uint64_t(0);
+        std::vector<uint32_t> lists;
+    };
+    mutable uint64_t listsMade_ = 0;
+    std::vector<ClassLists> listsOfClass_;  // by the component's TypeId
     mutable std::vector<TypeList> byType_;  // by the TypeId asked for
     mutable std::vector<CachedSystem> systemById_;
     std::vector<Indexed> updateScratch_;

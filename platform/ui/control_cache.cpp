@@ -25,12 +25,14 @@ Button* ControlCache::find(std::string_view method, std::optional<int> arg) {
         // Made anew: what they stand on is taken now.
         buttons_.clear();
         for (Button* b : world_.all<Button>()) buttons_.emplace_back(b, b->object().id());
+        buttonList_ = world_.listVersion<Button>();
         canvases_.clear();
         canvasOrders_.clear();
         for (Canvas* c : world_.all<Canvas>()) {
             canvases_.emplace_back(c, c->object().id());
             canvasOrders_.push_back(c->sortingOrder);
         }
+        canvasList_ = world_.listVersion<Canvas>();
         ways_.clear();
     }
     const Bound* list = nullptr;
@@ -63,20 +65,29 @@ void ControlCache::keepWays(const std::vector<Button*>& controls) {
         }
 }
 
-bool ControlCache::standsAsKept() const {
-    // The same controls and canvases (nothing made or destroyed among them), in the same order.
-    const auto buttons = world_.all<Button>();
-    if (buttons.size() != buttons_.size()) return false;
-    for (size_t i = 0; i < buttons.size(); ++i)
-        if (buttons[i] != buttons_[i].first || !(buttons[i]->object().id() == buttons_[i].second))
-            return false;
-    const auto canvases = world_.all<Canvas>();
-    if (canvases.size() != canvases_.size()) return false;
-    for (size_t i = 0; i < canvases.size(); ++i)
-        if (canvases[i] != canvases_[i].first ||
-            !(canvases[i]->object().id() == canvases_[i].second) ||
-            canvases[i]->sortingOrder != canvasOrders_[i])
-            return false;
+bool ControlCache::standsAsKept() {
+    // The same controls and canvases (nothing made or destroyed among them), in the same order:
+    // compared one by one only when the world's lists have changed since they were last the same.
+    if (const uint64_t now = world_.listVersion<Button>(); now != buttonList_) {
+        const auto buttons = world_.all<Button>();
+        if (buttons.size() != buttons_.size()) return false;
+        for (size_t i = 0; i < buttons.size(); ++i)
+            if (buttons[i] != buttons_[i].first ||
+                !(buttons[i]->object().id() == buttons_[i].second))
+                return false;
+        buttonList_ = now;
+    }
+    if (const uint64_t now = world_.listVersion<Canvas>(); now != canvasList_) {
+        const auto canvases = world_.all<Canvas>();
+        if (canvases.size() != canvases_.size()) return false;
+        for (size_t i = 0; i < canvases.size(); ++i)
+            if (canvases[i] != canvases_[i].first ||
+                !(canvases[i]->object().id() == canvases_[i].second))
+                return false;
+        canvasList_ = now;
+    }
+    for (size_t i = 0; i < canvases_.size(); ++i)
+        if (canvases_[i].first->sortingOrder != canvasOrders_[i]) return false;
     // Every kept control where it was: each object on its way up has the same parent and the same
     // place among its siblings (a control keeps its place among its object's components).
     size_t k = 0;

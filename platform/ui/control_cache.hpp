@@ -40,7 +40,7 @@ class ControlCache {
         ObjId id;
         uint32_t place = 0;
     };
-    bool standsAsKept() const;
+    bool standsAsKept();  // notes the lists found the same
     void keepWays(const std::vector<Button*>& controls);
 
     World& world_;
@@ -51,6 +51,9 @@ class ControlCache {
     // the way up from each kept control, one after another.
     std::vector<std::pair<const Button*, ObjId>> buttons_;
     std::vector<std::pair<const Canvas*, ObjId>> canvases_;
+    // The world's lists of controls and canvases as buttons_ and canvases_ were last found the
+    // same (World::listVersion): while they stay, only the sorting orders need a look.
+    uint64_t buttonList_ = 0, canvasList_ = 0;
     std::vector<int> canvasOrders_;
     std::vector<Step> ways_;
 };

@@ -80,14 +80,31 @@ std::vector<Button*> controlsInDrawOrder(World& world) {
     return out;
 }
 
+namespace {
+
+// The topmost target at the point in g's subtree: the drawing order walked backwards (the last
+// child's subtree first, the object itself after its children). A subtree that cannot be shown
+// (an inactive object, a group with no alpha) is passed over whole.
+GameObject* topmostIn(GameObject& g, Vec2 point) {
+    if (!g.activeSelf()) return nullptr;
+    if (const CanvasGroup* cg = g.get<CanvasGroup>(); cg && cg->alpha <= 0) return nullptr;
+    const auto& children = g.children();
+    for (size_t i = children.size(); i-- > 0;)
+        if (GameObject* c = children[i].get())
+            if (GameObject* hit = topmostIn(*c, point)) return hit;
+    if (!isRaycastTarget(g) || !isShown(g.handle())) return nullptr;
+    const RectTransform* rt = g.get<RectTransform>();
+    return rt && rt->canvasRect().contains(point) ? &g : nullptr;
+}
+
+}  // namespace
+
 Obj targetAt(World& world, Vec2 point) {
-    auto order = drawOrder(world);
-    for (auto it = order.rbegin(); it != order.rend(); ++it) {
-        GameObject* g = *it;
-        if (!isRaycastTarget(*g) || !isShown(g->handle())) continue;
-        const RectTransform* rt = g->get<RectTransform>();
-        if (rt && rt->canvasRect().contains(point)) return g->handle();
-    }
+    // drawOrder from its end, without building it: a touch asks this of every object in the UI.
+    const auto canvases = canvasesInOrder(world);
+    for (auto it = canvases.rbegin(); it != canvases.rend(); ++it)
+        if (GameObject* g = (*it)->object().get())
+            if (GameObject* hit = topmostIn(*g, point)) return hit->handle();
     return {};
 }
 

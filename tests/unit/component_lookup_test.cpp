@@ -177,6 +177,60 @@ TEST(ComponentLookup, FindingAControlFollowsTheDrawingOrder) {
     EXPECT_EQ(found("missing"), Obj());
 }
 
+// What a touch lands on is the topmost shown target in the drawing order (nested canvases drawn
+// again on their own), whatever else is hidden, faded or disabled around it.
+TEST(ComponentLookup, ATouchLandsOnTheTopmostShownTargetInTheDrawingOrder) {
+    gf::World w;
+    auto canvas = [&](const char* name, int order, Obj parent = {}) {
+        Obj c = w.create(name, parent);
+        w.add<gf::Canvas>(c).sortingOrder = order;
+        return c;
+    };
+    auto control = [&](const char* name, Obj parent) {
+        Obj c = w.create(name, parent);
+        w.add<gf::RectTransform>(c);
+        w.add<gf::Button>(c).bind(c, "Start_game");
+        return c;
+    };
+    Obj front = canvas("front", 5);
+    Obj back = canvas("back", 0);
+    Obj panel = control("panel", front);
+    Obj inner = control("inner", panel);
+    Obj under = control("under", back);
+    Obj popup = canvas("popup", 7, back);  // nested: drawn again on its own, last of all
+    Obj inPopup = control("inPopup", popup);
+    Obj first = control("first", back);
+    const gf::Vec2 at{10, -10}, outside{500, 500};
+    // The answer a walk down the whole drawing order from its top gives.
+    auto walked = [&] {
+        auto all = gf::controlsInDrawOrder(w);
+        for (auto it = all.rbegin(); it != all.rend(); ++it)
+            if (gf::isShown((*it)->object()) &&
+                (*it)->object().get()->get<gf::RectTransform>()->canvasRect().contains(at))
+                return (*it)->object();
+        return Obj();
+    };
+    auto landed = [&] {
+        EXPECT_EQ(gf::targetAt(w, outside), Obj());
+        const Obj o = gf::targetAt(w, at);
+        EXPECT_EQ(o, walked());
+        return o;
+    };
+    EXPECT_EQ(landed(), inPopup);
+    w.add<gf::CanvasGroup>(popup).alpha = 0;  // faded out, and so is what is under it
+    EXPECT_EQ(landed(), inner);
+    inner.setActive(false);
+    EXPECT_EQ(landed(), panel);
+    front.setActive(false);  // a whole canvas away: the back's last child
+    EXPECT_EQ(landed(), first);
+    first.get()->get<gf::RectTransform>()->sizeDelta = {4, 4};  // no longer under the point
+    EXPECT_EQ(landed(), under);
+    popup.get()->get<gf::CanvasGroup>()->alpha = 1;
+    EXPECT_EQ(landed(), inPopup);
+    back.setActive(false);
+    EXPECT_EQ(landed(), Obj());
+}
+
 // The cache keeps the controls bound to an operation between questions: each change below comes
 // after it has answered, and its next answers are findControl's, whether the change reshapes the
 // tree (a new parent, a new control, an object made and gone elsewhere), reorders the drawing (a

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <limits>
 #include <random>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -75,6 +77,44 @@ TEST(SameMaths, SinCosGivesTheSameBitsAsSinAndCos) {
         EXPECT_EQ(s, call(::sinf, x));
         EXPECT_EQ(c, call(::cosf, x));
     }
+}
+
+// The last angles' answers are kept per thread: an angle asked again, after others that took
+// its place, answers the bits it answered first, on a thread that has asked nothing before as on
+// one that has asked much (a fresh thread starts with every kept answer empty).
+TEST(SameMaths, AnAngleAskedAgainAnswersTheSameBits) {
+    std::mt19937 rng(3);
+    std::uniform_real_distribution<float> pick(-50, 50);
+    std::vector<float> angles(4096);
+    for (float& a : angles) a = pick(rng);
+    angles[17] = 0.0f;
+    angles[18] = -0.0f;
+    struct Answer {
+        float s, c, sin, cos, tan;
+    };
+    const auto answer = [](float x) {
+        Answer a{};
+        ::sincosf(x, &a.s, &a.c);
+        a.sin = call(::sinf, x);
+        a.cos = call(::cosf, x);
+        a.tan = call(::tanf, x);
+        return a;
+    };
+    std::vector<Answer> first, again;
+    std::thread([&] {
+        for (float x : angles) first.push_back(answer(x));
+    }).join();
+    for (int pass = 0; pass < 2; ++pass)
+        for (size_t i = 0; i < angles.size(); i += 2 - size_t(pass)) answer(angles[i]);
+    for (float x : angles) again.push_back(answer(x));
+    for (size_t i = 0; i < angles.size(); ++i) {
+        const float x = angles[i];
+        EXPECT_EQ(std::memcmp(&first[i], &again[i], sizeof(Answer)), 0) << x;
+        EXPECT_LE(ulps(first[i].s, float(std::sin(double(x)))), 1) << x;
+        EXPECT_LE(ulps(first[i].c, float(std::cos(double(x)))), 1) << x;
+    }
+    EXPECT_TRUE(std::signbit(again[18].s));
+    EXPECT_EQ(again[17].c, 1.0f);
 }
 
 TEST(SameMaths, EdgesAsTheCLibraryAnswersThem) {

@@ -1,0 +1,119 @@
+// SDL_mixer, SDL_image and SDL_ttf are loaded at their first call, not at start-up. Between them
+// they bring some seventy shared libraries (the mixer's decoders and synthesiser, the image
+// formats, the font shaping), and loading and relocating those was most of what a headless run
+// spent before its first frame, although a headless run plays no sound, draws no text and saves
+// no picture unless a scenario asks for a screenshot. The functions the game calls are defined
+// here under their own names, each looking its library's function up once; a library that cannot
+// be loaded answers as the library does when it fails (an error code, a null pointer) and leaves
+// the reason in SDL_GetError, where the callers read the libraries' errors already.
+//
+// The browser page links these libraries statically and does not build this file.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_mixer.h>
+#include <SDL_ttf.h>
+#include <dlfcn.h>
+
+#include <mutex>
+#include <string>
+
+namespace {
+
+class LateLibrary {
+  public:
+    explicit LateLibrary(const char* soname) : soname_(soname) {}
+
+    // The named function, or null when it is not there.
+    void* symbol(const char* name) {
+        std::call_once(opened_, [this] {
+            handle_ = dlopen(soname_, RTLD_NOW | RTLD_LOCAL);
+            if (!handle_) why_ = dlerror();  // kept: the next dl call may reuse its buffer
+        });
+        return handle_ ? dlsym(handle_, name) : nullptr;
+    }
+    // Says in SDL_GetError why the named function cannot be called.
+    void missing(const char* name) const {
+        if (handle_)
+            SDL_SetError("%s has no %s; install a newer version", soname_, name);
+        else
+            SDL_SetError("%s; install the package that has it", why_.c_str());
+    }
+
+  private:
+    const char* soname_;
+    std::once_flag opened_;
+    void* handle_ = nullptr;
+    std::string why_;
+};
+
+// Made at the first call, whenever that comes.
+LateLibrary& mixer() {
+    static LateLibrary lib("libSDL2_mixer-2.0.so.0");
+    return lib;
+}
+LateLibrary& image() {
+    static LateLibrary lib("libSDL2_image-2.0.so.0");
+    return lib;
+}
+LateLibrary& ttf() {
+    static LateLibrary lib("libSDL2_ttf-2.0.so.0");
+    return lib;
+}
+
+// The library's function of this one's name and type, looked up at the first call.
+template <class F>
+F* late(LateLibrary& lib, const char* name) {
+    return reinterpret_cast<F*>(lib.symbol(name));
+}
+
+}  // namespace
+
+// One definition per function: look it up once, answer `failed` when it is not there.
+#define GF_LATE(lib, type, name, params, args, failed)             \
+    extern "C" type SDLCALL name params {                          \
+        static auto* const f = late<decltype(name)>(lib(), #name); \
+        if (!f) {                                                  \
+            lib().missing(#name);                                  \
+            return failed;                                         \
+        }                                                          \
+        return f args;                                             \
+    }
+
+GF_LATE(mixer, int, Mix_OpenAudio, (int frequency, Uint16 format, int channels, int chunksize),
+        (frequency, format, channels, chunksize), -1)
+GF_LATE(mixer, void, Mix_CloseAudio, (void), (), )
+GF_LATE(mixer, int, Mix_AllocateChannels, (int numchans), (numchans), 0)
+GF_LATE(mixer, int, Mix_QuerySpec, (int* frequency, Uint16* format, int* channels),
+        (frequency, format, channels), 0)
+GF_LATE(mixer, void, Mix_SetPostMix,
+        (void(SDLCALL * mix_func)(void* udata, Uint8* stream, int len), void* arg),
+        (mix_func, arg), )
+GF_LATE(mixer, Mix_Chunk*, Mix_QuickLoad_RAW, (Uint8 * mem, Uint32 len), (mem, len), nullptr)
+GF_LATE(mixer, void, Mix_FreeChunk, (Mix_Chunk * chunk), (chunk), )
+GF_LATE(mixer, int, Mix_PlayChannel, (int channel, Mix_Chunk* chunk, int loops),
+        (channel, chunk, loops), -1)
+GF_LATE(mixer, int, Mix_HaltChannel, (int channel), (channel), 0)
+GF_LATE(mixer, void, Mix_Pause, (int channel), (channel), )
+GF_LATE(mixer, void, Mix_Resume, (int channel), (channel), )
+GF_LATE(mixer, int, Mix_Paused, (int channel), (channel), 0)
+GF_LATE(mixer, int, Mix_Playing, (int channel), (channel), 0)
+GF_LATE(mixer, int, Mix_Volume, (int channel, int volume), (channel, volume), 0)
+
+GF_LATE(image, int, IMG_Init, (int flags), (flags), 0)
+// The one that takes a stream to close has it closed when the library is not there, too.
+extern "C" int SDLCALL IMG_SaveJPG_RW(SDL_Surface* surface, SDL_RWops* dst, int freedst,
+                                      int quality) {
+    static auto* const f = late<decltype(IMG_SaveJPG_RW)>(image(), "IMG_SaveJPG_RW");
+    if (f) return f(surface, dst, freedst, quality);
+    if (freedst && dst) SDL_RWclose(dst);
+    image().missing("IMG_SaveJPG_RW");
+    return -1;
+}
+
+GF_LATE(ttf, int, TTF_Init, (void), (), -1)
+GF_LATE(ttf, void, TTF_Quit, (void), (), )
+GF_LATE(ttf, TTF_Font*, TTF_OpenFont, (const char* file, int ptsize), (file, ptsize), nullptr)
+GF_LATE(ttf, void, TTF_CloseFont, (TTF_Font * font), (font), )
+GF_LATE(ttf, SDL_Surface*, TTF_RenderUTF8_Blended_Wrapped,
+        (TTF_Font * font, const char* text, SDL_Color fg, Uint32 wrapLength),
+        (font, text, fg, wrapLength), nullptr)
