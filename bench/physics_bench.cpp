@@ -168,7 +168,7 @@ void BM_Engine(benchmark::State& state) {
                 ->add<EdgeCollider2D>(wall,
                                       std::vector<Vec2>{{kCorners[i].x, kCorners[i].y},
                                                         {kCorners[i + 1].x, kCorners[i + 1].y}})
-                .bounciness = 1;
+                .setBounciness(1);
         }
         for (float y : kTriggerYs) {
             Obj band = world->create("band");
@@ -185,7 +185,7 @@ void BM_Engine(benchmark::State& state) {
             seg.setLocalPosition(
                 {kRingRadius * std::cos(a * kDegToRad), kRingRadius * std::sin(a * kDegToRad), 0});
             seg.setLocalEuler({0, 0, a + 90});
-            world->add<BoxCollider2D>(seg, Vec2{0.34f, 0.08f}).bounciness = 1;
+            world->add<BoxCollider2D>(seg, Vec2{0.34f, 0.08f}).setBounciness(1);
         }
         Obj paddle = world->create("paddle");
         paddle.setPosition({paddleX(0), kPaddleY, 0});
@@ -196,12 +196,12 @@ void BM_Engine(benchmark::State& state) {
             Obj b = world->create("ball");
             b.setPosition({s.x, s.y, 0});
             auto& rb = world->add<Rigidbody2D>(b);
-            rb.angularDrag = 0;
-            rb.mass = b2_pi * kBallRadius * kBallRadius;  // as density 1 gives the bare balls
+            rb.setAngularDrag(0);
+            rb.setMass(b2_pi * kBallRadius * kBallRadius);  // as density 1 gives the bare balls
             rb.setVelocity({s.vx, s.vy});
             auto& c = world->add<CircleCollider2D>(b, kBallRadius);
-            c.bounciness = 0.95f;
-            c.friction = 0;
+            c.setBounciness(0.95f);
+            c.setFriction(0);
             counters.push_back(&world->add<EntryCounter>(b));
         }
         state.ResumeTiming();

@@ -118,16 +118,16 @@ FieldSnap snapshot() {
                     b.degrees = bg->worldRotation();
                     b.velocity = {rb->velocity().x, rb->velocity().y};
                     b.degreesPerSecond = rb->angularVelocity();
-                    b.mass = rb->mass;
-                    b.linearDrag = rb->linearDrag;
-                    b.angularDrag = rb->angularDrag;
-                    b.gravityScale = rb->gravityScale;
+                    b.mass = rb->mass();
+                    b.linearDrag = rb->linearDrag();
+                    b.angularDrag = rb->angularDrag();
+                    b.gravityScale = rb->gravityScale();
                     b.ring = bg->name == "rotation_circle";
                     // Under an object without a body and with no scale (the waiting balls'
                     // parent): kept, so the engine half moves it as a child.
                     const gf::GameObject* p = bg->parent().get();
                     if (p && !p->get<gf::Rigidbody2D>() && p->chainScale() == gf::Vec3{1, 1, 1} &&
-                        bg->localScale == gf::Vec3{1, 1, 1}) {
+                        bg->localScale() == gf::Vec3{1, 1, 1}) {
                         auto pi = parentIndex.find(p);
                         if (pi == parentIndex.end()) {
                             field.parents.push_back(
@@ -135,8 +135,8 @@ FieldSnap snapshot() {
                             pi = parentIndex.emplace(p, int(field.parents.size()) - 1).first;
                         }
                         b.parent = pi->second;
-                        b.localPos = {bg->localPosition.x, bg->localPosition.y};
-                        b.localDegrees = bg->localEuler.z;
+                        b.localPos = {bg->localPosition().x, bg->localPosition().y};
+                        b.localDegrees = bg->localEuler().z;
                     }
                     out.push_back(b);
                     it = index.emplace(rb, out.size() - 1).first;
@@ -156,8 +156,8 @@ FieldSnap snapshot() {
             f.sensor = c->isTrigger();
             f.category = c->category;
             f.mask = c->mask;
-            f.restitution = std::max(0.0f, c->bounciness);
-            f.friction = std::max(0.0f, c->friction);
+            f.restitution = std::max(0.0f, c->bounciness());
+            f.friction = std::max(0.0f, c->friction());
             f.threshold = c->bounceThreshold;
             if (d.kind == gf::ShapeDesc::Kind::Circle) {
                 f.centre = toBody(m.apply({d.center.x, d.center.y, 0}).xy());
@@ -396,10 +396,10 @@ void BM_EngineRealField(benchmark::State& state) {
             if (!s.ground) {
                 auto& rb = world->add<Rigidbody2D>(o, s.type);
                 rb.setConstraints(s.constraints);
-                rb.mass = s.mass;
-                rb.linearDrag = s.linearDrag;
-                rb.angularDrag = s.angularDrag;
-                rb.gravityScale = s.gravityScale;
+                rb.setMass(s.mass);
+                rb.setLinearDrag(s.linearDrag);
+                rb.setAngularDrag(s.angularDrag);
+                rb.setGravityScale(s.gravityScale);
                 rb.setVelocity({s.velocity.x, s.velocity.y});
                 rb.setAngularVelocity(s.degreesPerSecond);
                 if (s.ring) ring = &rb, ringStart = s.degrees;
@@ -409,7 +409,7 @@ void BM_EngineRealField(benchmark::State& state) {
                 Collider2D* c = nullptr;
                 if (f.kind == ShapeDesc::Kind::Circle) {
                     auto& cc = world->add<CircleCollider2D>(o, f.radius);
-                    cc.offset = {f.centre.x, f.centre.y};
+                    cc.setOffset({f.centre.x, f.centre.y});
                     c = &cc;
                 } else {
                     std::vector<Vec2> pts;
@@ -422,8 +422,8 @@ void BM_EngineRealField(benchmark::State& state) {
                 c->setTrigger(f.sensor);
                 c->category = f.category;
                 c->mask = f.mask;
-                c->bounciness = f.restitution;
-                c->friction = f.friction;
+                c->setBounciness(f.restitution);
+                c->setFriction(f.friction);
                 c->bounceThreshold = f.threshold;
             }
             world->add<EntryCounter>(o);

@@ -52,7 +52,7 @@ void clampTheBall::onTriggerEnter2D(const gf::Contact2D& contact) {
         burst->startColor = currentballclr;
         burst->play();
     }
-    if (auto* rb = ball.find<gf::Rigidbody2D>()) rb->gravityScale = kCollectedGravity;
+    if (auto* rb = ball.find<gf::Rigidbody2D>()) rb->setGravityScale(kCollectedGravity);
     tempscore = gf::saturatingAdd(tempscore, 1);
     currentscore = gf::saturatingAdd(currentscore, 1);
     if (auto* counter = scoreCount::instance.get())

@@ -29,12 +29,12 @@ gf::Obj makeBall(gf::World& w, std::string name, gf::Obj parent, gf::Vec3 local)
     sprite(w, ball, "circle", kBallSize, gf::Color::rgba8(255, 255, 255), 5);
     w.add<gf::AudioSource>(ball).clip = "bounce";
     auto& body = w.add<gf::Rigidbody2D>(ball, gf::BodyType::Dynamic);
-    body.gravityScale = kBallGravityScale;
-    body.linearDrag = kBallDrag;
-    body.angularDrag = 0;
+    body.setGravityScale(kBallGravityScale);
+    body.setLinearDrag(kBallDrag);
+    body.setAngularDrag(0);
     auto& collider = w.add<gf::CircleCollider2D>(ball, kBallRadius);
-    collider.bounciness = kBallBounciness;
-    collider.friction = kBallFriction;
+    collider.setBounciness(kBallBounciness);
+    collider.setFriction(kBallFriction);
     collider.bounceThreshold = kBallBounceThreshold;
     collider.category = kLayerPlayer;  // wave balls and their zones never touch it
     collider.mask = kPlayerMask;
@@ -65,13 +65,13 @@ void buildWalls(gf::World& w, gf::Obj root) {
         {{sideMidX, sideMidY}, {kWallThickness, sideHeight}},
     };
     auto solid = [](gf::BoxCollider2D& block) {
-        block.bounciness = kWallBounciness;
+        block.setBounciness(kWallBounciness);
         block.category = kLayerDefault | kLayerShared;
-        block.friction = 0;
+        block.setFriction(0);
     };
     for (const auto& [centre, size] : blocks) {
         auto& block = w.add<gf::BoxCollider2D>(walls, size);
-        block.offset = centre;
+        block.setOffset(centre);
         solid(block);
     }
     // The leaning ceiling: its lower face runs from kCeilingY at the left wall down to the right
@@ -82,7 +82,7 @@ void buildWalls(gf::World& w, gf::Obj root) {
     ceiling.setLocalEuler({0, 0, -kCeilingTiltDegrees});
     auto& roof = w.add<gf::BoxCollider2D>(
         ceiling, gf::Vec2{2 * (kFieldHalfWidth + kWallThickness) / std::cos(tilt), kWallThickness});
-    roof.offset = {0, kWallThickness / 2};
+    roof.setOffset({0, kWallThickness / 2});
     solid(roof);
     // Behind the top bar on a 9:16 screen; on a taller one the bar moves up and the line shows
     // what the ball bounces off.
@@ -110,10 +110,10 @@ void buildRing(gf::World& w, gf::Obj ring) {
         const float minus = present(slot + 1) ? kRingJoinReach : 0;
         auto& box = w.add<gf::BoxCollider2D>(
             piece, gf::Vec2{chord + plus + minus, kRingOuter - kRingInner});
-        box.offset = {(plus - minus) / 2, mid};
-        box.bounciness = kRingBounciness;
+        box.setOffset({(plus - minus) / 2, mid});
+        box.setBounciness(kRingBounciness);
         box.category = kLayerDefault | kLayerShared;
-        box.friction = 0;
+        box.setFriction(0);
     }
 }
 
@@ -174,7 +174,7 @@ FieldParts buildPlayField(gf::World& w, gf::Obj templates) {
     f.stick.setLocalScale(kPaddleScale);
     auto& middle = sprite(w, f.stick, "bar", kPaddleSize, gf::Color::rgba8(250, 250, 255), 4);
     w.add<gf::Rigidbody2D>(f.stick, gf::BodyType::Kinematic);
-    w.add<gf::BoxCollider2D>(f.stick, kPaddleSize).friction = 0;
+    w.add<gf::BoxCollider2D>(f.stick, kPaddleSize).setFriction(0);
     auto& paddle = w.add<stick_movement>(f.stick);
     paddle.middlecircle = middle.ref<gf::SpriteRenderer>();
     paddle.stick_speed = kStickSpeed;

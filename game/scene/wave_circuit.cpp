@@ -41,7 +41,7 @@ C& forWaves(C& c) {
 
 gf::BoxCollider2D& triggerBox(gf::World& w, gf::Obj o, gf::Vec2 size, gf::Vec2 offset = {}) {
     auto& box = forWaves(w.add<gf::BoxCollider2D>(o, size));
-    box.offset = offset;
+    box.setOffset(offset);
     box.setTrigger(true);
     return box;
 }
@@ -62,13 +62,13 @@ gf::Obj makeWaveBall(gf::World& w, gf::Obj templates, const char* name, uint16_t
     ball.get()->tag = "ball_spwn";
     sprite(w, ball, "circle", {2 * kWaveRadius, 2 * kWaveRadius}, kWaveFirstColour, 3);
     auto& body = w.add<gf::Rigidbody2D>(ball, gf::BodyType::Kinematic);
-    body.gravityScale = kWaveGravityScale;
-    body.angularDrag = 0;
+    body.setGravityScale(kWaveGravityScale);
+    body.setAngularDrag(0);
     auto& circle = w.add<gf::CircleCollider2D>(ball, kWaveRadius);
     circle.category = layer;
     circle.mask = mask;
-    circle.bounciness = kWaveBounciness;
-    circle.friction = kWaveFriction;
+    circle.setBounciness(kWaveBounciness);
+    circle.setFriction(kWaveFriction);
     gf::Obj trail = at(w, "trail", ball, {});
     auto& t = w.add<gf::TrailRenderer>(trail);
     t.time = kWaveTrailSeconds;
@@ -108,7 +108,7 @@ void buildChannel(gf::World& w, gf::Obj root, float side) {
     wall.setLocalEuler({0, 0, 90});
     auto& edge = forWaves(
         w.add<gf::EdgeCollider2D>(wall, std::vector<gf::Vec2>{{-len / 2, 0}, {len / 2, 0}}));
-    edge.friction = 0;
+    edge.setFriction(0);
     sprite(w, wall, "bar", {len, 0.05f}, gf::Color::rgba8(150, 200, 255, 90), 1);
 
     gf::Obj push = atWorld(w, "UpForce_" + s, root, {side * kChannelX, kUpForceY, 0});
@@ -160,8 +160,8 @@ GlassParts buildGlass(gf::World& w, FieldParts& f, gf::Obj copyBall) {
     f.rightCircle.setLocalEuler({0, 0, -kGlassSideAngle});
     for (gf::Obj wall : {f.leftCircle, f.rightCircle}) {
         auto& box = forWaves(w.add<gf::BoxCollider2D>(wall, kCupWallSize));
-        box.offset = {0, kCupWallSize.y / 2};
-        box.friction = 0;
+        box.setOffset({0, kCupWallSize.y / 2});
+        box.setFriction(0);
     }
     return g;
 }

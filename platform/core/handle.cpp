@@ -48,24 +48,24 @@ void Obj::setPosition(Vec3 p) const {
 }
 Vec3 Obj::localPosition() const {
     GameObject* g = checked("localPosition");
-    return g ? g->localPosition : Vec3{};
+    return g ? g->localPosition() : Vec3{};
 }
 void Obj::setLocalPosition(Vec3 p) const {
-    if (GameObject* g = checked("setLocalPosition")) g->localPosition = p;
+    if (GameObject* g = checked("setLocalPosition")) g->setLocalPosition(p);
 }
 Vec3 Obj::localScale() const {
     GameObject* g = checked("localScale");
-    return g ? g->localScale : Vec3{};
+    return g ? g->localScale() : Vec3{};
 }
 void Obj::setLocalScale(Vec3 s) const {
-    if (GameObject* g = checked("setLocalScale")) g->localScale = s;
+    if (GameObject* g = checked("setLocalScale")) g->setLocalScale(s);
 }
 Vec3 Obj::localEuler() const {
     GameObject* g = checked("localEuler");
-    return g ? g->localEuler : Vec3{};
+    return g ? g->localEuler() : Vec3{};
 }
 void Obj::setLocalEuler(Vec3 e) const {
-    if (GameObject* g = checked("setLocalEuler")) g->localEuler = e;
+    if (GameObject* g = checked("setLocalEuler")) g->setLocalEuler(e);
 }
 Obj Obj::parent() const {
     GameObject* g = checked("parent");

@@ -62,13 +62,13 @@ bool GameObject::activeInHierarchy() const {
 }
 
 Affine GameObject::localMatrix() const {
-    if (localEuler.z != trigDegrees_) {
-        const float r = localEuler.z * kDegToRad;
+    if (localEuler_.z != trigDegrees_) {
+        const float r = localEuler_.z * kDegToRad;
         cos_ = std::cos(r);
         sin_ = std::sin(r);
-        trigDegrees_ = localEuler.z;
+        trigDegrees_ = localEuler_.z;
     }
-    return Affine::trsCosSin(localPosition, cos_, sin_, localScale);
+    return Affine::trsCosSin(localPosition_, cos_, sin_, localScale_);
 }
 
 Affine GameObject::localToWorld() const {
@@ -79,14 +79,14 @@ Affine GameObject::localToWorld() const {
 
 void GameObject::setWorldPosition(Vec3 p) {
     if (const GameObject* par = parent_.get())
-        localPosition = par->localToWorld().inverse().apply(p);
+        setLocalPosition(par->localToWorld().inverse().apply(p));
     else
-        localPosition = p;
+        setLocalPosition(p);
 }
 
 float GameObject::worldRotation() const {
-    float r = localEuler.z;
-    for (const GameObject* p = parent_.get(); p; p = p->parent_.get()) r += p->localEuler.z;
+    float r = localEuler_.z;
+    for (const GameObject* p = parent_.get(); p; p = p->parent_.get()) r += p->localEuler_.z;
     return r;
 }
 
@@ -96,9 +96,9 @@ Vec2 GameObject::lossyScale() const {
 }
 
 Vec3 GameObject::chainScale() const {
-    Vec3 s = localScale;
+    Vec3 s = localScale_;
     for (const GameObject* p = parent_.get(); p; p = p->parent_.get())
-        s = {s.x * p->localScale.x, s.y * p->localScale.y, s.z * p->localScale.z};
+        s = {s.x * p->localScale_.x, s.y * p->localScale_.y, s.z * p->localScale_.z};
     return s;
 }
 

@@ -35,10 +35,33 @@ class GameObject {
     Obj parent() const { return parent_; }
     const std::vector<Obj>& children() const { return children_; }
 
-    // Transform. Rotation is Euler degrees; only z turns a 2D object.
-    Vec3 localPosition;
-    Vec3 localEuler;
-    Vec3 localScale{1, 1, 1};
+    // Transform. Rotation is Euler degrees; only z turns a 2D object. Every write goes through
+    // a setter and counts in transformVersion, so a reader that kept the version with the numbers
+    // (the physics does, for every body and collider) knows them unchanged while it stays.
+    const Vec3& localPosition() const { return localPosition_; }
+    const Vec3& localEuler() const { return localEuler_; }
+    const Vec3& localScale() const { return localScale_; }
+    void setLocalPosition(Vec3 p) {
+        localPosition_ = p;
+        ++transformVersion_;
+    }
+    void setLocalEuler(Vec3 e) {
+        localEuler_ = e;
+        ++transformVersion_;
+    }
+    void setLocalScale(Vec3 s) {
+        localScale_ = s;
+        ++transformVersion_;
+    }
+    // Moves and turns it in its plane (x, y and the turn about z), keeping the rest: one write.
+    void setLocal2D(Vec2 p, float degrees) {
+        localPosition_.x = p.x;
+        localPosition_.y = p.y;
+        localEuler_.z = degrees;
+        ++transformVersion_;
+    }
+    // Goes up with every write of the local transform above (wrapping after 2^32 writes).
+    uint32_t transformVersion() const { return transformVersion_; }
     Affine localToWorld() const;
     // The local transform alone: localToWorld is the parent's localToWorld times this.
     Affine localMatrix() const;
@@ -48,7 +71,7 @@ class GameObject {
     Vec2 lossyScale() const;
     // The scale down the parents, axis by axis and signed (z included): what re-parenting keeps.
     Vec3 chainScale() const;
-    void translate(Vec3 d) { localPosition += d; }
+    void translate(Vec3 d) { setLocalPosition(localPosition_ + d); }
 
     template <class T>
     T* get() const {
@@ -79,6 +102,10 @@ class GameObject {
     bool pendingDestroy_ = false;
     bool keepOnLoad_ = false;
     uint64_t seq_ = 0;  // creation order, for the world's per-type lists
+    Vec3 localPosition_;
+    Vec3 localEuler_;
+    Vec3 localScale_{1, 1, 1};
+    uint32_t transformVersion_ = 0;
     // The cosine and sine of the last z rotation turned into a transform: most objects keep
     // their rotation for many frames.
     mutable float trigDegrees_ = 0, cos_ = 1, sin_ = 0;

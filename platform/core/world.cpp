@@ -178,16 +178,18 @@ void World::setParent(Obj o, Obj parent, bool keepWorldPosition) {
     if (keepWorldPosition) {
         g->setWorldPosition(worldPos);
         const GameObject* np = g->parent_.get();
-        g->localEuler.z = worldRot - (np ? np->worldRotation() : 0.0f);
+        Vec3 e = g->localEuler();
+        e.z = worldRot - (np ? np->worldRotation() : 0.0f);
+        g->setLocalEuler(e);
         // Each axis keeps its world scale; an axis the new parents flatten to 0 keeps its local
         // value, since no local scale could undo that.
         Vec3 ps = np ? np->chainScale() : Vec3{1, 1, 1};
         auto keep = [](float world, float parent, float local) {
             return parent != 0 ? world / parent : local;
         };
-        g->localScale = {keep(worldScale.x, ps.x, g->localScale.x),
-                         keep(worldScale.y, ps.y, g->localScale.y),
-                         keep(worldScale.z, ps.z, g->localScale.z)};
+        const Vec3 s = g->localScale();
+        g->setLocalScale({keep(worldScale.x, ps.x, s.x), keep(worldScale.y, ps.y, s.y),
+                          keep(worldScale.z, ps.z, s.z)});
     }
     if (building_) return;
     bool nowActive = g->activeInHierarchy();
@@ -209,9 +211,9 @@ void World::copyTree(const GameObject& src, Obj parent, Obj& outRoot) {
     g->tag = src.tag;
     g->layer = src.layer;
     g->active_ = src.active_;
-    g->localPosition = src.localPosition;
-    g->localEuler = src.localEuler;
-    g->localScale = src.localScale;
+    g->setLocalPosition(src.localPosition());
+    g->setLocalEuler(src.localEuler());
+    g->setLocalScale(src.localScale());
     if (parent) {
         g->parent_ = parent;
         parent.get()->children_.push_back(h);
@@ -240,7 +242,7 @@ Obj World::instantiate(Obj tmpl, Vec3 position, Obj parent) {
     building_ = true;  // no lifecycle while the copy is half made
     copyTree(*src, {}, root);
     GameObject* g = root.get();
-    g->localEuler = {};
+    g->setLocalEuler({});
     if (parent) setParent(root, parent, false);
     g->setWorldPosition(position);
     building_ = wasBuilding;

@@ -107,9 +107,9 @@ json objectProperty(GameObject& g, const std::string& prop, bool& found) {
     if (prop == "active") return g.activeSelf();
     if (prop == "activeInHierarchy") return g.activeInHierarchy();
     if (prop == "position") return vec3(g.worldPosition());
-    if (prop == "localPosition") return vec3(g.localPosition);
-    if (prop == "localScale") return vec3(g.localScale);
-    if (prop == "rotation") return jsonNumber(g.localEuler.z);
+    if (prop == "localPosition") return vec3(g.localPosition());
+    if (prop == "localScale") return vec3(g.localScale());
+    if (prop == "rotation") return jsonNumber(g.localEuler().z);
     if (prop == "tag") return g.tag;
     if (prop == "name") return g.name;
     if (prop == "childCount") return g.children().size();
@@ -182,7 +182,7 @@ std::optional<json> readFromObject(const PathContext& ctx, Obj o,
 json objectDump(GameObject& g) {
     json out = {{"active", g.activeSelf()},
                 {"position", vec3(g.worldPosition())},
-                {"localPosition", vec3(g.localPosition)}};
+                {"localPosition", vec3(g.localPosition())}};
     for (auto& c : g.components()) out[c->typeName()] = fieldsToJson(*c);
     return out;
 }
@@ -418,8 +418,8 @@ bool writeOnly(const PathContext& ctx, const std::string& path, const json& valu
         }
         if (prop == "position" || prop == "localPosition" || prop == "localScale") {
             Vec3 cur = prop == "position"        ? g->worldPosition()
-                       : prop == "localPosition" ? g->localPosition
-                                                 : g->localScale;
+                       : prop == "localPosition" ? g->localPosition()
+                                                 : g->localScale();
             return setWhole(vec3(cur), at + 1, [&](const json& whole) {
                 auto v = toVec3(whole, cur);
                 if (!v) {
@@ -433,7 +433,9 @@ bool writeOnly(const PathContext& ctx, const std::string& path, const json& valu
             });
         }
         if (prop == "rotation" && asFloat(value)) {
-            g->localEuler.z = *asFloat(value);
+            Vec3 e = g->localEuler();
+            e.z = *asFloat(value);
+            g->setLocalEuler(e);
             return true;
         }
         Component* c = componentNamed(*g, prop);

@@ -1,6 +1,8 @@
 // Body sync before the step (new bodies, settings, the transforms of moved objects into Box2D)
 // and the write-back after it (moved bodies into their transforms, and the bodies that ride on
 // them).
+#include <algorithm>
+#include <cassert>
 #include <cmath>
 
 #include "platform/physics/format.hpp"
@@ -61,12 +63,10 @@ GF_ALWAYS_INLINE void writePose(GameObject& g, const GameObject* parent, Vec2 p,
         // The object's world z is its own plus the parent's, and the new local position is the
         // world one brought under the parent.
         const ParentPose& pp = kept.of(*parent);
-        g.localPosition = pp.inverse.apply({p.x, p.y, g.localPosition.z + pp.world.tz});
-        g.localEuler.z = degrees - pp.degrees;
+        g.setLocalPosition(pp.inverse.apply({p.x, p.y, g.localPosition().z + pp.world.tz}));
+        g.setLocalEuler({g.localEuler().x, g.localEuler().y, degrees - pp.degrees});
     } else {
-        g.localPosition.x = p.x;
-        g.localPosition.y = p.y;
-        g.localEuler.z = degrees;
+        g.setLocal2D(p, degrees);
         // The parent kept may be under g (under parents it is g's own parent, which is not).
         if (!g.children().empty()) kept.moved(g);
     }
@@ -127,17 +127,24 @@ void PhysicsSystem::syncBodies(float dt) {
         }
         if (!r.body) continue;
         const Rigidbody2D& rb = *r.comp;
+        // No setter since the settings were last found applied: nothing to look at.
+        if (r.settingsSeen && rb.settingsVersion_ == r.settingsVersion) continue;
         const uint32_t apart = (uint32_t(uint8_t(r.appliedType)) ^ uint32_t(rb.type_)) |
                                (uint32_t(rb.constraints_) ^ uint32_t(r.appliedConstraints)) |
                                uint32_t(rb.pendingVelocity_.has_value()) |
                                uint32_t(rb.pendingAngularVelocity_.has_value()) |
                                uint32_t(rb.pendingAngle_.has_value()) |
-                               bitsApart(rb.gravityScale, r.appliedGravity) |
-                               bitsApart(rb.linearDrag, r.appliedDrag) |
-                               bitsApart(rb.angularDrag, r.appliedAngularDrag) |
-                               bitsApart(rb.mass, r.appliedMass) | uint32_t(r.badSettings);
+                               bitsApart(rb.gravityScale_, r.appliedGravity) |
+                               bitsApart(rb.linearDrag_, r.appliedDrag) |
+                               bitsApart(rb.angularDrag_, r.appliedAngularDrag) |
+                               bitsApart(rb.mass_, r.appliedMass) | uint32_t(r.badSettings);
         const bool settingsSame = apart == 0;
-        if (!settingsSame) applyBodySettings(r, dt);
+        if (!settingsSame) {
+            applyBodySettings(r, dt);
+        } else {
+            r.settingsSeen = true;
+            r.settingsVersion = rb.settingsVersion_;
+        }
     }
 }
 
@@ -164,16 +171,17 @@ void PhysicsSystem::syncBodyPose(BodyRec& r, const Affine* rootWorld) {
     // A live object's parent is alive (children go with their parent), so its id tells.
     r.isRoot = !g.parent().id();
     const bool keptRoot = rootWorld;  // seen under that root, which keeps its numbers
+    const bool wasSeen = r.seen;
     r.seen = false;
     if (keptRoot) {
         // As localToWorld and worldRotation make them, from the root's world transform.
         w = *rootWorld * g.localMatrix();
-        a = g.localEuler.z + r.seenObjs[0]->localEuler.z;
+        a = g.localEuler().z + r.seenObjs[0]->localEuler().z;
     } else if (r.isRoot) {
         // A root's world transform is its local one; its turn and scale part is made again only
         // when its angle or scale changed (most bodies keep both for many steps).
-        a = g.localEuler.z;
-        const Vec3 s = g.localScale;
+        a = g.localEuler().z;
+        const Vec3 s = g.localScale();
         if (!r.rootKnown || a != r.rootAngle || s.x != r.rootScale.x || s.y != r.rootScale.y ||
             s.z != r.rootScale.z) {
             const float cs = std::cos(a * kDegToRad), sn = std::sin(a * kDegToRad);
@@ -189,9 +197,9 @@ void PhysicsSystem::syncBodyPose(BodyRec& r, const Affine* rootWorld) {
             r.rootKnown = true;
         }
         w = r.root;
-        w.tx = g.localPosition.x;
-        w.ty = g.localPosition.y;
-        w.tz = g.localPosition.z;
+        w.tx = g.localPosition().x;
+        w.ty = g.localPosition().y;
+        w.tz = g.localPosition().z;
     } else {
         w = g.localToWorld();
         a = g.worldRotation();
@@ -203,6 +211,7 @@ void PhysicsSystem::syncBodyPose(BodyRec& r, const Affine* rootWorld) {
                         formatNumber(a) + " degrees; give it finite numbers within " +
                         formatNumber(kMaxCoordinate) + " m (its body stays where it was)");
         r.badPose = true;
+        if (wasSeen) recheckRider(r);
         return;
     }
     r.badPose = false;
@@ -217,7 +226,13 @@ void PhysicsSystem::syncBodyPose(BodyRec& r, const Affine* rootWorld) {
         ++r.poseStamp;
         if (!sameBits(scale, r.seenOwn.scale)) noteOwnScale(r);
     } else {
+        // The riders' list is of the objects above each body: it is made again when they differ.
+        const uint8_t up = r.seenUp;
+        ObjId ids[BodyRec::kChain];
+        std::copy(r.seenIds, r.seenIds + BodyRec::kChain, ids);
         r.seen = keepChain(r);
+        if (r.seen != wasSeen || r.seenUp != up || !std::equal(ids, ids + up, r.seenIds))
+            recheckRider(r);
         ++r.poseStamp;
         noteOwnScale(r);
     }
@@ -228,6 +243,7 @@ void PhysicsSystem::syncBodyPose(BodyRec& r, const Affine* rootWorld) {
         def.angle = a * kDegToRad;
         r.body = b2_->CreateBody(&def);
         ++fixturesVersion_;
+        recheckRider(r);
         r.pos = r.frozenPos = p;
         r.angle = a;
         r.appliedConstraints = Constraints::None;
@@ -247,13 +263,13 @@ void PhysicsSystem::syncBodyPose(BodyRec& r, const Affine* rootWorld) {
 
 void PhysicsSystem::noteOwnScale(BodyRec& r) {
     const GameObject* g = r.go;
-    Vec2 s = g->localScale.xy();
+    Vec2 s = g->localScale().xy();
     bool diagonal = true;
     if (!r.isRoot)
         for (const GameObject* p = g->parent().get(); p; p = p->parent().get()) {
             // As chainScale multiplies them.
-            s = {s.x * p->localScale.x, s.y * p->localScale.y};
-            diagonal = diagonal && p->localScale.x == p->localScale.y;
+            s = {s.x * p->localScale().x, s.y * p->localScale().y};
+            diagonal = diagonal && p->localScale().x == p->localScale().y;
         }
     if (!sameBits(s, r.ownScale) || diagonal != r.ownDiagonal) {
         r.ownScale = s;
@@ -284,6 +300,7 @@ void PhysicsSystem::applyBodySettings(BodyRec& r, float dt) {
         suppressEnds_ = true;
         b->SetType(want);
         suppressEnds_ = false;
+        recheckRider(r);
         ++fixturesVersion_;
         relistBody(int32_t(&r - bodies_.data()));
         switchedBodies_.push_back(int32_t(&r - bodies_.data()));
@@ -301,29 +318,30 @@ void PhysicsSystem::applyBodySettings(BodyRec& r, float dt) {
         r.jointDirty = bodyPassDue_ = true;
     }
     // Settings equal to the applied ones (finite, drags of zero or more) need no look.
-    const bool unchanged = rb.gravityScale == r.appliedGravity && rb.linearDrag == r.appliedDrag &&
-                           rb.angularDrag == r.appliedAngularDrag;
-    const bool settingsOk =
-        unchanged || (std::isfinite(rb.gravityScale) && std::isfinite(rb.linearDrag) &&
-                      rb.linearDrag >= 0 && std::isfinite(rb.angularDrag) && rb.angularDrag >= 0);
+    const bool unchanged = rb.gravityScale_ == r.appliedGravity &&
+                           rb.linearDrag_ == r.appliedDrag &&
+                           rb.angularDrag_ == r.appliedAngularDrag;
+    const bool settingsOk = unchanged || (std::isfinite(rb.gravityScale_) &&
+                                          std::isfinite(rb.linearDrag_) && rb.linearDrag_ >= 0 &&
+                                          std::isfinite(rb.angularDrag_) && rb.angularDrag_ >= 0);
     if (unchanged) {
         r.badSettings = false;
     } else if (!settingsOk) {
         if (!r.badSettings)
             log().error("physics: Rigidbody2D on '" + r.go->name + "' has gravity scale " +
-                        formatNumber(rb.gravityScale) + ", drag " + formatNumber(rb.linearDrag) +
-                        ", angular drag " + formatNumber(rb.angularDrag) +
+                        formatNumber(rb.gravityScale_) + ", drag " + formatNumber(rb.linearDrag_) +
+                        ", angular drag " + formatNumber(rb.angularDrag_) +
                         "; give it finite numbers and drags of zero or more");
         r.badSettings = true;
     } else {
         r.badSettings = false;
-        if (rb.gravityScale != r.appliedGravity)
-            b->SetGravityScale(r.appliedGravity = rb.gravityScale);
-        if (rb.linearDrag != r.appliedDrag) b->SetLinearDamping(r.appliedDrag = rb.linearDrag);
-        if (rb.angularDrag != r.appliedAngularDrag)
-            b->SetAngularDamping(r.appliedAngularDrag = rb.angularDrag);
+        if (rb.gravityScale_ != r.appliedGravity)
+            b->SetGravityScale(r.appliedGravity = rb.gravityScale_);
+        if (rb.linearDrag_ != r.appliedDrag) b->SetLinearDamping(r.appliedDrag = rb.linearDrag_);
+        if (rb.angularDrag_ != r.appliedAngularDrag)
+            b->SetAngularDamping(r.appliedAngularDrag = rb.angularDrag_);
     }
-    if (rb.mass != r.appliedMass) r.massDirty = bodyPassDue_ = true;
+    if (rb.mass_ != r.appliedMass) r.massDirty = bodyPassDue_ = true;
     const bool frozenAll = rb.bodyType() == BodyType::Dynamic && want == b2_kinematicBody;
     if (rb.pendingVelocity_) {
         Vec2 v = *rb.pendingVelocity_;
@@ -361,6 +379,7 @@ void PhysicsSystem::applyBodySettings(BodyRec& r, float dt) {
             r.sinA = std::sin(target * kDegToRad);
             r.trigAngle = target;
             writePose(*r.go, r.pos, target);
+            if (r.seen) recheckRider(r);
             r.seen = false;
             ++r.poseStamp;
             r.world = r.go->localToWorld();
@@ -409,9 +428,9 @@ void PhysicsSystem::applyMass(BodyRec& r) {
     if (!r.massDirty) return;
     r.massDirty = false;
     b2Body* b = r.body;
-    r.appliedMass = r.comp->mass;
+    r.appliedMass = r.comp->mass_;
     if (b->GetType() != b2_dynamicBody) return;
-    float m = r.comp->mass;
+    float m = r.comp->mass_;
     if (!(m > 0) || !std::isfinite(m)) {
         log().error("physics: Rigidbody2D on '" + r.go->name + "' has mass " + formatNumber(m) +
                     "; give it a mass above zero (it moves with mass 1 until then)");
@@ -499,6 +518,8 @@ void PhysicsSystem::writeBack() {
         // While seen, the parents kept are the object's own (the tree does not change within a
         // step).
         GameObject& g = *r.go;
+        // A root seen: this step's sync left its kept numbers and version agreed.
+        assert(!(r.seen && r.seenUp == 0) || r.seenOwn.version == g.transformVersion());
         writePose(g, r.seen ? (r.seenUp ? r.seenObjs[0] : nullptr) : g.parent().get(), p, a,
                   parentPose);
         ++r.poseStamp;
@@ -508,6 +529,10 @@ void PhysicsSystem::writeBack() {
             r.seenOwn.pos.x = p.x;
             r.seenOwn.pos.y = p.y;
             r.seenOwn.angle = a;
+            // The sync of this step left the numbers kept agreed with the object's (their
+            // version refreshed or kept) and nothing writes a transform within the step, so the
+            // version the write made goes with them.
+            r.seenOwn.version = g.transformVersion();
         } else if (r.seen) {
             // Under parents the sync would make the world position and turn again from the
             // numbers written; made here once (the position as localToWorld makes it: the
@@ -515,16 +540,17 @@ void PhysicsSystem::writeBack() {
             // sums it), the numbers are kept if they agree with the body as the sync would find.
             // The world's turn and scale part is made only where a collider needs it.
             const Affine& pw = parentPose.world;  // of the parent writePose has just used
-            const Vec3 lp = g.localPosition;
+            const Vec3 lp = g.localPosition();
             const float wx = pw.a * lp.x + pw.c * lp.y + pw.tx;
             const float wy = pw.b * lp.x + pw.d * lp.y + pw.ty;
-            float turn = g.localEuler.z;
-            for (int i = 0; i < r.seenUp; ++i) turn += r.seenObjs[i]->localEuler.z;
+            float turn = g.localEuler().z;
+            for (int i = 0; i < r.seenUp; ++i) turn += r.seenObjs[i]->localEuler().z;
             if (near(wx, p.x, kPoseTolerance) && near(wy, p.y, kPoseTolerance) &&
                 near(turn, a, kAngleTolerance)) {
                 r.seenOwn.keep(g);
             } else {
                 r.seen = false;
+                recheckRider(r);
             }
         }
         r.pos = p;
@@ -533,18 +559,8 @@ void PhysicsSystem::writeBack() {
         movedNow_.push_back(&r);
     }
     // Bodies that are not dynamic ride along with a body above them that has just moved.
+    updateRiders();
     if (!movedNow_.empty()) {
-        const uint64_t tree = world_->structureVersion();
-        if (ridersTree_ != tree || ridersBodies_ != fixturesVersion_) {
-            ridersTree_ = tree;
-            ridersBodies_ = fixturesVersion_;
-            riders_.clear();
-            for (size_t i = 0; i < bodies_.size(); ++i) {
-                const BodyRec& r = bodies_[i];
-                if (r.live && r.body && r.body->GetType() != b2_dynamicBody && bodyAbove(r))
-                    riders_.push_back(int32_t(i));
-            }
-        }
         for (int32_t slot : riders_) {
             BodyRec& r = bodies_[size_t(slot)];
             if (belowAMovedBody(r)) syncBodyPose(r);
@@ -552,6 +568,44 @@ void PhysicsSystem::writeBack() {
     }
     for (BodyRec* r : movedNow_) r->movedNow = false;
     movedNow_.clear();
+}
+
+void PhysicsSystem::updateRiders() {
+    // The list holds while the bodies, their Box2D bodies and types and the objects kept
+    // above each seen body stay; a body whose own answer may have changed is asked again
+    // (the sync, the write-back and registration say which), and a change that may reach the
+    // bodies under one makes the list again. A body not seen is found through the tree,
+    // which then has to stay too.
+    const uint64_t tree = world_->structureVersion();
+    if (ridersDirty_ || (ridersNeedTree_ && ridersTree_ != tree)) {
+        ridersDirty_ = false;
+        ridersNeedTree_ = false;
+        ridersTree_ = tree;
+        riders_.clear();
+        for (size_t i = 0; i < bodies_.size(); ++i) {
+            const BodyRec& r = bodies_[i];
+            if (!(r.live && r.body && r.body->GetType() != b2_dynamicBody)) continue;
+            ridersNeedTree_ = ridersNeedTree_ || !r.seen;
+            if (bodyAbove(r)) riders_.push_back(int32_t(i));
+        }
+    } else {
+        for (const int32_t slot : ridersRecheck_) {
+            const BodyRec& r = bodies_[size_t(slot)];
+            const bool candidate = r.live && r.body && r.body->GetType() != b2_dynamicBody;
+            if (candidate && !r.seen) ridersNeedTree_ = true;
+            const bool rides = candidate && bodyAbove(r);
+            // In slot order, as a new list would have it.
+            const auto at = std::lower_bound(riders_.begin(), riders_.end(), slot);
+            const bool listed = at != riders_.end() && *at == slot;
+            if (rides && !listed) riders_.insert(at, slot);
+            if (!rides && listed) riders_.erase(at);
+        }
+    }
+    ridersRecheck_.clear();
+}
+
+void PhysicsSystem::recheckRider(const BodyRec& r) {
+    ridersRecheck_.push_back(int32_t(&r - bodies_.data()));
 }
 
 // Whether an object above the body's own holds a body. While seen, the objects above it are the

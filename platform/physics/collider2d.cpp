@@ -53,9 +53,10 @@ Rigidbody2D* Collider2D::attachedRigidbody() const {
 }
 
 void Collider2D::visitCommon(FieldVisitor& v) {
-    v.field("offset", offset);
-    v.field("bounciness", bounciness);
-    v.field("friction", friction);
+    inputsChanged();  // the visitor may write any of them
+    v.field("offset", offset_);
+    v.field("bounciness", bounciness_);
+    v.field("friction", friction_);
     v.field("bounceThreshold", bounceThreshold);
     v.field("isTrigger", trigger_);
 }
@@ -77,7 +78,7 @@ bool samePoints(const std::vector<Vec2>& d, const std::vector<Vec2>& pts, Vec2 o
 }  // namespace
 
 bool CircleCollider2D::describes(const ShapeDesc& d) const {
-    return d.kind == ShapeDesc::Kind::Circle && d.center == offset && d.radius == radius &&
+    return d.kind == ShapeDesc::Kind::Circle && d.center == offset_ && d.radius == radius_ &&
            d.points.empty();
 }
 
@@ -85,32 +86,32 @@ bool BoxCollider2D::describes(const ShapeDesc& d) const {
     if (d.kind != ShapeDesc::Kind::Polygon || !(d.center == Vec2{}) || d.radius != 0 ||
         d.points.size() != 4)
         return false;
-    const Vec2 h = size * 0.5f;
-    return d.points[0] == offset + Vec2{-h.x, -h.y} && d.points[1] == offset + Vec2{h.x, -h.y} &&
-           d.points[2] == offset + Vec2{h.x, h.y} && d.points[3] == offset + Vec2{-h.x, h.y};
+    const Vec2 h = size_ * 0.5f;
+    return d.points[0] == offset_ + Vec2{-h.x, -h.y} && d.points[1] == offset_ + Vec2{h.x, -h.y} &&
+           d.points[2] == offset_ + Vec2{h.x, h.y} && d.points[3] == offset_ + Vec2{-h.x, h.y};
 }
 
 bool EdgeCollider2D::describes(const ShapeDesc& d) const {
     return d.kind == ShapeDesc::Kind::Chain && d.center == Vec2{} && d.radius == 0 &&
-           samePoints(d.points, points, offset);
+           samePoints(d.points, points_, offset_);
 }
 
 bool PolygonCollider2D::describes(const ShapeDesc& d) const {
     return d.kind == ShapeDesc::Kind::Polygon && d.center == Vec2{} && d.radius == 0 &&
-           samePoints(d.points, points, offset);
+           samePoints(d.points, points_, offset_);
 }
 
 bool CircleCollider2D::describe(ShapeDesc& out, std::string& error) const {
     out.kind = ShapeDesc::Kind::Circle;
-    out.center = offset;
-    out.radius = radius;
+    out.center = offset_;
+    out.radius = radius_;
     out.points.clear();
-    if (!(radius > 0) || !std::isfinite(radius)) {
-        error = "has radius " + formatNumber(radius) + "; give it a radius above zero";
+    if (!(radius_ > 0) || !std::isfinite(radius_)) {
+        error = "has radius " + formatNumber(radius_) + "; give it a radius above zero";
         return false;
     }
-    if (!finite(offset)) {
-        error = "has offset " + formatVec(offset) + "; give it finite numbers";
+    if (!finite(offset_)) {
+        error = "has offset " + formatVec(offset_) + "; give it finite numbers";
         return false;
     }
     return true;
@@ -120,18 +121,18 @@ bool BoxCollider2D::describe(ShapeDesc& out, std::string& error) const {
     out.kind = ShapeDesc::Kind::Polygon;
     out.center = {};
     out.radius = 0;
-    const Vec2 h = size * 0.5f;
+    const Vec2 h = size_ * 0.5f;
     out.points.clear();
-    out.points.push_back(offset + Vec2{-h.x, -h.y});
-    out.points.push_back(offset + Vec2{h.x, -h.y});
-    out.points.push_back(offset + Vec2{h.x, h.y});
-    out.points.push_back(offset + Vec2{-h.x, h.y});
-    if (!(size.x > 0) || !(size.y > 0) || !finite(size)) {
-        error = "has size " + formatVec(size) + "; give it a width and height above zero";
+    out.points.push_back(offset_ + Vec2{-h.x, -h.y});
+    out.points.push_back(offset_ + Vec2{h.x, -h.y});
+    out.points.push_back(offset_ + Vec2{h.x, h.y});
+    out.points.push_back(offset_ + Vec2{-h.x, h.y});
+    if (!(size_.x > 0) || !(size_.y > 0) || !finite(size_)) {
+        error = "has size " + formatVec(size_) + "; give it a width and height above zero";
         return false;
     }
-    if (!finite(offset)) {
-        error = "has offset " + formatVec(offset) + "; give it finite numbers";
+    if (!finite(offset_)) {
+        error = "has offset " + formatVec(offset_) + "; give it finite numbers";
         return false;
     }
     return true;
@@ -142,9 +143,9 @@ bool EdgeCollider2D::describe(ShapeDesc& out, std::string& error) const {
     out.center = {};
     out.radius = 0;
     out.points.clear();
-    for (Vec2 p : points) out.points.push_back(p + offset);
-    if (points.size() < 2) {
-        error = "has " + std::to_string(points.size()) + " points; give it two or more";
+    for (Vec2 p : points_) out.points.push_back(p + offset_);
+    if (points_.size() < 2) {
+        error = "has " + std::to_string(points_.size()) + " points; give it two or more";
         return false;
     }
     if (!finitePoints(out.points)) {
@@ -159,9 +160,9 @@ bool PolygonCollider2D::describe(ShapeDesc& out, std::string& error) const {
     out.center = {};
     out.radius = 0;
     out.points.clear();
-    for (Vec2 p : points) out.points.push_back(p + offset);
-    if (points.size() < 3 || points.size() > 8) {
-        error = "has " + std::to_string(points.size()) + " points; give it 3 to 8";
+    for (Vec2 p : points_) out.points.push_back(p + offset_);
+    if (points_.size() < 3 || points_.size() > 8) {
+        error = "has " + std::to_string(points_.size()) + " points; give it 3 to 8";
         return false;
     }
     if (!finitePoints(out.points)) {
@@ -173,11 +174,11 @@ bool PolygonCollider2D::describe(ShapeDesc& out, std::string& error) const {
 
 void CircleCollider2D::visitFields(FieldVisitor& v) {
     visitCommon(v);
-    v.field("radius", radius);
+    v.field("radius", radius_);
 }
 void BoxCollider2D::visitFields(FieldVisitor& v) {
     visitCommon(v);
-    v.field("size", size);
+    v.field("size", size_);
 }
 void EdgeCollider2D::visitFields(FieldVisitor& v) {
     visitCommon(v);

@@ -35,9 +35,25 @@ class Collider2D : public Component {
   public:
     ~Collider2D() override;
 
-    Vec2 offset;           // local units
-    float bounciness = 0;  // restitution, 0..1; a pair bounces with the larger of the two
-    float friction = 0.4f;
+    // The scene values the outline and material are made from. Every setter here and in the
+    // shapes below (and a visit of the fields) counts in the inputs version, so the sync passes
+    // over a collider whose version it has seen built.
+    Vec2 offset() const { return offset_; }  // local units
+    void setOffset(Vec2 o) {
+        offset_ = o;
+        ++inputsVersion_;
+    }
+    // Restitution, 0..1; a pair bounces with the larger of the two.
+    float bounciness() const { return bounciness_; }
+    void setBounciness(float b) {
+        bounciness_ = b;
+        ++inputsVersion_;
+    }
+    float friction() const { return friction_; }
+    void setFriction(float f) {
+        friction_ = f;
+        ++inputsVersion_;
+    }
     // m/s: a contact that closes slower than this does not bounce (Box2D's restitution
     // threshold). A pair uses the smaller of its two. Read when the fixtures are made.
     float bounceThreshold = 1;
@@ -47,7 +63,10 @@ class Collider2D : public Component {
     uint16_t mask = 0xFFFF;
 
     bool isTrigger() const { return trigger_; }
-    void setTrigger(bool on) { trigger_ = on; }  // applied at the next sync
+    void setTrigger(bool on) {  // applied at the next sync
+        trigger_ = on;
+        ++inputsVersion_;
+    }
 
     // World box of the shape where the transform places it now, without Box2D's skin.
     Bounds2D bounds() const;
@@ -67,9 +86,14 @@ class Collider2D : public Component {
     Collider2D() = default;
     Collider2D(const Collider2D&) = default;
     void visitCommon(FieldVisitor& v);
+    void inputsChanged() { ++inputsVersion_; }
+    Vec2 offset_;
+    float bounciness_ = 0;
+    float friction_ = 0.4f;
 
   private:
     friend class PhysicsSystem;
+    uint32_t inputsVersion_ = 0;
     bool trigger_ = false;
     PhysicsSlot slot_;
 };
@@ -78,22 +102,36 @@ class CircleCollider2D final : public Collider2D {
     GF_COMPONENT(CircleCollider2D)
   public:
     CircleCollider2D() = default;
-    explicit CircleCollider2D(float r) : radius(r) {}
-    float radius = 0.5f;  // local units; the larger world scale axis scales it
+    explicit CircleCollider2D(float r) : radius_(r) {}
+    float radius() const { return radius_; }  // local units; the larger world scale axis scales it
+    void setRadius(float r) {
+        radius_ = r;
+        inputsChanged();
+    }
     bool describe(ShapeDesc& out, std::string& error) const override;
     bool describes(const ShapeDesc& d) const override;
     void visitFields(FieldVisitor& v) override;
+
+  private:
+    float radius_ = 0.5f;
 };
 
 class BoxCollider2D final : public Collider2D {
     GF_COMPONENT(BoxCollider2D)
   public:
     BoxCollider2D() = default;
-    explicit BoxCollider2D(Vec2 s) : size(s) {}
-    Vec2 size{1, 1};  // local units
+    explicit BoxCollider2D(Vec2 s) : size_(s) {}
+    Vec2 size() const { return size_; }  // local units
+    void setSize(Vec2 s) {
+        size_ = s;
+        inputsChanged();
+    }
     bool describe(ShapeDesc& out, std::string& error) const override;
     bool describes(const ShapeDesc& d) const override;
     void visitFields(FieldVisitor& v) override;
+
+  private:
+    Vec2 size_{1, 1};
 };
 
 // An open chain of two-sided segments through the points.
@@ -101,11 +139,18 @@ class EdgeCollider2D final : public Collider2D {
     GF_COMPONENT(EdgeCollider2D)
   public:
     EdgeCollider2D() = default;
-    explicit EdgeCollider2D(std::vector<Vec2> p) : points(std::move(p)) {}
-    std::vector<Vec2> points{{-0.5f, 0}, {0.5f, 0}};
+    explicit EdgeCollider2D(std::vector<Vec2> p) : points_(std::move(p)) {}
+    const std::vector<Vec2>& points() const { return points_; }
+    void setPoints(std::vector<Vec2> p) {
+        points_ = std::move(p);
+        inputsChanged();
+    }
     bool describe(ShapeDesc& out, std::string& error) const override;
     bool describes(const ShapeDesc& d) const override;
     void visitFields(FieldVisitor& v) override;
+
+  private:
+    std::vector<Vec2> points_{{-0.5f, 0}, {0.5f, 0}};
 };
 
 // A convex polygon of 3 to 8 points (any order; the hull is taken).
@@ -113,11 +158,18 @@ class PolygonCollider2D final : public Collider2D {
     GF_COMPONENT(PolygonCollider2D)
   public:
     PolygonCollider2D() = default;
-    explicit PolygonCollider2D(std::vector<Vec2> p) : points(std::move(p)) {}
-    std::vector<Vec2> points{{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}};
+    explicit PolygonCollider2D(std::vector<Vec2> p) : points_(std::move(p)) {}
+    const std::vector<Vec2>& points() const { return points_; }
+    void setPoints(std::vector<Vec2> p) {
+        points_ = std::move(p);
+        inputsChanged();
+    }
     bool describe(ShapeDesc& out, std::string& error) const override;
     bool describes(const ShapeDesc& d) const override;
     void visitFields(FieldVisitor& v) override;
+
+  private:
+    std::vector<Vec2> points_{{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}};
 };
 
 }  // namespace gf

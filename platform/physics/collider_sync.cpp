@@ -61,9 +61,7 @@ void PhysicsSystem::syncColliders() {
             if (c.made == ColliderRec::Made::SceneRoot) {
                 const GameObject& g = *c.go;
                 space = c.placedTree == tree && c.placedBodies == bodiesVersion_ &&
-                        !g.parent().id() && sameBits(g.localPosition, c.madePos) &&
-                        sameBits(g.localEuler.z, c.madeAngle) &&
-                        sameBits(g.localScale, c.madeScale);
+                        !g.parent().id() && sameRoot(c, g);
             } else if (c.made == ColliderRec::Made::SceneChain) {
                 space = chainKept(c, tree, ObjId{});
             } else if (c.made == ColliderRec::Made::BodyChain) {
@@ -112,11 +110,14 @@ void PhysicsSystem::syncColliders() {
         } else if (c.hasBuilt && c.made == ColliderRec::Made::SceneRoot && !br &&
                    !g.parent().id()) {
             // Built from these very local numbers: the same numbers make the same space.
-            lSame = sameBits(g.localPosition, c.madePos) && sameBits(g.localEuler.z, c.madeAngle) &&
-                    sameBits(g.localScale, c.madeScale);
+            lSame = sameRoot(c, g);
         }
         if (lSame) {
-            if (sameShapeAndMaterial(c)) continue;
+            if (sameShapeAndMaterial(c)) {
+                // Back on the quick path (a change of the tree or the bodies took it off).
+                c.quick = quickable(c, br);
+                continue;
+            }
             std::copy(c.L, c.L + 6, L);
         } else if (ownScaled) {
             // On its body's own object: the body sits at the object's world position turned as
@@ -127,8 +128,9 @@ void PhysicsSystem::syncColliders() {
             L[0] = sc.x, L[1] = 0, L[2] = 0, L[3] = sc.y, L[4] = 0, L[5] = 0;
         } else if (rootBody && c.go->parent().id() == br->objId) {
             // A child of a root body's object: its local transform under the body's scale.
-            const Vec3 sc = br->go->localScale;
-            const Affine m = Affine::trs(c.go->localPosition, c.go->localEuler.z, c.go->localScale);
+            const Vec3 sc = br->go->localScale();
+            const Affine m =
+                Affine::trs(c.go->localPosition(), c.go->localEuler().z, c.go->localScale());
             L[0] = sc.x * m.a, L[1] = sc.y * m.b, L[2] = sc.x * m.c, L[3] = sc.y * m.d;
             L[4] = sc.x * m.tx, L[5] = sc.y * m.ty;
         } else if (br) {
@@ -156,15 +158,17 @@ void PhysicsSystem::syncColliders() {
             // Same geometry: only flags and material may have changed.
             const bool trig = c.comp->isTrigger();
             if (trig != c.trigger) {
+                c.inputsSeen = false;
                 c.trigger = trig;
                 for (b2Fixture* f : c.fixtures) f->SetSensor(trig);
                 ++fixturesVersion_;
                 relist(c);
                 body->SetAwake(true);
             }
-            if (c.comp->bounciness != c.bounciness || c.comp->friction != c.friction) {
-                c.bounciness = c.comp->bounciness;
-                c.friction = c.comp->friction;
+            if (c.comp->bounciness() != c.bounciness || c.comp->friction() != c.friction) {
+                c.inputsSeen = false;
+                c.bounciness = c.comp->bounciness();
+                c.friction = c.comp->friction();
                 for (b2Fixture* f : c.fixtures) {
                     f->SetRestitution(std::max(0.0f, c.bounciness));
                     f->SetFriction(std::max(0.0f, c.friction));
@@ -211,24 +215,44 @@ void PhysicsSystem::syncColliders() {
     }
 }
 
+// Whether a root object keeps the local numbers a collider on the scene body was built from: the
+// same transform version, or (written since) the same bits, which then take the new version.
+GF_ALWAYS_INLINE bool PhysicsSystem::sameRoot(ColliderRec& c, const GameObject& g) {
+    const uint32_t v = g.transformVersion();
+    if (v == c.madeVersion) return true;
+    if (!(sameBits(g.localPosition(), c.madePos) && sameBits(g.localEuler().z, c.madeAngle) &&
+          sameBits(g.localScale(), c.madeScale)))
+        return false;
+    c.madeVersion = v;
+    return true;
+}
+
 // Whether the collider's outline, trigger flag and material are still the ones built, as the
 // long way below would find them.
 GF_ALWAYS_INLINE bool PhysicsSystem::sameShapeAndMaterial(const ColliderRec& c) const {
     const Collider2D& comp = *c.comp;
+    // No setter since they were last found the ones built: one compare.
+    if (c.inputsSeen && comp.inputsVersion_ == c.inputsVersion) return true;
     bool shape;
     if (!c.inputsKnown) {
         shape = comp.describes(c.built);
     } else if (c.circle) {
-        shape = sameBits(comp.offset, c.madeOffset) && sameBits(c.circle->radius, c.madeRadius);
+        shape = sameBits(comp.offset_, c.madeOffset) && sameBits(c.circle->radius(), c.madeRadius);
     } else if (c.box) {
-        shape = sameBits(comp.offset, c.madeOffset) && sameBits(c.box->size, c.madeSize);
+        shape = sameBits(comp.offset_, c.madeOffset) && sameBits(c.box->size(), c.madeSize);
     } else {
-        shape = sameBits(comp.offset, c.madeOffset) && c.points->size() == c.madePoints.size() &&
+        shape = sameBits(comp.offset_, c.madeOffset) && c.points->size() == c.madePoints.size() &&
                 std::memcmp(c.points->data(), c.madePoints.data(),
                             c.madePoints.size() * sizeof(Vec2)) == 0;
     }
-    return shape && comp.isTrigger() == c.trigger && sameBits(comp.bounciness, c.bounciness) &&
-           sameBits(comp.friction, c.friction);
+    const bool same = shape && comp.isTrigger() == c.trigger &&
+                      sameBits(comp.bounciness_, c.bounciness) &&
+                      sameBits(comp.friction_, c.friction);
+    if (same) {
+        c.inputsSeen = true;
+        c.inputsVersion = comp.inputsVersion_;
+    }
+    return same;
 }
 
 // The collider object's local space in its body's space, from the body's pose and the object's
@@ -277,9 +301,10 @@ bool PhysicsSystem::quickable(ColliderRec& c, const BodyRec* br) {
 // Keeps the scene values describe has just made c.built from.
 void PhysicsSystem::noteInputs(ColliderRec& c) {
     c.inputsKnown = c.circle || c.box || c.points;
-    c.madeOffset = c.comp->offset;
-    if (c.circle) c.madeRadius = c.circle->radius;
-    if (c.box) c.madeSize = c.box->size;
+    c.inputsSeen = false;
+    c.madeOffset = c.comp->offset();
+    if (c.circle) c.madeRadius = c.circle->radius();
+    if (c.box) c.madeSize = c.box->size();
     if (c.points) c.madePoints = *c.points;
 }
 
@@ -290,9 +315,10 @@ void PhysicsSystem::noteMade(ColliderRec& c, const BodyRec* br) {
         c.made = ColliderRec::Made::OwnScale;
     } else if (!br && !g.parent().id()) {
         c.made = ColliderRec::Made::SceneRoot;
-        c.madePos = g.localPosition;
-        c.madeAngle = g.localEuler.z;
-        c.madeScale = g.localScale;
+        c.madePos = g.localPosition();
+        c.madeAngle = g.localEuler().z;
+        c.madeScale = g.localScale();
+        c.madeVersion = g.transformVersion();
     } else if (!br) {
         c.made = ColliderRec::Made::SceneChain;
     } else if (br->go != c.go) {
@@ -345,8 +371,9 @@ void PhysicsSystem::buildFixtures(ColliderRec& c, const float L[6]) {
     if (c.body >= 0) relistBody(c.body);
     b2Body* body = c.body >= 0 ? bodies_[size_t(c.body)].body : sceneBody_;
     c.trigger = c.comp->isTrigger();
-    c.bounciness = c.comp->bounciness;
-    c.friction = c.comp->friction;
+    c.inputsSeen = false;
+    c.bounciness = c.comp->bounciness();
+    c.friction = c.comp->friction();
     b2FixtureDef fd;
     fd.density = 1;
     fd.friction = std::isfinite(c.friction) ? std::max(0.0f, c.friction) : 0.0f;

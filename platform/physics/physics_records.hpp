@@ -77,17 +77,28 @@ using namespace physics_internal;
 
 // An object's own transform numbers as far as the physics reads them: x and y of its position
 // and scale, and its turn about z (depth and the other turns move no body and shape no outline).
+// With them the object's transform version they were read at, or last found equal at: while the
+// object's version stays there, no setter has written it and the numbers are these (one compare
+// instead of five).
 struct PhysicsSystem::Local {
     Vec2 pos, scale;
     float angle = 0;
+    mutable uint32_t version = 0;
     void keep(const GameObject& g) {
-        pos = g.localPosition.xy();
-        angle = g.localEuler.z;
-        scale = g.localScale.xy();
+        pos = g.localPosition().xy();
+        angle = g.localEuler().z;
+        scale = g.localScale().xy();
+        version = g.transformVersion();
     }
     GF_ALWAYS_INLINE bool same(const GameObject& g) const {
-        return (bitsApart(g.localPosition.xy(), pos) | bitsApart(g.localScale.xy(), scale) |
-                bitsApart(g.localEuler.z, angle)) == 0;
+        const uint32_t v = g.transformVersion();
+        if (v == version) return true;
+        // Written since: the numbers tell (a write of the same numbers leaves them the same).
+        if ((bitsApart(g.localPosition().xy(), pos) | bitsApart(g.localScale().xy(), scale) |
+             bitsApart(g.localEuler().z, angle)) != 0)
+            return false;
+        version = v;
+        return true;
     }
 };
 
@@ -136,6 +147,10 @@ struct PhysicsSystem::BodyRec {
     Vec2 frozenPos;
     Constraints appliedConstraints = Constraints::None;
     float appliedGravity = 1, appliedDrag = 0, appliedAngularDrag = 0, appliedMass = 1;
+    // The component's settings version when the sync last found every setting applied and
+    // nothing pending: while it stays, no setter has run and that still holds.
+    bool settingsSeen = false;
+    uint32_t settingsVersion = 0;
     float userOmega = 0;              // rad/s to restore after a turning step
     std::optional<float> turnTarget;  // degrees, for the step that turns the body
     float testedPose[4]{};            // Box2D's transform of it as the overlap test last saw it
@@ -185,6 +200,7 @@ struct PhysicsSystem::ColliderRec {
     } made = Made::Other;
     Vec3 madePos, madeScale;
     float madeAngle = 0;
+    uint32_t madeVersion = 0;  // the object's transform version at madePos... (as Local keeps it)
     struct Link {
         ObjId id;
         const GameObject* obj = nullptr;  // the same object while the id above it matches
@@ -199,6 +215,10 @@ struct PhysicsSystem::ColliderRec {
     const BoxCollider2D* box = nullptr;
     const std::vector<Vec2>* points = nullptr;  // an edge's or a polygon's
     bool inputsKnown = false;
+    // The component's inputs version when its scene values, trigger flag and material were last
+    // found the ones built (any change on our side to what they are compared with clears it).
+    mutable bool inputsSeen = false;
+    mutable uint32_t inputsVersion = 0;
     // Ended the last sync built and agreed, on its body's own object or on the scene body from a
     // root object: while the space it was made in and the scene values keep their bits, there is
     // nothing to look at.

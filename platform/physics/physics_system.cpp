@@ -91,6 +91,11 @@ void PhysicsSystem::addBody(Rigidbody2D& rb) {
     r.live = true;
     ob = {id.gen, slot};
     ++bodiesVersion_;
+    // A body above others may start their rides; a body alone answers for itself.
+    if (g->children().empty())
+        recheckRider(r);
+    else
+        ridersDirty_ = true;
     rb.slot_.system = this;
     rb.slot_.index = slot;
 }
@@ -118,6 +123,11 @@ void PhysicsSystem::removeBody(Rigidbody2D& rb) {
         bodyByObject_[id.index] = {};
     r = BodyRec{};
     ++bodiesVersion_;
+    // Removing a body ends its own ride, and the rides of any under it (only when some ride).
+    if (riders_.empty())
+        recheckRider(r);
+    else
+        ridersDirty_ = true;
     writersDirty_ = true;
     freeBodies_.push_back(slot);
     rb.slot_.reset();
@@ -142,8 +152,8 @@ void PhysicsSystem::addCollider(Collider2D& c) {
     r.live = true;
     r.circle = componentAs<CircleCollider2D>(&c);
     r.box = componentAs<BoxCollider2D>(&c);
-    if (auto* e = componentAs<EdgeCollider2D>(&c)) r.points = &e->points;
-    if (auto* q = componentAs<PolygonCollider2D>(&c)) r.points = &q->points;
+    if (auto* e = componentAs<EdgeCollider2D>(&c)) r.points = &e->points();
+    if (auto* q = componentAs<PolygonCollider2D>(&c)) r.points = &q->points();
     ++fixturesVersion_;  // the records may have moved
     c.slot_.system = this;
     c.slot_.index = slot;

@@ -104,10 +104,13 @@ class PhysicsSystem final : public System {
     void noteWrites(BodyRec& r);
     void writeBack();
     bool bodyAbove(const BodyRec& r) const;
+    void recheckRider(const BodyRec& r);
+    void updateRiders();  // the riders' list as the bodies stand
     bool belowAMovedBody(const BodyRec& r) const;
     // Collider sync (collider_sync.cpp).
     void syncColliders();
     bool sameShapeAndMaterial(const ColliderRec& c) const;
+    static bool sameRoot(ColliderRec& c, const GameObject& g);
     static void composeInBody(BodyRec& br, const ColliderRec& c, float L[6]);
     static bool quickable(ColliderRec& c, const BodyRec* br);
     static void noteInputs(ColliderRec& c);
@@ -197,7 +200,10 @@ class PhysicsSystem final : public System {
     std::vector<int32_t> riders_;
     std::vector<int32_t> writers_;  // bodies the write-back looks at (writes), by slot
     bool writersDirty_ = true;
-    uint64_t ridersTree_ = ~uint64_t(0), ridersBodies_ = 0;
+    std::vector<int32_t> ridersRecheck_;  // bodies whose own place in the list may have changed
+    uint64_t ridersTree_ = ~uint64_t(0);
+    bool ridersDirty_ = true;     // a change that may reach the bodies under one
+    bool ridersNeedTree_ = true;  // a body not seen may ride (found through the tree)
     uint64_t stepCount_ = 0;
     bool suppressEnds_ = false;
     bool stepping_ = false;

@@ -45,6 +45,7 @@ void Rigidbody2D::setVelocity(Vec2 v) {
         return;
     }
     pendingVelocity_ = v;
+    ++settingsVersion_;
 }
 
 float Rigidbody2D::angularVelocity() const {
@@ -62,6 +63,7 @@ void Rigidbody2D::setAngularVelocity(float degreesPerSecond) {
         return;
     }
     pendingAngularVelocity_ = degreesPerSecond;
+    ++settingsVersion_;
 }
 
 Vec2 Rigidbody2D::position() const {
@@ -97,6 +99,7 @@ void Rigidbody2D::moveRotation(float degrees) {
         return;
     }
     pendingAngle_ = degrees;
+    ++settingsVersion_;
 }
 
 bool Rigidbody2D::isAwake() const {
@@ -105,10 +108,11 @@ bool Rigidbody2D::isAwake() const {
 }
 
 void Rigidbody2D::visitFields(FieldVisitor& v) {
-    v.field("mass", mass);
-    v.field("linearDrag", linearDrag);
-    v.field("angularDrag", angularDrag);
-    v.field("gravityScale", gravityScale);
+    ++settingsVersion_;  // the visitor may write any of them
+    v.field("mass", mass_);
+    v.field("linearDrag", linearDrag_);
+    v.field("angularDrag", angularDrag_);
+    v.field("gravityScale", gravityScale_);
     Vec2 vel = velocity();
     const Vec2 before = vel;
     v.field("velocity", vel);

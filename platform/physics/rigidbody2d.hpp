@@ -40,16 +40,39 @@ class Rigidbody2D final : public Component {
     Rigidbody2D(const Rigidbody2D&) = default;
     ~Rigidbody2D() override;
 
-    // Scene values, read at every sync.
-    float mass = 1;             // kg, for dynamic bodies, whatever the colliders' areas
-    float linearDrag = 0;       // 1/s
-    float angularDrag = 0.05f;  // 1/s
-    float gravityScale = 1;
+    // Scene values, applied at the next sync. Every setter here and below counts in the
+    // settings version, so the sync passes over a body whose version it has seen.
+    float mass() const { return mass_; }  // kg, for dynamic bodies, whatever the colliders' areas
+    void setMass(float kg) {
+        mass_ = kg;
+        ++settingsVersion_;
+    }
+    float linearDrag() const { return linearDrag_; }  // 1/s
+    void setLinearDrag(float d) {
+        linearDrag_ = d;
+        ++settingsVersion_;
+    }
+    float angularDrag() const { return angularDrag_; }  // 1/s
+    void setAngularDrag(float d) {
+        angularDrag_ = d;
+        ++settingsVersion_;
+    }
+    float gravityScale() const { return gravityScale_; }
+    void setGravityScale(float s) {
+        gravityScale_ = s;
+        ++settingsVersion_;
+    }
 
     BodyType bodyType() const { return type_; }
-    void setBodyType(BodyType t) { type_ = t; }
+    void setBodyType(BodyType t) {
+        type_ = t;
+        ++settingsVersion_;
+    }
     Constraints constraints() const { return constraints_; }
-    void setConstraints(Constraints c) { constraints_ = c; }
+    void setConstraints(Constraints c) {
+        constraints_ = c;
+        ++settingsVersion_;
+    }
 
     // m/s as Box2D has it; a value set since the last step reads back as set.
     Vec2 velocity() const;
@@ -73,6 +96,11 @@ class Rigidbody2D final : public Component {
 
   private:
     friend class PhysicsSystem;
+    float mass_ = 1;
+    float linearDrag_ = 0;
+    float angularDrag_ = 0.05f;
+    float gravityScale_ = 1;
+    uint32_t settingsVersion_ = 0;
     BodyType type_ = BodyType::Dynamic;
     Constraints constraints_ = Constraints::None;
     std::optional<Vec2> pendingVelocity_;

@@ -56,13 +56,13 @@ void TweenSystem::lateStep(World&, float gameDt) {
         if (!t.started) {
             t.started = true;
             t.from = t.kind == Kind::Move    ? g->worldPosition()
-                     : t.kind == Kind::Scale ? g->localScale
-                                             : g->localEuler;
+                     : t.kind == Kind::Scale ? g->localScale()
+                                             : g->localEuler();
             if (t.kind == Kind::Rotate) t.to = t.from + t.delta;
-        } else if (t.kind == Kind::Rotate && !(g->localEuler == t.written)) {
+        } else if (t.kind == Kind::Rotate && !(g->localEuler() == t.written)) {
             // A rotation adds to whatever else turned the object since this tween's last frame
             // (another rotation, a direct set): two rotations at once add up.
-            t.from += g->localEuler - t.written;
+            t.from += g->localEuler() - t.written;
             t.to = t.from + t.delta;
         }
         t.elapsed += gameDt;
@@ -75,10 +75,10 @@ void TweenSystem::lateStep(World&, float gameDt) {
                 g->setWorldPosition(v);
                 break;
             case Kind::Scale:
-                g->localScale = v;
+                g->setLocalScale(v);
                 break;
             case Kind::Rotate:
-                g->localEuler = v;
+                g->setLocalEuler(v);
                 t.written = v;
                 break;
         }

@@ -2,9 +2,14 @@
 // follow their transforms, and what callbacks may do safely.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <utility>
 
+#include <box2d/box2d.h>
+
+#include "platform/headless/world_paths.hpp"
 #include "platform/physics/physics_system.hpp"
 
 namespace gf {
@@ -38,7 +43,7 @@ class PhysicsTest : public ::testing::Test {
             auto& rb = world.add<Rigidbody2D>(o, kind == Kind::Dynamic     ? BodyType::Dynamic
                                                  : kind == Kind::Kinematic ? BodyType::Kinematic
                                                                            : BodyType::Static);
-            rb.gravityScale = 0;
+            rb.setGravityScale(0);
         }
         world.add<Recorder>(o);
         Obj holder = o;
@@ -49,7 +54,7 @@ class PhysicsTest : public ::testing::Test {
         Collider2D* c = box ? static_cast<Collider2D*>(&world.add<BoxCollider2D>(holder))
                             : static_cast<Collider2D*>(&world.add<CircleCollider2D>(holder, 0.3f));
         c->setTrigger(trigger);
-        c->bounciness = 1;
+        c->setBounciness(1);
         return o;
     }
     Obj floor(float y = 0) {
@@ -63,7 +68,7 @@ class PhysicsTest : public ::testing::Test {
         Obj b = world.create("ball");
         b.setPosition({at.x, at.y, 0});
         world.add<Rigidbody2D>(b);
-        world.add<CircleCollider2D>(b, radius).bounciness = bounciness;
+        world.add<CircleCollider2D>(b, radius).setBounciness(bounciness);
         world.add<Recorder>(b);
         return b;
     }
@@ -251,7 +256,8 @@ INSTANTIATE_TEST_SUITE_P(
                        t.make("zone", Kind::None, {1, 0}, true);
                        return t.make("ball", Kind::Kinematic, {0, 0}, false);
                    },
-                   [](PhysicsTest&, Obj ball) { ball.get<CircleCollider2D>()->radius = 0.8f; }, 1},
+                   [](PhysicsTest&, Obj ball) { ball.get<CircleCollider2D>()->setRadius(0.8f); },
+                   1},
         RelistCase{"ItsOwnColliderMadeATrigger",
                    [](PhysicsTest& t) {
                        t.make("block", Kind::Static, {0, 0}, false, false, true);
@@ -339,7 +345,7 @@ TEST_F(PhysicsTest, KinematicRingTurnedByMoveRotationReachesTheAngleAndPushesABa
     Obj ring = world.create("ring");
     world.add<Rigidbody2D>(ring, BodyType::Kinematic);
     Obj arm = world.create("arm", ring);
-    world.add<BoxCollider2D>(arm, Vec2{1.6f, 0.1f}).offset = {1.0f, 0};
+    world.add<BoxCollider2D>(arm, Vec2{1.6f, 0.1f}).setOffset({1.0f, 0});
     Obj b = ball({1.0f, 0.17f}, 0.1f, 0);
     steps(2);
     ASSERT_TRUE(rec(b).contacts.empty());
@@ -381,6 +387,255 @@ TEST_F(PhysicsTest, StaticBallParentedUnderMovingPaddleRidesWithIt) {
     EXPECT_NEAR(b.position().x, paddle.position().x + 0.3f, 1e-4f);
     EXPECT_GT(paddle.position().x, 1.1f);
 }
+
+// The sync passes over a body whose settings version it has seen with every setting applied.
+// Each setter, and a write through the scene's field paths, reaches Box2D at the next step.
+struct SettingCase {
+    const char* name;
+    std::function<void(Rigidbody2D&, World&)> change;
+    std::function<bool(const b2Body&)> applied;
+};
+
+void PrintTo(const SettingCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class SettingWrites : public PhysicsTest, public ::testing::WithParamInterface<SettingCase> {};
+
+TEST_P(SettingWrites, ReachBox2DAfterTheBodyHasSettled) {
+    const SettingCase& c = GetParam();
+    Obj b = world.create("b");
+    auto& rb = world.add<Rigidbody2D>(b);
+    rb.setGravityScale(0);
+    world.add<CircleCollider2D>(b, 0.25f);
+    steps(3);  // settled: passed over since
+    c.change(rb, world);
+    world.step();
+    const b2Body* box = physics(world).box2dBody(rb);
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(c.applied(*box)) << c.name;
+    EXPECT_EQ(errors(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EverySetter, SettingWrites,
+    ::testing::Values(
+        SettingCase{"GravityScale", [](Rigidbody2D& rb, World&) { rb.setGravityScale(2); },
+                    [](const b2Body& b) { return b.GetGravityScale() == 2; }},
+        SettingCase{"LinearDrag", [](Rigidbody2D& rb, World&) { rb.setLinearDrag(3); },
+                    [](const b2Body& b) { return b.GetLinearDamping() == 3; }},
+        SettingCase{"AngularDrag", [](Rigidbody2D& rb, World&) { rb.setAngularDrag(4); },
+                    [](const b2Body& b) { return b.GetAngularDamping() == 4; }},
+        SettingCase{"Mass", [](Rigidbody2D& rb, World&) { rb.setMass(7); },
+                    [](const b2Body& b) { return std::fabs(b.GetMass() - 7) < 1e-5f; }},
+        SettingCase{"BodyType",
+                    [](Rigidbody2D& rb, World&) { rb.setBodyType(BodyType::Kinematic); },
+                    [](const b2Body& b) { return b.GetType() == b2_kinematicBody; }},
+        SettingCase{"Constraints",
+                    [](Rigidbody2D& rb, World&) { rb.setConstraints(Constraints::FreezeRotation); },
+                    [](const b2Body& b) { return b.IsFixedRotation(); }},
+        SettingCase{"Velocity",
+                    [](Rigidbody2D& rb, World&) {
+                        rb.setVelocity({1, 0});
+                    },
+                    [](const b2Body& b) { return b.GetLinearVelocity().x > 0.9f; }},
+        SettingCase{"AngularVelocity", [](Rigidbody2D& rb, World&) { rb.setAngularVelocity(90); },
+                    [](const b2Body& b) { return b.GetAngularVelocity() > 1.5f; }},
+        SettingCase{
+            "Rotation", [](Rigidbody2D& rb, World&) { rb.moveRotation(30); },
+            [](const b2Body& b) { return std::fabs(b.GetAngle() - 30 * kDegToRad) < 1e-4f; }},
+        SettingCase{"AFieldPathWrite",
+                    [](Rigidbody2D&, World& w) {
+                        std::string why;
+                        EXPECT_TRUE(writePath({w}, "object.b.Rigidbody2D.gravityScale", 3.0, why))
+                            << why;
+                    },
+                    [](const b2Body& b) { return b.GetGravityScale() == 3; }}),
+    [](const ::testing::TestParamInfo<SettingCase>& i) { return std::string(i.param.name); });
+
+// The sync passes over a collider whose inputs version it has seen built. Each setter of the
+// outline, the material or the trigger flag, and a write through the field paths, remakes or
+// changes its fixture at the next step.
+struct ColliderInputCase {
+    const char* name;
+    std::function<Collider2D&(World&, Obj)> make;
+    std::function<void(Collider2D&, World&)> change;
+    std::function<bool(const b2Fixture&)> applied;  // the one fixture in the body's space
+};
+
+void PrintTo(const ColliderInputCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ColliderInputs : public PhysicsTest,
+                       public ::testing::WithParamInterface<ColliderInputCase> {};
+
+TEST_P(ColliderInputs, ReachTheFixtureAfterItHasSettled) {
+    const ColliderInputCase& c = GetParam();
+    Obj o = world.create("c");
+    o.setPosition({1, 2, 0});
+    auto& rb = world.add<Rigidbody2D>(o, BodyType::Static);
+    Collider2D& col = c.make(world, o);
+    steps(3);  // built, and passed over since
+    c.change(col, world);
+    world.step();
+    const b2Body* body = physics(world).box2dBody(rb);
+    ASSERT_NE(body, nullptr);
+    const b2Fixture* f = body->GetFixtureList();
+    ASSERT_NE(f, nullptr) << c.name;
+    EXPECT_TRUE(c.applied(*f)) << c.name;
+    EXPECT_EQ(errors(), 0u);
+}
+
+Collider2D& circle(World& w, Obj o) {
+    return w.add<CircleCollider2D>(o, 0.25f);
+}
+Collider2D& box(World& w, Obj o) {
+    return w.add<BoxCollider2D>(o, Vec2{1, 0.5f});
+}
+float radiusOf(const b2Fixture& f) {
+    return static_cast<const b2CircleShape*>(f.GetShape())->m_radius;
+}
+b2Vec2 centreOf(const b2Fixture& f) {
+    return static_cast<const b2CircleShape*>(f.GetShape())->m_p;
+}
+float widthOf(const b2Fixture& f) {
+    b2AABB box;
+    f.GetShape()->ComputeAABB(&box, b2Transform(b2Vec2(0, 0), b2Rot(0)), 0);
+    return box.upperBound.x - box.lowerBound.x - 2 * f.GetShape()->m_radius;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EverySetter, ColliderInputs,
+    ::testing::Values(
+        ColliderInputCase{
+            "Offset", circle,
+            [](Collider2D& c, World&) {
+                c.setOffset({0.5f, 0});
+            },
+            [](const b2Fixture& f) { return std::fabs(centreOf(f).x - 0.5f) < 1e-5f; }},
+        ColliderInputCase{
+            "Radius", circle,
+            [](Collider2D& c, World&) { static_cast<CircleCollider2D&>(c).setRadius(0.4f); },
+            [](const b2Fixture& f) { return std::fabs(radiusOf(f) - 0.4f) < 1e-5f; }},
+        ColliderInputCase{"Size", box,
+                          [](Collider2D& c, World&) {
+                              static_cast<BoxCollider2D&>(c).setSize({2, 0.5f});
+                          },
+                          [](const b2Fixture& f) { return std::fabs(widthOf(f) - 2) < 1e-4f; }},
+        ColliderInputCase{
+            "PolygonPoints",
+            [](World& w, Obj o) -> Collider2D& { return w.add<PolygonCollider2D>(o); },
+            [](Collider2D& c, World&) {
+                static_cast<PolygonCollider2D&>(c).setPoints(
+                    {{-1.5f, -0.5f}, {1.5f, -0.5f}, {0, 1}});
+            },
+            [](const b2Fixture& f) { return std::fabs(widthOf(f) - 3) < 1e-4f; }},
+        ColliderInputCase{"EdgePoints",
+                          [](World& w, Obj o) -> Collider2D& { return w.add<EdgeCollider2D>(o); },
+                          [](Collider2D& c, World&) {
+                              static_cast<EdgeCollider2D&>(c).setPoints({{-2, 0}, {2, 0}});
+                          },
+                          [](const b2Fixture& f) { return std::fabs(widthOf(f) - 4) < 1e-4f; }},
+        ColliderInputCase{"Bounciness", circle,
+                          [](Collider2D& c, World&) { c.setBounciness(0.7f); },
+                          [](const b2Fixture& f) { return f.GetRestitution() == 0.7f; }},
+        ColliderInputCase{"Friction", circle, [](Collider2D& c, World&) { c.setFriction(0.9f); },
+                          [](const b2Fixture& f) { return f.GetFriction() == 0.9f; }},
+        ColliderInputCase{"Trigger", circle, [](Collider2D& c, World&) { c.setTrigger(true); },
+                          [](const b2Fixture& f) { return f.IsSensor(); }},
+        ColliderInputCase{
+            "AFieldPathWrite", circle,
+            [](Collider2D&, World& w) {
+                std::string why;
+                EXPECT_TRUE(writePath({w}, "object.c.CircleCollider2D.radius", 0.6, why)) << why;
+            },
+            [](const b2Fixture& f) { return std::fabs(radiusOf(f) - 0.6f) < 1e-5f; }}),
+    [](const ::testing::TestParamInfo<ColliderInputCase>& i) { return std::string(i.param.name); });
+
+// A body that is not dynamic rides along with a body above it that moves by its velocity. The
+// list of such riders is made again only when the bodies, their types or the objects above one
+// of them change: each change made after the list was made (and used) starts or ends the ride.
+struct RideCase {
+    const char* name;
+    // carrier moves right by its velocity; s is a static body at the root, holder a plain root
+    std::function<void(PhysicsTest&, Obj carrier, Obj holder, Obj s)> setUp, change;
+    bool rides;  // after the change
+};
+
+void PrintTo(const RideCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class Riders : public PhysicsTest, public ::testing::WithParamInterface<RideCase> {};
+
+TEST_P(Riders, StartAndEndWithEveryChangeAboveThem) {
+    const RideCase& c = GetParam();
+    physics(world).setGravity({0, 0});
+    Obj carrier = world.create("carrier");
+    world.add<Rigidbody2D>(carrier, BodyType::Kinematic);
+    world.add<BoxCollider2D>(carrier, Vec2{1, 0.2f});
+    Obj holder = world.create("holder");
+    holder.setPosition({0, 2, 0});
+    Obj s = world.create("s");
+    s.setPosition({0.5f, 0.5f, 0});
+    world.add<Rigidbody2D>(s, BodyType::Static);
+    world.add<CircleCollider2D>(s, 0.1f);
+    if (c.setUp) c.setUp(*this, carrier, holder, s);
+    body(carrier).setVelocity({1, 0});
+    steps(3);  // the riders' list made and used
+    c.change(*this, carrier, holder, s);
+    world.step();
+    const Vec3 before = s.position();
+    steps(6);
+    Rigidbody2D& rb = body(s);
+    // Box2D's body is where the transform is, and the transform moved with the carrier or not.
+    EXPECT_NEAR(rb.position().x, s.position().x, 1e-4f) << c.name;
+    EXPECT_NEAR(rb.position().y, s.position().y, 1e-4f) << c.name;
+    EXPECT_NEAR(s.position().x - before.x, c.rides ? 0.1f : 0.0f, 1e-3f) << c.name;
+    EXPECT_EQ(errors(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, Riders,
+    ::testing::Values(
+        RideCase{
+            "PutUnderTheCarrier", nullptr,
+            [](PhysicsTest& t, Obj carrier, Obj, Obj s) { t.world.setParent(s, carrier, true); },
+            true},
+        RideCase{"ItsPlainParentPutUnderTheCarrier",
+                 [](PhysicsTest& t, Obj, Obj holder, Obj s) { t.world.setParent(s, holder, true); },
+                 [](PhysicsTest& t, Obj carrier, Obj holder, Obj) {
+                     t.world.setParent(holder, carrier, true);
+                 },
+                 true},
+        RideCase{
+            "TakenFromUnderTheCarrier",
+            [](PhysicsTest& t, Obj carrier, Obj, Obj s) { t.world.setParent(s, carrier, true); },
+            [](PhysicsTest& t, Obj, Obj, Obj s) { t.world.setParent(s, Obj(), true); }, false},
+        RideCase{"SwitchedFromDynamicToStatic",
+                 [](PhysicsTest& t, Obj carrier, Obj, Obj s) {
+                     PhysicsTest::body(s).setBodyType(BodyType::Dynamic);
+                     t.world.setParent(s, carrier, true);
+                 },
+                 [](PhysicsTest&, Obj, Obj, Obj s) {
+                     PhysicsTest::body(s).setBodyType(BodyType::Static);
+                 },
+                 true},
+        RideCase{"ABodyAddedAboveIt",
+                 [](PhysicsTest& t, Obj, Obj holder, Obj s) { t.world.setParent(s, holder, true); },
+                 [](PhysicsTest& t, Obj, Obj holder, Obj) {
+                     t.world.add<Rigidbody2D>(holder, BodyType::Kinematic).setVelocity({1, 0});
+                 },
+                 true},
+        RideCase{
+            "TheBodyAboveItRemoved",
+            [](PhysicsTest& t, Obj carrier, Obj, Obj s) { t.world.setParent(s, carrier, true); },
+            [](PhysicsTest&, Obj carrier, Obj, Obj) {
+                PhysicsTest::body(carrier).setEnabled(false);
+            },
+            false}),
+    [](const ::testing::TestParamInfo<RideCase>& i) { return std::string(i.param.name); });
 
 // Bodies under an object without a body (the waiting wave balls under their parent): their
 // pose is seen again only when a number on them or above them changes.
@@ -433,7 +688,7 @@ TEST_F(PhysicsTest, BodiesUnderAPlainParentFollowItsMovesAndTurns) {
 TEST_F(PhysicsTest, ColliderOfABodyUnderAParentFollowsTheParentsScale) {
     Obj holder = world.create("holder");
     Obj d = world.create("d", holder);
-    world.add<Rigidbody2D>(d).gravityScale = 0.1f;
+    world.add<Rigidbody2D>(d).setGravityScale(0.1f);
     world.add<BoxCollider2D>(d, Vec2{1, 0.25f});
     auto extent = [&] {
         auto shapes = physics(world).debugShapes();
@@ -539,6 +794,191 @@ TEST_F(PhysicsTest, ABodylessColliderUnderParentsFollowsEveryChangeAboveIt) {
     }
     EXPECT_EQ(errors(), 0u);
 }
+
+// Runs a change from inside the frame's update, as a behaviour writes its transform.
+class Mover final : public Behaviour {
+    GF_COMPONENT(Mover)
+  public:
+    std::function<void()> once;
+    void update() override {
+        if (once) std::exchange(once, nullptr)();
+    }
+};
+
+// The physics passes over bodies and colliders whose transform versions (and the numbers kept
+// with them) say nothing moved. Every way a transform or its place in the tree changes reaches
+// Box2D: a body under a parent, a root body and a collider with no body, each written after all
+// of them have settled, answer their objects' world poses after a step.
+struct TransformChange {
+    const char* name;
+    std::function<void(PhysicsTest&, Obj holder, Obj k, Obj other, Obj s, Obj wall)> act;
+    bool inUpdate = false;  // made by a behaviour in its update
+};
+
+void PrintTo(const TransformChange& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class TransformWrites : public PhysicsTest,
+                        public ::testing::WithParamInterface<TransformChange> {};
+
+TEST_P(TransformWrites, ReachTheBodiesAndCollidersTheyMove) {
+    const TransformChange& c = GetParam();
+    physics(world).setGravity({0, 0});
+    Obj holder = world.create("holder");
+    holder.setPosition({1, 0, 0});
+    Obj k = world.create("k", holder);
+    k.setLocalPosition({1, 0, 0});
+    world.add<Rigidbody2D>(k, BodyType::Kinematic);
+    world.add<CircleCollider2D>(k, 0.2f);
+    auto& mover = world.add<Mover>(k);
+    Obj other = world.create("other");
+    other.setPosition({-3, 1, 0});
+    other.setLocalEuler({0, 0, 30});
+    Obj s = world.create("s");
+    s.setPosition({0, 3, 0});
+    world.add<Rigidbody2D>(s, BodyType::Static);
+    world.add<CircleCollider2D>(s, 0.3f);
+    Obj wall = world.create("wall");
+    wall.setPosition({0, -2, 0});
+    world.add<BoxCollider2D>(wall, Vec2{2, 0.5f});
+    steps(3);  // all of them settled and passed over since
+    if (c.inUpdate)
+        mover.once = [&] { c.act(*this, holder, k, other, s, wall); };
+    else
+        c.act(*this, holder, k, other, s, wall);
+    steps(2);
+
+    for (Obj o : {k, s}) {
+        Rigidbody2D* rb = o.find<Rigidbody2D>();
+        if (!rb || !rb->enabled()) continue;
+        const GameObject& g = *o.get();
+        EXPECT_NEAR(rb->position().x, g.worldPosition().x, 1e-4f) << c.name << " " << g.name;
+        EXPECT_NEAR(rb->position().y, g.worldPosition().y, 1e-4f) << c.name << " " << g.name;
+        EXPECT_NEAR(rb->rotation(), g.worldRotation(), 1e-3f) << c.name << " " << g.name;
+    }
+    // Every shape where its object's world transform puts it, and as large as it is scaled.
+    for (const DebugShape& d : physics(world).debugShapes()) {
+        const GameObject& g = *d.object.get();
+        const Vec3 want = g.worldPosition();
+        Vec2 centre = d.center;
+        if (d.kind == DebugShape::Kind::Polygon) {
+            Vec2 sum;
+            for (Vec2 p : d.points) sum = sum + p;
+            centre = sum * (1.0f / float(d.points.size()));
+            const float along = (d.points[1] - d.points[0]).length();
+            const float across = (d.points[2] - d.points[1]).length();
+            const Vec2 ls = g.lossyScale();
+            EXPECT_NEAR(std::max(along, across), 2 * std::max(ls.x, ls.y), 1e-4f) << c.name;
+        } else {
+            const float r = g.name == "k" ? 0.2f : 0.3f;
+            const Vec2 ls = g.lossyScale();
+            EXPECT_NEAR(d.radius, r * std::max(ls.x, ls.y), 1e-5f) << c.name << " " << g.name;
+        }
+        EXPECT_NEAR(centre.x, want.x, 1e-4f) << c.name << " " << g.name;
+        EXPECT_NEAR(centre.y, want.y, 1e-4f) << c.name << " " << g.name;
+    }
+    EXPECT_EQ(errors(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Everywhere, TransformWrites,
+    ::testing::Values(TransformChange{"MovedByABehaviour",
+                                      [](PhysicsTest&, Obj, Obj k, Obj, Obj, Obj) {
+                                          k.setLocalPosition({0.5f, 0.7f, 0});
+                                      },
+                                      true},
+                      TransformChange{"TurnedByABehaviour",
+                                      [](PhysicsTest&, Obj, Obj k, Obj, Obj, Obj) {
+                                          k.setLocalEuler({0, 0, 40});
+                                      },
+                                      true},
+                      TransformChange{"ScaledByABehaviour",
+                                      [](PhysicsTest&, Obj, Obj k, Obj, Obj, Obj) {
+                                          k.setLocalScale({2, 2, 1});
+                                      },
+                                      true},
+                      TransformChange{"MovedInWorldSpace",
+                                      [](PhysicsTest&, Obj, Obj k, Obj, Obj, Obj) {
+                                          k.setPosition({-2, -1, 0});
+                                      }},
+                      TransformChange{"ItsParentMoved",
+                                      [](PhysicsTest&, Obj holder, Obj, Obj, Obj, Obj) {
+                                          holder.setPosition({3, -1, 0});
+                                      }},
+                      TransformChange{"ItsParentTurned",
+                                      [](PhysicsTest&, Obj holder, Obj, Obj, Obj, Obj) {
+                                          holder.setLocalEuler({0, 0, 90});
+                                      }},
+                      TransformChange{"ItsParentScaled",
+                                      [](PhysicsTest&, Obj holder, Obj, Obj, Obj, Obj) {
+                                          holder.setLocalScale({1.5f, 1.5f, 1});
+                                      }},
+                      TransformChange{"ReparentedInPlace",
+                                      [](PhysicsTest& t, Obj, Obj k, Obj other, Obj, Obj) {
+                                          t.world.setParent(k, other, true);
+                                          other.setPosition({-1, 2, 0});
+                                      }},
+                      TransformChange{"ReparentedKeepingItsLocalNumbers",
+                                      [](PhysicsTest& t, Obj, Obj k, Obj other, Obj, Obj) {
+                                          t.world.setParent(k, other, false);
+                                      }},
+                      TransformChange{"MadeARoot",
+                                      [](PhysicsTest& t, Obj holder, Obj k, Obj, Obj, Obj) {
+                                          t.world.setParent(k, Obj(), false);
+                                          holder.setPosition({4, 4, 0});
+                                      }},
+                      TransformChange{"DisabledMovedAndEnabled",
+                                      [](PhysicsTest& t, Obj, Obj k, Obj, Obj, Obj) {
+                                          PhysicsTest::body(k).setEnabled(false);
+                                          t.world.step();
+                                          k.setLocalPosition({-1, -1, 0});
+                                          t.world.step();
+                                          PhysicsTest::body(k).setEnabled(true);
+                                      }},
+                      TransformChange{"ItsObjectDeactivatedMovedAndActivated",
+                                      [](PhysicsTest& t, Obj, Obj k, Obj, Obj, Obj) {
+                                          k.setActive(false);
+                                          t.world.step();
+                                          k.setLocalPosition({2, 2, 0});
+                                          k.setActive(true);
+                                      }},
+                      TransformChange{"MadeStaticThenMoved",
+                                      [](PhysicsTest& t, Obj, Obj k, Obj, Obj, Obj) {
+                                          PhysicsTest::body(k).setBodyType(BodyType::Static);
+                                          t.world.step();
+                                          k.setLocalPosition({0, -0.5f, 0});
+                                      }},
+                      TransformChange{"MadeDynamicThenMoved",
+                                      [](PhysicsTest& t, Obj, Obj k, Obj, Obj, Obj) {
+                                          PhysicsTest::body(k).setBodyType(BodyType::Dynamic);
+                                          t.world.step();
+                                          k.setLocalPosition({0, 0.5f, 0});
+                                      }},
+                      TransformChange{"ARootBodyMovedAndTurned",
+                                      [](PhysicsTest&, Obj, Obj, Obj, Obj s, Obj) {
+                                          s.setPosition({1, 4, 0});
+                                          s.setLocalEuler({0, 0, 15});
+                                      }},
+                      TransformChange{"AColliderWithNoBodyMovedTurnedAndScaled",
+                                      [](PhysicsTest&, Obj, Obj, Obj, Obj, Obj wall) {
+                                          wall.setPosition({1, -3, 0});
+                                          wall.setLocalEuler({0, 0, 20});
+                                          wall.setLocalScale({1.5f, 1.5f, 1});
+                                      },
+                                      true},
+                      TransformChange{"AColliderWithNoBodyPutUnderAParent",
+                                      [](PhysicsTest& t, Obj holder, Obj, Obj, Obj, Obj wall) {
+                                          t.world.setParent(wall, holder, false);
+                                      }},
+                      TransformChange{"WrittenAwayAndBackInOneFrame",
+                                      [](PhysicsTest&, Obj holder, Obj k, Obj, Obj, Obj) {
+                                          k.setLocalPosition({9, 9, 0});
+                                          holder.setLocalEuler({0, 0, 45});
+                                          k.setLocalPosition({1, 0, 0});
+                                          holder.setLocalEuler({0, 0, 0});
+                                      }}),
+    [](const ::testing::TestParamInfo<TransformChange>& i) { return std::string(i.param.name); });
 
 // A collider on an object under its body's object (a ring's piece) keeps its shape while the
 // body turns; each change between the two, or to the scale above, moves it where the transforms
@@ -662,7 +1102,7 @@ TEST_F(PhysicsTest, DisabledColliderGetsNoEntriesAndGetsThemAgainOnceEnabled) {
     world.add<BoxCollider2D>(zone, Vec2{2, 2}).setTrigger(true);
     world.add<Recorder>(zone);
     Obj b = ball({0, 0});
-    body(b).gravityScale = 0;
+    body(b).setGravityScale(0);
     auto* shape = b.get<Collider2D>();
     shape->setEnabled(false);
     steps(5);
@@ -682,7 +1122,7 @@ TEST_F(PhysicsTest, DisabledColliderGetsNoEntriesAndGetsThemAgainOnceEnabled) {
     // A solid floor that is off lets the ball through without a word.
     Obj f = floor(-3);
     f.get<Collider2D>()->setEnabled(false);
-    body(b).gravityScale = 1;
+    body(b).setGravityScale(1);
     steps(60);
     EXPECT_LT(b.position().y, -4.0f);
     EXPECT_TRUE(rec(f).contacts.empty());
@@ -713,7 +1153,7 @@ TEST_P(Bounds, FollowTheWorldScale) {
         col = &world.add<CircleCollider2D>(o, c.size.x);
     else
         col = &world.add<BoxCollider2D>(o, c.size);
-    col->offset = {0.5f, -0.25f};
+    col->setOffset({0.5f, -0.25f});
     EXPECT_NEAR(col->bounds().size().x, c.expect.x, 1e-4f);
     EXPECT_NEAR(col->bounds().size().y, c.expect.y, 1e-4f);
     world.step();  // and the fixture Box2D holds is the same size
@@ -751,7 +1191,7 @@ TEST_P(Freeze, FrozenBodyDoesNotMoveWhenHit) {
     Obj target = make("target", Kind::Dynamic, {0, 0}, false, false, true);
     body(target).setConstraints(c.constraints);
     Obj b = make("ball", Kind::Dynamic, c.hitFrom, false);
-    body(b).mass = 5;  // heavier than the target: a free target would fly off
+    body(b).setMass(5);  // heavier than the target: a free target would fly off
     body(b).setVelocity(Vec2{-c.hitFrom.x, -c.hitFrom.y}.normalized() * 4);
     steps(40);
     ASSERT_EQ(rec(target).contacts.size(), 1u);
@@ -813,7 +1253,7 @@ TEST_F(PhysicsTest, TimeScaleZeroHoldsEveryBodyExactly) {
     Obj b = ball({0, 2});
     Obj ring = world.create("ring");
     world.add<Rigidbody2D>(ring, BodyType::Kinematic).setAngularVelocity(90);
-    world.add<BoxCollider2D>(ring, Vec2{1, 0.1f}).offset = {3, 0};
+    world.add<BoxCollider2D>(ring, Vec2{1, 0.1f}).setOffset({3, 0});
     steps(10);
     const Vec2 p = body(b).position();
     const float a = body(ring).rotation();
