@@ -3,6 +3,9 @@
 #include <cstdio>
 
 #include "app/recording_lines.hpp"
+#if GF_HAVE_ONLINE && GF_HAVE_SDL
+#include "platform/online/online_analytics.hpp"
+#endif
 #include "game/play/score_count.hpp"
 
 namespace glassfall {
@@ -24,9 +27,14 @@ std::unique_ptr<OnlinePosting> OnlinePosting::start(gf::World& world, const Opti
     p->seed_ = o.seed;
     for (const std::string& l : recordingSetup(world, o)) p->setup_ += l + "\n";
     p->recorder_ = std::make_unique<gf::sdl::InputRecorder>(p->log_);
-    p->board_ = std::make_shared<gf::OnlineLeaderboard>(
-        world.log(), o.leaderboardUrl, std::move(local), std::move(outbox), playerName);
+    p->board_ =
+        std::make_shared<gf::OnlineLeaderboard>(world.log(), std::move(local), std::move(outbox),
+                                                playerName, gf::makeHttpBackend(o.leaderboardUrl));
     world.provide<gf::LeaderboardService>(p->board_);
+    // The analytics events go to the server too, in the same outbox.
+    if (auto events = world.sharedService<gf::AnalyticsService>())
+        world.provide<gf::AnalyticsService>(
+            std::make_shared<gf::OnlineAnalytics>(std::move(events), p->board_));
     return p;
 }
 
@@ -48,7 +56,10 @@ void OnlinePosting::frame(const gf::InputState& input) {
 }
 
 void OnlinePosting::finish() {
+#ifndef __EMSCRIPTEN__
+    // The page is never waited for: what is left goes on its next visit.
     board_->drain(std::chrono::seconds(3));
+#endif
     board_->endOfFrame([] { return gf::GameRecord{}; });
 }
 

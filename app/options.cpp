@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/headless/scenario_numbers.hpp"
+#include "platform/services/server_address.hpp"
 #include "platform/storage/data_dir.hpp"
 
 namespace glassfall {
@@ -25,15 +26,7 @@ bool screenSize(const std::string& text, int& w, int& h) {
 
 bool leaderboardUrlOk(const std::string& url) {
     // The player's token goes with every post: in the clear only to this machine.
-    auto rest = [&](const char* scheme) {
-        return url.rfind(scheme, 0) == 0 ? url.substr(std::strlen(scheme)) : std::string();
-    };
-    const std::string https = rest("https://"), http = rest("http://");
-    const std::string& hostPort = !https.empty() ? https : http;
-    if (hostPort.empty() || hostPort.find_first_of("/?#@ ") != std::string::npos) return false;
-    if (!https.empty()) return true;
-    const std::string host = hostPort.substr(0, hostPort.rfind(':'));
-    return host == "localhost" || host == "[::1]" || host.rfind("127.", 0) == 0;
+    return gf::serverAddressOk(url);
 }
 
 std::string helpFooter() {

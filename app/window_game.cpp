@@ -143,6 +143,14 @@ gf::World& WindowGame::world() {
     return s_->world;
 }
 
+OnlinePosting* WindowGame::online() {
+    return s_->online.get();
+}
+
+bool WindowGame::leaderboardOpen() const {
+    return s_->services.board && s_->services.board->screenOpen();
+}
+
 std::unique_ptr<WindowGame> WindowGame::open(const Options& options,
                                              const std::filesystem::path& dataDir,
                                              WindowFrontEnd frontEnd, int& status) {

@@ -24,6 +24,8 @@ class World;
 
 namespace glassfall {
 
+class OnlinePosting;
+
 // What a front end changes in the window's make-up. Every member may stay empty.
 struct WindowFrontEnd {
     // Escape and the back key end the game (the desktop); a page has no such key.
@@ -78,6 +80,10 @@ class WindowGame {
     // Commits the settings and ends the recording with its expectations.
     void finish();
     gf::World& world();
+    // The score server's client when the game posts to one, else null.
+    OnlinePosting* online();
+    // The leaderboard screen is up.
+    bool leaderboardOpen() const;
 
   private:
     struct State;

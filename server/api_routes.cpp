@@ -185,6 +185,7 @@ void installRoutes(httplib::Server& svr, BoardStore& store, Metrics& m, const Ap
     svr.Get("/v1/metrics", guarded(Route::Metrics, m, [&store, &m](const auto&, auto& res) {
                 json j = m.toJson();
                 j["games_by_state"] = store.gamesByState();
+                j["events_in_store"] = store.eventCount();
                 answer(res, 200, j);
             }));
 
@@ -235,6 +236,29 @@ void installRoutes(httplib::Server& svr, BoardStore& store, Metrics& m, const Ap
             }
             answerGame(res, st, out.repeated ? 200 : 202);
         }));
+
+    svr.Post("/v1/events", guarded(Route::Events, m, [&, s](const auto& req, auto& res) {
+                 Player p = authenticated(req, store);
+                 if (req.body.size() > s.events.maxBodyBytes)
+                     throw Refusal{413, "a batch of events is at most " +
+                                            std::to_string(s.events.maxBodyBytes) + " bytes"};
+                 json body = parseBody(req, s);
+                 std::string why;
+                 auto events = readEventBatch(body, s.events, why);
+                 if (!events) throw Refusal{400, why};
+                 EventsOutcome out = store.storeEvents(p.id, *events, s.maxEventsPerMinute);
+                 if (out.overTheRate) {
+                     ++m.eventsLimited;
+                     res.set_header("Retry-After", "60");
+                     throw Refusal{429, "this player sent more than " +
+                                            std::to_string(s.maxEventsPerMinute) +
+                                            " events in the last minute; try again later"};
+                 }
+                 ++m.eventBatches;
+                 m.eventsStored += uint64_t(out.stored);
+                 m.eventsRepeated += uint64_t(out.repeated);
+                 answer(res, 200, {{"stored", out.stored}, {"repeated", out.repeated}});
+             }));
 
     svr.Get(R"(/v1/games/(\d{1,18}))",
             guarded(Route::GameStatus, m, [&](const auto& req, auto& res) {

@@ -4,6 +4,7 @@
 #include <httplib.h>
 
 #include "server/board_store.hpp"
+#include "server/event_batch.hpp"
 #include "server/input_log.hpp"
 #include "server/metrics.hpp"
 
@@ -16,6 +17,8 @@ struct ApiSettings {
     int64_t maxTop = 100;
     int64_t maxAround = 10;
     double maxWaitSeconds = 30;  // a submission may wait this long for its verdict
+    EventLimits events;
+    int64_t maxEventsPerMinute = 600;
 };
 
 void installRoutes(httplib::Server& server, BoardStore& store, Metrics& metrics,

@@ -184,6 +184,40 @@ std::optional<GameStatus> BoardStore::game(int64_t id, const std::string& player
     return out;
 }
 
+EventsOutcome BoardStore::storeEvents(const std::string& playerId,
+                                      const std::vector<EventRow>& events, int64_t perMinute) {
+    // Events sent again do not count against the rate: the new ones are stored, counted with the
+    // minute's, and all taken back when they are too many.
+    struct OverTheRate {};
+    EventsOutcome out;
+    try {
+        transact([&](SqlConnection& db) {
+            out = {};
+            // The player's row is the lock: two batches of one player take turns on the count.
+            db.run(Stmt::LockPlayer, {playerId});
+            const int64_t now = nowMillis();
+            const int64_t before =
+                db.run(Stmt::RecentEventCount, {playerId, now - 60000}).at(0).integer(0);
+            for (const EventRow& e : events) {
+                SqlValue value = e.value ? SqlValue(*e.value) : SqlValue(std::monostate{});
+                auto ins = db.run(Stmt::InsertEvent,
+                                  {playerId, e.key, e.name, e.params, value, e.clientTime, now});
+                ++(ins.empty() ? out.repeated : out.stored);
+            }
+            if (out.stored > 0 && before + out.stored > perMinute) throw OverTheRate{};
+        });
+    } catch (const OverTheRate&) {
+        return EventsOutcome{0, 0, true};
+    }
+    return out;
+}
+
+int64_t BoardStore::eventCount() {
+    int64_t n = 0;
+    transact([&](SqlConnection& db) { n = db.run(Stmt::EventCount, {}).at(0).integer(0); }, false);
+    return n;
+}
+
 std::vector<BoardRow> BoardStore::top(const std::string& board, int64_t n) {
     std::vector<BoardRow> out;
     transact(

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "server/event_batch.hpp"
 #include "server/sql_connection.hpp"
 
 namespace gfs {
@@ -65,6 +66,12 @@ struct Standing {
     std::vector<BoardRow> rows;  // the rows around the player's, the player's among them
 };
 
+struct EventsOutcome {
+    int64_t stored = 0;        // new to the store
+    int64_t repeated = 0;      // sent before under the same key
+    bool overTheRate = false;  // nothing stored: the player sent too many lately
+};
+
 struct ClaimedGame {
     int64_t id = 0;
     int64_t claimed = 0;
@@ -98,6 +105,12 @@ class BoardStore {
     std::vector<BoardRow> top(const std::string& board, int64_t n);
     std::optional<Standing> standing(const std::string& board, const std::string& playerId,
                                      int64_t around);
+
+    // Stores a player's analytics events, each once; none when the player's events over the last
+    // minute would pass `perMinute`.
+    EventsOutcome storeEvents(const std::string& playerId, const std::vector<EventRow>& events,
+                              int64_t perMinute);
+    int64_t eventCount();
 
     // The oldest queued game, for this worker only until `leaseMs` from now.
     std::optional<ClaimedGame> claim(int64_t leaseMs);

@@ -13,6 +13,7 @@
 
 #include "server/api_routes.hpp"
 #include "server/board_store.hpp"
+#include "server/cors.hpp"
 #include "server/server_options.hpp"
 #include "server/verify_worker.hpp"
 
@@ -97,9 +98,11 @@ int main(int argc, char** argv) {
         http->set_tcp_nodelay(true);
         http->set_read_timeout(10, 0);
         http->set_write_timeout(10, 0);
+        gfs::installCors(*http, o.allowOrigins, metrics.refused);
         gfs::ApiSettings as;
         as.logLimits = logLimits;
         as.maxBodyBytes = size_t(o.maxLogBytes) + 65536;
+        as.maxEventsPerMinute = o.maxEventsPerMinute;
         gfs::installRoutes(*http, *store, metrics, as);
     }
 

@@ -5,8 +5,8 @@
 namespace gfs {
 
 const char* routeName(Route r) {
-    static const char* const names[] = {"register", "rename", "submit",  "game_status", "top",
-                                        "around",   "health", "metrics", "other"};
+    static const char* const names[] = {"register", "rename", "submit", "game_status", "top",
+                                        "around",   "events", "health", "metrics",     "other"};
     return names[size_t(r)];
 }
 
@@ -47,6 +47,10 @@ nlohmann::json Metrics::toJson() const {
         {"verifications", verifications.load()},
         {"verified", verified.load()},
         {"rejections", rejections.load()},
+        {"event_batches", eventBatches.load()},
+        {"events_stored", eventsStored.load()},
+        {"events_repeated", eventsRepeated.load()},
+        {"event_batches_over_the_rate", eventsLimited.load()},
         {"replay_cpu_ms_per_game_minute",
          frames ? double(replayCpuMs.load()) / (double(frames) / 3600.0) : 0.0},
         {"replay_latency", replayLatency.summary()},

@@ -20,6 +20,7 @@ enum class Route {
     GameStatus,
     Top,
     Around,
+    Events,
     Health,
     Metrics,
     Other,
@@ -51,6 +52,10 @@ struct Metrics {
     std::atomic<uint64_t> rejections{0};  // the replay did not reach the claim, or failed
     std::atomic<uint64_t> replayCpuMs{0};
     std::atomic<uint64_t> replayFrames{0};
+    std::atomic<uint64_t> eventBatches{0};    // batches of analytics events taken
+    std::atomic<uint64_t> eventsStored{0};    // events new to the store
+    std::atomic<uint64_t> eventsRepeated{0};  // events sent again, stored before
+    std::atomic<uint64_t> eventsLimited{0};   // batches refused for the rate limit
     std::array<LatencyWindow, size_t(Route::Count)> latency;
     LatencyWindow replayLatency;
 

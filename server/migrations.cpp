@@ -53,6 +53,21 @@ CREATE TABLE score_counts (
     n BIGINT NOT NULL,
     PRIMARY KEY (board, score));
 )",
+    // 2: the game's analytics events, one row each, kept under the key the game made for it so
+    // that a batch sent again stores nothing twice; by player and time for the rate limit.
+    R"(
+CREATE TABLE events (
+    id {id},
+    player_id TEXT NOT NULL REFERENCES players (id),
+    event_key TEXT NOT NULL,
+    name TEXT NOT NULL,
+    params TEXT NOT NULL,
+    value_to_sum TEXT,
+    client_time TEXT NOT NULL,
+    received_at BIGINT NOT NULL,
+    UNIQUE (player_id, event_key));
+CREATE INDEX events_by_player_time ON events (player_id, received_at);
+)",
 };
 
 std::string forDialect(std::string sql, Dialect d) {

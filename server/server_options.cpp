@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "server/cors.hpp"
+
 namespace gfs {
 
 bool splitListen(const std::string& listen, std::string& host, int& port) {
@@ -51,6 +53,15 @@ std::optional<int> parseServerOptions(int argc, char** argv, ServerOptions& o) {
     app.add_option("--lease-seconds", o.leaseSeconds,
                    "How long a worker holds a game before another may take it")
         ->check(CLI::Range(1.0, 86400.0));
+    app.add_option("--allow-origin", o.allowOrigins,
+                   "A web page's origin (https://HOST[:PORT]) that may use the API from a browser; "
+                   "give it once for each")
+        ->check([](const std::string& s) {
+            return originOk(s) ? "" : "an origin is https://HOST[:PORT] or http://HOST[:PORT]";
+        });
+    app.add_option("--max-events-per-minute", o.maxEventsPerMinute,
+                   "Analytics events one player may send a minute")
+        ->check(CLI::Range(int64_t(1), int64_t(1000000)));
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

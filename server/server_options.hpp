@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace gfs {
 
@@ -19,6 +20,8 @@ struct ServerOptions {
     double maxGameMinutes = 30;
     double replayCpuSeconds = 30;
     double leaseSeconds = 180;
+    std::vector<std::string> allowOrigins;  // web pages that may use the API from a browser
+    int64_t maxEventsPerMinute = 600;       // a player's analytics events
 };
 
 // Answers the exit status to stop with (0 for --help, 2 for a bad flag), or nothing to go on.

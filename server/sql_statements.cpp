@@ -65,6 +65,12 @@ constexpr std::array<Entry, size_t(Stmt::Count)> kStatements{{
      "s.player_id WHERE s.board = $1 AND (s.neg_score, s.achieved_at, s.player_id) > ($2, $3, "
      "$4) ORDER BY s.neg_score, s.achieved_at, s.player_id LIMIT $5"},
     {"games_by_state", "SELECT state, COUNT(*) FROM games GROUP BY state"},
+    {"recent_event_count", "SELECT COUNT(*) FROM events WHERE player_id = $1 AND received_at > $2"},
+    {"insert_event",
+     "INSERT INTO events (player_id, event_key, name, params, value_to_sum, client_time, "
+     "received_at) VALUES ($1, $2, $3, $4, $5, $6, $7) ON CONFLICT (player_id, event_key) DO "
+     "NOTHING RETURNING id"},
+    {"event_count", "SELECT COUNT(*) FROM events"},
     {"ping", "SELECT 1"},
 }};
 

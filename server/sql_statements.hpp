@@ -30,6 +30,9 @@ enum class Stmt {
     RowsAbove,
     RowsBelow,
     GamesByState,
+    RecentEventCount,
+    InsertEvent,
+    EventCount,
     Ping,
     Count  // not a statement
 };

@@ -2,18 +2,22 @@
 // the page's own vibrator, saved progress in IndexedDB (the data folder /data, mounted and
 // loaded by shell/page.js before the game starts) and screenshots and recordings as downloads.
 // The address's query sets what the desktop's command line would: ?autoplay lets the bot play,
-// ?seed=N, ?ads=none, ?offline. With ?replay the page plays no game of its own: it replays
-// scenarios handed to it (gf_page_replay), recordings made natively or in a page, on the real
-// scene headless with the runner the native build uses.
+// ?seed=N, ?ads=none, ?offline, and ?server=URL the score server (kept for later visits). With
+// ?replay the page plays no game of its own: it replays scenarios handed to it (gf_page_replay),
+// recordings made natively or in a page, on the real scene headless with the runner the native
+// build uses.
 #include <emscripten.h>
 
 #include <algorithm>
 #include <charconv>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "app/online_posting.hpp"
 #include "app/options.hpp"
 #include "app/recording_lines.hpp"
 #include "app/scene_scenario.hpp"
@@ -22,6 +26,7 @@
 #include "platform/headless/headless_runtime.hpp"
 #include "platform/headless/scenario.hpp"
 #include "platform/headless/world_paths.hpp"
+#include "platform/services/server_address.hpp"
 #include "platform/web/page_bridge.hpp"
 #include "platform/web/page_canvas.hpp"
 #include "platform/web/page_services.hpp"
@@ -48,6 +53,34 @@ Page& page() {
     return p;
 }
 
+// The score server's address: ?server=URL sets it and keeps it in the data folder with the rest
+// of the saved progress, so later visits use it without the query; ?server=off (or empty) puts
+// the board back on this device alone.
+std::string serverAddress() {
+    const std::filesystem::path file = "/data/server-address";
+    const std::string asked = gf::web::queryValue("server", "\x01");
+    std::string stored;
+    std::ifstream(file) >> stored;
+    if (asked == "\x01") return gf::serverAddressOk(stored) ? stored : "";
+    std::error_code ec;
+    if (asked.empty() || asked == "off") {
+        std::filesystem::remove(file, ec);
+        gf::web::flushStorage();
+        return "";
+    }
+    if (!gf::serverAddressOk(asked)) {
+        gf::web::showNote("The score server's address " + asked +
+                          " cannot be used: give https://HOST[:PORT] (http:// only to this "
+                          "machine).");
+        return gf::serverAddressOk(stored) ? stored : "";
+    }
+    if (asked != stored) {
+        std::ofstream(file, std::ios::trunc) << asked << "\n";
+        gf::web::flushStorage();
+    }
+    return asked;
+}
+
 Options pageOptions() {
     Options o;
     o.dataDir = "/data";
@@ -59,6 +92,7 @@ Options pageOptions() {
     if (!seed.empty() &&
         std::from_chars(seed.data(), seed.data() + seed.size(), n).ec == std::errc{})
         o.seed = n;
+    o.leaderboardUrl = serverAddress();
     // The canvas is sized by the page; SDL follows it.
     o.width = 412;
     o.height = 915;
@@ -159,6 +193,34 @@ EMSCRIPTEN_KEEPALIVE const char* gf_page_pass_times() {
     nlohmann::json times = nlohmann::json::array();
     for (size_t i = p.passes - n; i < p.passes; ++i) times.push_back(p.passMs[i % p.passMs.size()]);
     p.answer = times.dump();
+    return p.answer.c_str();
+}
+
+// The leaderboard screen's "Global" tab as it is drawn now, as JSON: whether the screen is up,
+// whether the server answered, the top rows and the rows around the player's own (with
+// "verified" marks and the player's own row), and the games waiting to send. Null without a
+// score server.
+EMSCRIPTEN_KEEPALIVE const char* gf_page_global_board() {
+    auto& p = glassfall::page();
+    p.answer = "null";
+    if (!p.game || !p.game->online()) return p.answer.c_str();
+    const gf::sdl::GlobalBoardView v = p.game->online()->globalView();
+    auto rows = [](const std::vector<gf::BoardRow>& list) {
+        nlohmann::json out = nlohmann::json::array();
+        for (const auto& r : list)
+            out.push_back({{"rank", r.rank},
+                           {"name", r.player},
+                           {"score", r.score},
+                           {"verified", r.date == "verified"},
+                           {"own", r.own}});
+        return out;
+    };
+    p.answer = nlohmann::json{{"open", p.game->leaderboardOpen()},
+                              {"reachable", v.reachable},
+                              {"waiting", v.waiting},
+                              {"top", rows(v.top)},
+                              {"around", rows(v.around)}}
+                   .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     return p.answer.c_str();
 }
 

@@ -156,6 +156,11 @@ class World {
         services_[std::type_index(typeid(T))] = std::move(service);
     }
     template <class T>
+    std::shared_ptr<T> sharedService() const {
+        auto it = services_.find(std::type_index(typeid(T)));
+        return it == services_.end() ? nullptr : std::static_pointer_cast<T>(it->second);
+    }
+    template <class T>
     T* service() const {
         auto it = services_.find(std::type_index(typeid(T)));
         return it == services_.end() ? nullptr : static_cast<T*>(it->second.get());

@@ -1,6 +1,6 @@
 #include "platform/online/online_leaderboard.hpp"
 
-#include <httplib.h>
+#include <thread>
 
 #include <nlohmann/json.hpp>
 
@@ -12,14 +12,8 @@ using nlohmann::json;
 constexpr auto kFirstRetry = std::chrono::milliseconds(250);
 constexpr auto kLongestRetry = std::chrono::seconds(30);
 
-std::unique_ptr<httplib::Client> client(const std::string& url) {
-    auto c = std::make_unique<httplib::Client>(url);
-    c->set_connection_timeout(3);
-    c->set_tcp_nodelay(true);
-    c->set_read_timeout(15);
-    c->set_write_timeout(15);
-    return c;
-}
+constexpr int64_t kEventsABatch = 50;
+constexpr auto kVerifiedSoon = std::chrono::seconds(3);
 
 // The server refuses control characters and names over 24 characters; the device's login name
 // is made to fit.
@@ -45,26 +39,19 @@ GlobalRow rowOf(const json& r, const std::string& ownId) {
 
 }  // namespace
 
-OnlineLeaderboard::OnlineLeaderboard(Log& log, std::string url,
-                                     std::shared_ptr<LeaderboardService> local,
-                                     std::unique_ptr<PostOutbox> outbox, std::string playerName)
+OnlineLeaderboard::OnlineLeaderboard(Log& log, std::shared_ptr<LeaderboardService> local,
+                                     std::unique_ptr<PostOutbox> outbox, std::string playerName,
+                                     std::unique_ptr<HttpBackend> http)
     : log_(log),
-      url_(std::move(url)),
       local_(std::move(local)),
       outbox_(std::move(outbox)),
-      playerName_(boardName(playerName)) {
-    waiting_ = outbox_->count();
-    sender_ = std::thread([this] { run(); });
+      playerName_(boardName(playerName)),
+      http_(std::move(http)),
+      retry_(kFirstRetry) {
+    counted();
 }
 
-OnlineLeaderboard::~OnlineLeaderboard() {
-    {
-        std::lock_guard lock(mutex_);
-        stop_ = true;
-    }
-    wake_.notify_all();
-    sender_.join();
-}
+OnlineLeaderboard::~OnlineLeaderboard() = default;
 
 void OnlineLeaderboard::authenticate(std::function<void(bool)> done) {
     local_->authenticate(std::move(done));
@@ -77,12 +64,15 @@ void OnlineLeaderboard::reportScore(int64_t score, const std::string& id,
 }
 
 void OnlineLeaderboard::showLeaderboardUI() {
-    {
-        std::lock_guard lock(mutex_);
-        refresh_ = true;
-    }
-    wake_.notify_all();
+    refresh_ = true;
     local_->showLeaderboardUI();
+}
+
+void OnlineLeaderboard::queueEvent(const std::string& eventJson) {
+    if (outbox_->pushEvent(eventJson))
+        ++queued_;
+    else
+        log_.error("online board: an event could not be queued; check the data folder's disk");
 }
 
 void OnlineLeaderboard::endOfFrame(const std::function<GameRecord()>& record) {
@@ -90,135 +80,173 @@ void OnlineLeaderboard::endOfFrame(const std::function<GameRecord()>& record) {
         postPending_ = false;
         GameRecord g = record();
         if (outbox_->push(g.score, g.seed, g.log)) {
-            {
-                std::lock_guard lock(mutex_);
-                waiting_ = outbox_->count();
-            }
+            counted();
             log_.debug("online board: game of " + std::to_string(g.score) + " queued");
-            wake_.notify_all();
         } else {
             log_.error("online board: the game could not be queued; check the data folder's disk");
         }
     }
-    std::deque<std::string> notes;
-    {
-        std::lock_guard lock(mutex_);
-        notes.swap(notes_);
-    }
-    for (auto& n : notes) log_.debug(n);
-}
-
-GlobalBoard OnlineLeaderboard::global() const {
-    std::lock_guard lock(mutex_);
-    return board_;
+    pump();
 }
 
 void OnlineLeaderboard::drain(std::chrono::milliseconds within) {
     const auto until = std::chrono::steady_clock::now() + within;
-    wake_.notify_all();
-    // A moment for the sender to pick up a game queued in the last frame.
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    while (waiting_.load() > 0 && !outOfReach_.load() && std::chrono::steady_clock::now() < until)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    pump();
+    while ((queued_ > 0 || busy_) && !outOfReach_ && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        pump();
+    }
 }
 
-void OnlineLeaderboard::note(std::string line) {
-    std::lock_guard lock(mutex_);
-    if (notes_.size() < 64) notes_.push_back(std::move(line));
+void OnlineLeaderboard::counted() {
+    waiting_ = outbox_->count();
+    queued_ = outbox_->countAll();
 }
 
-bool OnlineLeaderboard::ensureAccount() {
-    if (!outbox_->value("token").empty()) return true;
-    auto c = client(url_);
-    auto r = c->Post("/v1/players", json{{"name", playerName_}}.dump(), "application/json");
-    if (!r || r->status != 201) return false;
-    json j = json::parse(r->body, nullptr, false);
-    if (!j.is_object() || !j["token"].is_string() || !j["player_id"].is_string()) return false;
-    outbox_->setValue("player_id", j["player_id"].get<std::string>());
-    outbox_->setValue("token", j["token"].get<std::string>());
-    note("online board: signed up as " + playerName_);
-    return true;
+void OnlineLeaderboard::reached() {
+    outOfReach_ = false;
+    retry_ = kFirstRetry;
 }
 
-// Sends the oldest queued game; true when the outbox moved on (sent, or refused for good).
-bool OnlineLeaderboard::sendOldest() {
-    auto post = outbox_->oldest();
-    if (!post) return true;
-    if (!ensureAccount()) return false;
-    auto c = client(url_);
-    json body{{"score", post->score},
-              {"seed", std::to_string(post->seed)},
-              {"log", post->log},
-              {"idempotency_key", post->key}};
-    httplib::Headers h{{"Authorization", "Bearer " + outbox_->value("token")}};
-    auto r = c->Post("/v1/games", h, body.dump(), "application/json");
-    if (!r) return false;
-    if (r->status == 401) {
-        // The server no longer knows this player (a new board): sign up again and resend.
-        outbox_->setValue("token", "");
+void OnlineLeaderboard::missed() {
+    outOfReach_ = true;
+    board_.reachable = false;
+    nextTry_ = std::chrono::steady_clock::now() + retry_;
+    retry_ = std::min<std::chrono::milliseconds>(retry_ * 2, kLongestRetry);
+}
+
+// One request at a time: the outbox first, oldest first, then the board.
+void OnlineLeaderboard::pump() {
+    http_->poll();
+    const auto now = std::chrono::steady_clock::now();
+    if (refreshAt_ && now >= *refreshAt_) {
+        refreshAt_.reset();
+        refresh_ = true;
+    }
+    if (busy_ || now < nextTry_) return;
+    if (queued_ > 0) {
+        if (outbox_->value("token").empty()) return signUp();
+        auto post = outbox_->oldest();
+        if (!post) {
+            counted();
+            return;
+        }
+        if (post->event) return sendEvents(outbox_->oldestEvents(kEventsABatch));
+        return sendGame(*post);
+    }
+    if (refresh_) fetchBoard();
+}
+
+void OnlineLeaderboard::signUp() {
+    busy_ = true;
+    http_->send({"POST", "/v1/players", json{{"name", playerName_}}.dump(), ""},
+                [this](HttpAnswer a) {
+                    busy_ = false;
+                    json j = json::parse(a.body, nullptr, false);
+                    if (a.status != 201 || !j.is_object() || !j["token"].is_string() ||
+                        !j["player_id"].is_string())
+                        return missed();
+                    outbox_->setValue("player_id", j["player_id"].get<std::string>());
+                    outbox_->setValue("token", j["token"].get<std::string>());
+                    log_.debug("online board: signed up as " + playerName_);
+                    reached();
+                });
+}
+
+bool OnlineLeaderboard::postAnswered(const HttpAnswer& a, const std::string& what) {
+    busy_ = false;
+    // No answer, a server in trouble, or one that asks to slow down: the same post again later.
+    if (a.status == 0 || a.status >= 500 || a.status == 429) {
+        missed();
         return false;
     }
-    if (r->status >= 500) return false;
-    if (r->status >= 400) {
-        json j = json::parse(r->body, nullptr, false);
-        note("online board: the server refused a game: " +
-             (j.is_object() ? j.value("error", r->body) : r->body));
+    if (a.status == 401) {
+        // The server no longer knows this player (a new board): sign up again and resend.
+        outbox_->setValue("token", "");
+        missed();
+        return false;
     }
-    outbox_->remove(post->id);
-    waiting_ = outbox_->count();
+    if (a.status >= 400) {
+        json j = json::parse(a.body, nullptr, false);
+        log_.debug("online board: the server refused " + what + ": " +
+                   (j.is_object() ? j.value("error", a.body) : a.body));
+    }
+    reached();
+    refresh_ = true;
     return true;
+}
+
+void OnlineLeaderboard::sendGame(const QueuedPost& post) {
+    busy_ = true;
+    json body{{"score", post.score},
+              {"seed", std::to_string(post.seed)},
+              {"log", post.log},
+              {"idempotency_key", post.key}};
+    http_->send({"POST", "/v1/games", body.dump(), outbox_->value("token")},
+                [this, id = post.id](HttpAnswer a) {
+                    if (!postAnswered(a, "a game")) return;
+                    if (a.status == 202)
+                        refreshAt_ = std::chrono::steady_clock::now() + kVerifiedSoon;
+                    outbox_->remove(id);
+                    counted();
+                });
+}
+
+void OnlineLeaderboard::sendEvents(const std::vector<QueuedPost>& events) {
+    json list = json::array();
+    std::vector<int64_t> ids;
+    for (const QueuedPost& e : events) {
+        json one = json::parse(e.log, nullptr, false);
+        ids.push_back(e.id);
+        // A row that is not an event's JSON (never written so) goes without a word.
+        if (!one.is_object()) continue;
+        one["key"] = e.key;
+        list.push_back(std::move(one));
+    }
+    if (list.empty()) {
+        for (int64_t id : ids) outbox_->remove(id);
+        return counted();
+    }
+    busy_ = true;
+    http_->send({"POST", "/v1/events", json{{"events", list}}.dump(), outbox_->value("token")},
+                [this, ids](HttpAnswer a) {
+                    if (!postAnswered(a, "events")) return;
+                    for (int64_t id : ids) outbox_->remove(id);
+                    counted();
+                });
 }
 
 void OnlineLeaderboard::fetchBoard() {
-    auto c = client(url_);
-    GlobalBoard b;
-    const std::string own = outbox_->value("player_id");
-    if (auto r = c->Get("/v1/boards/main/top?n=10"); r && r->status == 200) {
-        json j = json::parse(r->body, nullptr, false);
-        if (j.is_object() && j["rows"].is_array())
-            for (const auto& row : j["rows"]) b.top.push_back(rowOf(row, own));
-        b.reachable = true;
-        if (!own.empty())
-            if (auto m = c->Get(("/v1/boards/main/players/" + own + "?around=2").c_str());
-                m && m->status == 200) {
-                json k = json::parse(m->body, nullptr, false);
-                if (k.is_object() && k["rows"].is_array()) {
-                    b.ownRank = k.value("rank", int64_t(0));
-                    for (const auto& row : k["rows"]) b.around.push_back(rowOf(row, own));
-                }
-            }
-    }
-    std::lock_guard lock(mutex_);
-    b.fetched = board_.fetched || b.reachable;
-    if (!b.reachable) {
-        // Keep what was last seen, marked as out of reach.
-        board_.reachable = false;
-        return;
-    }
-    board_ = std::move(b);
-}
-
-void OnlineLeaderboard::run() {
-    auto retry = kFirstRetry;
-    std::unique_lock lock(mutex_);
-    while (!stop_) {
-        const bool fetch = refresh_;
-        refresh_ = false;
-        lock.unlock();
-        bool ok = true;
-        while (ok && waiting_.load() > 0) ok = sendOldest();
-        if (ok || fetch) fetchBoard();
-        outOfReach_ = !ok;
-        lock.lock();
-        if (!ok) board_.reachable = false;
-        if (ok) {
-            retry = kFirstRetry;
-            wake_.wait(lock, [&] { return stop_ || refresh_ || waiting_.load() > 0; });
-        } else {
-            wake_.wait_for(lock, retry, [&] { return stop_; });
-            retry = std::min<std::chrono::milliseconds>(retry * 2, kLongestRetry);
+    refresh_ = false;
+    busy_ = true;
+    http_->send({"GET", "/v1/boards/main/top?n=10", "", ""}, [this](HttpAnswer a) {
+        json j = json::parse(a.body, nullptr, false);
+        if (a.status != 200 || !j.is_object() || !j["rows"].is_array()) {
+            busy_ = false;
+            // Keep what was last seen, marked as out of reach.
+            board_.reachable = false;
+            return;
         }
-    }
+        const std::string own = outbox_->value("player_id");
+        GlobalBoard b;
+        b.fetched = b.reachable = true;
+        for (const auto& row : j["rows"]) b.top.push_back(rowOf(row, own));
+        if (own.empty()) {
+            busy_ = false;
+            board_ = std::move(b);
+            return;
+        }
+        http_->send({"GET", "/v1/boards/main/players/" + own + "?around=2", "", ""},
+                    [this, b = std::move(b), own](HttpAnswer m) mutable {
+                        busy_ = false;
+                        json k = json::parse(m.body, nullptr, false);
+                        if (m.status == 200 && k.is_object() && k["rows"].is_array()) {
+                            b.ownRank = k.value("rank", int64_t(0));
+                            for (const auto& row : k["rows"]) b.around.push_back(rowOf(row, own));
+                        }
+                        board_ = std::move(b);
+                    });
+    });
 }
 
 }  // namespace gf

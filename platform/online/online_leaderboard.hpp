@@ -2,23 +2,20 @@
 // The leaderboard on the score server (glassfall-server, docs/server.md), behind the game's
 // leaderboard interface. Sign-in and the leaderboard screen stay with the device's own board,
 // which keeps every post too ("This device"); each game-over also queues that game's own score
-// with its input log in the outbox, and a thread of its own sends the outbox in order whenever
-// the server can be reached, registering the player the first time. The server replays the log
-// and keeps each player's best.
-#include <atomic>
+// with its input log in the outbox, and the outbox goes to the server in order, one request at a
+// time, whenever it can be reached, registering the player the first time. The server replays the
+// log and keeps each player's best. Everything here runs on the game's thread; the requests go
+// through the front end's HttpBackend.
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/core/log.hpp"
+#include "platform/online/http_backend.hpp"
 #include "platform/online/post_outbox.hpp"
 #include "platform/services/leaderboard.hpp"
 
@@ -49,8 +46,9 @@ struct GlobalBoard {
 
 class OnlineLeaderboard final : public LeaderboardService {
   public:
-    OnlineLeaderboard(Log& log, std::string url, std::shared_ptr<LeaderboardService> local,
-                      std::unique_ptr<PostOutbox> outbox, std::string playerName);
+    OnlineLeaderboard(Log& log, std::shared_ptr<LeaderboardService> local,
+                      std::unique_ptr<PostOutbox> outbox, std::string playerName,
+                      std::unique_ptr<HttpBackend> http);
     ~OnlineLeaderboard() override;
     OnlineLeaderboard(const OnlineLeaderboard&) = delete;
     OnlineLeaderboard& operator=(const OnlineLeaderboard&) = delete;
@@ -65,40 +63,49 @@ class OnlineLeaderboard final : public LeaderboardService {
     void reportScore(int64_t score, const std::string& id, std::function<void(bool)> done) override;
     void showLeaderboardUI() override;
 
+    // An analytics event for the server (its JSON without the key), sent in order with the games.
+    void queueEvent(const std::string& eventJson);
+
     // Called by the front end once a frame, after the frame's input was recorded; `record` is
-    // asked only when a game ended in this frame. Also hands on what the sending thread has to
-    // say to the game's log.
+    // asked only when a game ended in this frame. Sends what waits when it is time to.
     void endOfFrame(const std::function<GameRecord()>& record);
 
-    int64_t waiting() const { return waiting_.load(); }
-    GlobalBoard global() const;
+    int64_t waiting() const { return waiting_; }
+    GlobalBoard global() const { return board_; }
     // Waits until nothing is waiting to send or the time is up (at quitting), at once when the
-    // last try found the server out of reach; what is left is sent at the next start.
+    // last try found the server out of reach; what is left is sent at the next start. A front end
+    // whose thread may wait (not the browser page's).
     void drain(std::chrono::milliseconds within);
 
   private:
-    void run();
-    bool sendOldest();
-    bool ensureAccount();
+    void pump();
+    void signUp();
+    void sendGame(const QueuedPost& post);
+    void sendEvents(const std::vector<QueuedPost>& events);
     void fetchBoard();
-    void note(std::string line);
+    // What an answer to a post means for the outbox: sent (or refused for good) moves it on.
+    bool postAnswered(const HttpAnswer& a, const std::string& what);
+    void reached();
+    void missed();
+    void counted();
 
     Log& log_;
-    std::string url_;
     std::shared_ptr<LeaderboardService> local_;
     std::unique_ptr<PostOutbox> outbox_;
     std::string playerName_;
+    std::unique_ptr<HttpBackend> http_;
     bool postPending_ = false;
 
-    mutable std::mutex mutex_;
-    std::condition_variable wake_;
-    bool stop_ = false;
-    bool refresh_ = true;
+    bool busy_ = false;        // a request is out
+    bool refresh_ = true;      // the board is to be fetched once the outbox is sent
+    bool outOfReach_ = false;  // the last try to send failed
+    std::chrono::steady_clock::time_point nextTry_{};
+    // A game just queued on the server is verified in a moment: the board is fetched again then.
+    std::optional<std::chrono::steady_clock::time_point> refreshAt_;
+    std::chrono::milliseconds retry_;
     GlobalBoard board_;
-    std::deque<std::string> notes_;
-    std::atomic<int64_t> waiting_{0};
-    std::atomic<bool> outOfReach_{false};  // the last try to send failed
-    std::thread sender_;
+    int64_t waiting_ = 0;  // games
+    int64_t queued_ = 0;   // games and events
 };
 
 }  // namespace gf

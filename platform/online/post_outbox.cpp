@@ -58,6 +58,23 @@ std::unique_ptr<PostOutbox> PostOutbox::open(const std::filesystem::path& dataDi
         sqlite3_close(db);
         return nullptr;
     }
+    // Outboxes from before events were posted hold games only.
+    bool hasKind = false;
+    {
+        Stmt cols(db, "PRAGMA table_info(outbox)");
+        while (cols.ok() && sqlite3_step(cols.s) == SQLITE_ROW)
+            hasKind = hasKind ||
+                      std::string(reinterpret_cast<const char*>(sqlite3_column_text(cols.s, 1))) ==
+                          "kind";
+    }
+    if (!hasKind &&
+        sqlite3_exec(db, "ALTER TABLE outbox ADD COLUMN kind TEXT NOT NULL DEFAULT 'game'", nullptr,
+                     nullptr, &msg) != SQLITE_OK) {
+        why = "cannot use " + path + ": " + (msg ? msg : "unknown error");
+        sqlite3_free(msg);
+        sqlite3_close(db);
+        return nullptr;
+    }
     return std::unique_ptr<PostOutbox>(new PostOutbox(db));
 }
 
@@ -76,17 +93,57 @@ bool PostOutbox::push(int64_t score, uint64_t seed, const std::string& log) {
     return sqlite3_step(st.s) == SQLITE_DONE;
 }
 
-std::optional<QueuedPost> PostOutbox::oldest() {
-    Stmt st(db_, "SELECT id, idem_key, score, seed, log FROM outbox ORDER BY id LIMIT 1");
-    if (!st.ok() || sqlite3_step(st.s) != SQLITE_ROW) return std::nullopt;
+bool PostOutbox::pushEvent(const std::string& eventJson) {
+    Stmt st(
+        db_,
+        "INSERT INTO outbox (idem_key, score, seed, log, kind) VALUES (?1, 0, '0', ?2, 'event')");
+    if (!st.ok()) return false;
+    const std::string key = randomKey();
+    sqlite3_bind_text(st.s, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(st.s, 2, eventJson.data(), int(eventJson.size()), SQLITE_TRANSIENT);
+    if (sqlite3_step(st.s) != SQLITE_DONE) return false;
+    Stmt trim(db_,
+              "DELETE FROM outbox WHERE kind = 'event' AND id <= (SELECT id FROM outbox WHERE "
+              "kind = 'event' ORDER BY id DESC LIMIT 1 OFFSET ?1)");
+    if (trim.ok()) {
+        sqlite3_bind_int64(trim.s, 1, kMaxEvents);
+        sqlite3_step(trim.s);
+    }
+    return true;
+}
+
+namespace {
+
+QueuedPost postOf(sqlite3_stmt* s) {
     QueuedPost p;
-    p.id = sqlite3_column_int64(st.s, 0);
-    p.key = reinterpret_cast<const char*>(sqlite3_column_text(st.s, 1));
-    p.score = sqlite3_column_int64(st.s, 2);
-    p.seed = std::stoull(reinterpret_cast<const char*>(sqlite3_column_text(st.s, 3)));
-    p.log.assign(reinterpret_cast<const char*>(sqlite3_column_text(st.s, 4)),
-                 size_t(sqlite3_column_bytes(st.s, 4)));
+    p.id = sqlite3_column_int64(s, 0);
+    p.key = reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
+    p.score = sqlite3_column_int64(s, 2);
+    p.seed = std::stoull(reinterpret_cast<const char*>(sqlite3_column_text(s, 3)));
+    p.log.assign(reinterpret_cast<const char*>(sqlite3_column_text(s, 4)),
+                 size_t(sqlite3_column_bytes(s, 4)));
+    p.event = std::string(reinterpret_cast<const char*>(sqlite3_column_text(s, 5))) == "event";
     return p;
+}
+
+}  // namespace
+
+std::optional<QueuedPost> PostOutbox::oldest() {
+    Stmt st(db_, "SELECT id, idem_key, score, seed, log, kind FROM outbox ORDER BY id LIMIT 1");
+    if (!st.ok() || sqlite3_step(st.s) != SQLITE_ROW) return std::nullopt;
+    return postOf(st.s);
+}
+
+std::vector<QueuedPost> PostOutbox::oldestEvents(int64_t most) {
+    Stmt st(db_,
+            "SELECT id, idem_key, score, seed, log, kind FROM outbox WHERE kind = 'event' AND id < "
+            "COALESCE((SELECT MIN(id) FROM outbox WHERE kind = 'game'), 9223372036854775807) "
+            "ORDER BY id LIMIT ?1");
+    std::vector<QueuedPost> out;
+    if (!st.ok()) return out;
+    sqlite3_bind_int64(st.s, 1, most);
+    while (sqlite3_step(st.s) == SQLITE_ROW) out.push_back(postOf(st.s));
+    return out;
 }
 
 void PostOutbox::remove(int64_t id) {
@@ -97,6 +154,11 @@ void PostOutbox::remove(int64_t id) {
 }
 
 int64_t PostOutbox::count() {
+    Stmt st(db_, "SELECT COUNT(*) FROM outbox WHERE kind = 'game'");
+    return st.ok() && sqlite3_step(st.s) == SQLITE_ROW ? sqlite3_column_int64(st.s, 0) : 0;
+}
+
+int64_t PostOutbox::countAll() {
     Stmt st(db_, "SELECT COUNT(*) FROM outbox");
     return st.ok() && sqlite3_step(st.s) == SQLITE_ROW ? sqlite3_column_int64(st.s, 0) : 0;
 }

@@ -109,6 +109,15 @@ TEST_P(ApiTest, BadInputIsRefusedWithOneReasonAndNothingIsStored) {
     };
     std::string deep(5000, '[');
     deep += std::string(5000, ']');
+    auto event = [](const std::string& fields) { return "{\"key\":\"e1\"," + fields + "}"; };
+    auto events = [](const std::string& list) { return "{\"events\":[" + list + "]}"; };
+    std::string hundredAndOne, seventeen;
+    for (int i = 0; i < 101; ++i)
+        hundredAndOne += (i ? "," : "") + std::string("{\"key\":\"e") + std::to_string(i) +
+                         "\",\"name\":\"Score\"}";
+    for (int i = 0; i < 17; ++i)
+        seventeen +=
+            (i ? "," : "") + std::string("\"p") + std::to_string(i) + "\":" + std::to_string(i);
     const std::vector<BadRequest> cases = {
         {"a body over the limit", "POST", "/v1/games",
          game("\"log\":\"" + std::string(200000, '#') + "\""), "good", 413},
@@ -152,6 +161,37 @@ TEST_P(ApiTest, BadInputIsRefusedWithOneReasonAndNothingIsStored) {
         {"a top of a million", "GET", "/v1/boards/main/top?n=1000000", "", "none", 400},
         {"a top of text", "GET", "/v1/boards/main/top?n=1;DROP", "", "none", 400},
         {"an unknown path", "GET", "/v1/everything", "", "none", 404},
+        {"events without a token", "POST", "/v1/events", events(event("\"name\":\"Score\"")),
+         "none", 401},
+        {"events with a wrong token", "POST", "/v1/events", events(event("\"name\":\"Score\"")),
+         "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef", 401},
+        {"events that are not a list", "POST", "/v1/events", "{\"events\":5}", "good", 400},
+        {"an empty batch of events", "POST", "/v1/events", "{\"events\":[]}", "good", 400},
+        {"a batch of 101 events", "POST", "/v1/events", events(hundredAndOne), "good", 400},
+        {"a batch of events over 64 KiB", "POST", "/v1/events",
+         events(event("\"name\":\"Score\",\"params\":{\"t\":\"" + std::string(70000, 'x') + "\"}")),
+         "good", 413},
+        {"an event that is a number", "POST", "/v1/events", "{\"events\":[7]}", "good", 400},
+        {"an event without a key", "POST", "/v1/events", "{\"events\":[{\"name\":\"Score\"}]}",
+         "good", 400},
+        {"SQL in an event's key", "POST", "/v1/events",
+         "{\"events\":[{\"key\":\"k'); DROP TABLE events; --\",\"name\":\"Score\"}]}", "good", 400},
+        {"an event name of 10000 characters", "POST", "/v1/events",
+         events(event("\"name\":\"" + std::string(10000, 'n') + "\"")), "good", 400},
+        {"SQL in an event's name", "POST", "/v1/events", events(event("\"name\":\"x' OR '1'='1\"")),
+         "good", 400},
+        {"an event with a field of its own", "POST", "/v1/events",
+         events(event("\"name\":\"Score\",\"player_id\":\"p1\"")), "good", 400},
+        {"an event with nested parameters", "POST", "/v1/events",
+         events(event("\"name\":\"Score\",\"params\":{\"a\":{\"b\":1}}")), "good", 400},
+        {"an event with a control character in a parameter", "POST", "/v1/events",
+         events(event("\"name\":\"Score\",\"params\":{\"a\":\"x\\u001b[2J\"}")), "good", 400},
+        {"an event with 17 parameters", "POST", "/v1/events",
+         events(event("\"name\":\"Score\",\"params\":{" + seventeen + "}")), "good", 400},
+        {"an event whose value is text", "POST", "/v1/events",
+         events(event("\"name\":\"Score\",\"value\":\"9\"")), "good", 400},
+        {"a good event after a bad one", "POST", "/v1/events",
+         "{\"events\":[" + event("\"name\":\"Score\"") + ",{\"key\":\"b\"}]}", "good", 400},
     };
     httplib::Client raw("127.0.0.1", server_->port());
     raw.set_read_timeout(20);
@@ -172,6 +212,7 @@ TEST_P(ApiTest, BadInputIsRefusedWithOneReasonAndNothingIsStored) {
         EXPECT_EQ(client_->get("/v1/health").status, 200) << "the server goes on after " << c.what;
     }
     EXPECT_TRUE(stateCounts().empty()) << stateCounts().dump();
+    EXPECT_EQ(client_->get("/v1/metrics").body["events_in_store"], 0);
     EXPECT_TRUE(client_->get("/v1/boards/main/top").body["rows"].empty());
     // The one player made is Ann, and a name with SQL in it is only a name.
     Answer sql = client_->post("/v1/players", {{"name", "'; DROP TABLE players;--"}});
@@ -196,6 +237,101 @@ TEST_P(ApiTest, AReplayPastItsCpuLimitIsRejected) {
     EXPECT_NE(a.body["error"].get<std::string>().find("CPU limit"), std::string::npos)
         << a.body.dump();
     EXPECT_EQ(client_->get("/v1/health").status, 200);
+}
+
+json eventList(std::initializer_list<const char*> keys) {
+    json list = json::array();
+    for (const char* k : keys)
+        list.push_back({{"key", k},
+                        {"name", "Score"},
+                        {"time", "2026-12-24T05:20:01.250Z"},
+                        {"params", {{"Type", "Score"}, {"Value", 12}}}});
+    return {{"events", list}};
+}
+
+TEST_P(ApiTest, AnalyticsEventsAreStoredOnceEachAndWithinTheRate) {
+    start({"--workers", "0", "--max-events-per-minute", "5"});
+    test::TestPlayer ann = test::registerPlayer(*client_, "Ann");
+    test::TestPlayer bob = test::registerPlayer(*client_, "Bob");
+    client_->setToken(ann.token);
+    Answer a = client_->post("/v1/events", eventList({"a1", "a2", "a3"}));
+    ASSERT_EQ(a.status, 200) << a.body.dump();
+    EXPECT_EQ(a.body, (json{{"stored", 3}, {"repeated", 0}}));
+    // The same batch again (its answer was lost): nothing twice.
+    a = client_->post("/v1/events", eventList({"a1", "a2", "a3"}));
+    ASSERT_EQ(a.status, 200) << a.body.dump();
+    EXPECT_EQ(a.body, (json{{"stored", 0}, {"repeated", 3}}));
+    // Three more would make six in the minute: the whole batch waits.
+    a = client_->post("/v1/events", eventList({"a4", "a5", "a6"}));
+    EXPECT_EQ(a.status, 429) << a.body.dump();
+    EXPECT_TRUE(a.body["error"].is_string());
+    // The rate is each player's own.
+    client_->setToken(bob.token);
+    a = client_->post("/v1/events", eventList({"a1", "b2"}));
+    EXPECT_EQ(a.status, 200) << a.body.dump();
+    EXPECT_EQ(a.body["stored"], 2) << "keys are each player's own";
+    json m = client_->get("/v1/metrics").body;
+    EXPECT_EQ(m["events_in_store"], 5);
+    EXPECT_EQ(m["events_stored"], 5);
+    EXPECT_EQ(m["events_repeated"], 3);
+    EXPECT_EQ(m["event_batches_over_the_rate"], 1);
+    EXPECT_EQ(m["latency"]["events"]["count"], 4);
+}
+
+TEST_P(ApiTest, PagesFromTheAllowedOriginsAloneMayUseTheApiFromABrowser) {
+    const std::string page = "http://127.0.0.1:8080";
+    start(
+        {"--workers", "0", "--allow-origin", page, "--allow-origin", "https://glassfall.example"});
+    httplib::Client raw("127.0.0.1", server_->port());
+    // The preflight of a post with a token and JSON.
+    auto r = raw.Options("/v1/games",
+                         {{"Origin", page},
+                          {"Access-Control-Request-Method", "POST"},
+                          {"Access-Control-Request-Headers", "authorization,content-type"}});
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 204);
+    EXPECT_EQ(r->get_header_value("Access-Control-Allow-Origin"), page);
+    EXPECT_NE(r->get_header_value("Access-Control-Allow-Headers").find("Authorization"),
+              std::string::npos);
+    EXPECT_NE(r->get_header_value("Access-Control-Allow-Methods").find("POST"), std::string::npos);
+    EXPECT_FALSE(r->has_header("Access-Control-Allow-Credentials"));
+    // The answers themselves name the one origin, never "*".
+    r = raw.Post("/v1/players", {{"Origin", page}}, "{\"name\":\"Ann\"}", "application/json");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 201);
+    EXPECT_EQ(r->get_header_value("Access-Control-Allow-Origin"), page);
+    EXPECT_EQ(r->get_header_value("Vary"), "Origin");
+    r = raw.Get("/v1/boards/main/top", {{"Origin", "https://glassfall.example"}});
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 200);
+    EXPECT_EQ(r->get_header_value("Access-Control-Allow-Origin"), "https://glassfall.example");
+    // Another origin, or one that only begins like an allowed one, gets nothing.
+    for (const char* other : {"http://evil.example", "http://127.0.0.1:8080.evil.example", "null",
+                              "http://127.0.0.1:8081"}) {
+        r = raw.Options("/v1/games",
+                        {{"Origin", other}, {"Access-Control-Request-Method", "POST"}});
+        ASSERT_TRUE(r) << other;
+        EXPECT_EQ(r->status, 403) << other;
+        EXPECT_FALSE(r->has_header("Access-Control-Allow-Origin")) << other;
+        r = raw.Post("/v1/players", {{"Origin", other}}, "{\"name\":\"Eve\"}", "text/plain");
+        ASSERT_TRUE(r) << other;
+        EXPECT_EQ(r->status, 403) << other << ": a simple request is refused too";
+        EXPECT_FALSE(r->has_header("Access-Control-Allow-Origin")) << other;
+    }
+    // Clients that are not browsers send no origin and are served as before.
+    EXPECT_EQ(client_->get("/v1/health").status, 200);
+    EXPECT_EQ(client_->get("/v1/metrics").body["refused"], 8) << "each refusal is counted";
+}
+
+TEST(ServerOptions, AnAllowedOriginIsOneOriginNeverAWildcard) {
+    const auto dir_ = test::freshFolder("api");
+    for (const char* bad : {"*", "http://*.example", "https://glassfall.example/page", "null",
+                            "glassfall.example", "https://Glassfall.example", "ftp://x"}) {
+        const std::string cmd = test::executables().server.string() +
+                                " --listen 127.0.0.1:0 --data-dir " + dir_.string() +
+                                " --allow-origin '" + bad + "' >/dev/null 2>&1";
+        EXPECT_NE(WEXITSTATUS(std::system(cmd.c_str())), 0) << bad;
+    }
 }
 
 TEST(ServerOptions, PlainHttpIsServedOnLoopbackOnly) {

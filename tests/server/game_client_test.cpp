@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <sstream>
 
@@ -103,8 +104,21 @@ TEST(GameClient, GamesPlayedWhileTheServerIsDownAreSentInOrderOnceItIsBack) {
     std::vector<int64_t> arrived;
     while (sqlite3_step(st) == SQLITE_ROW) arrived.push_back(sqlite3_column_int64(st, 0));
     sqlite3_finalize(st);
-    sqlite3_close(db);
     EXPECT_EQ(arrived, queued);
+    // The analytics events waited in the same outbox and came too, each once: a "Score" event
+    // for every game that ended, and the game's start in every run.
+    ASSERT_TRUE(
+        test::eventually([&] { return c.get("/v1/metrics").body.value("events_in_store", 0) > 0; },
+                         std::chrono::seconds(10)));
+    std::map<std::string, int64_t> byName;
+    sqlite3_prepare_v2(db, "SELECT name, COUNT(*) FROM events GROUP BY name", -1, &st, nullptr);
+    while (sqlite3_step(st) == SQLITE_ROW)
+        byName[reinterpret_cast<const char*>(sqlite3_column_text(st, 0))] =
+            sqlite3_column_int64(st, 1);
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    EXPECT_EQ(byName["Score"], int64_t(queued.size()));
+    EXPECT_GE(byName["initialize"], 2);
 }
 
 }  // namespace

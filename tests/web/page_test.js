@@ -1,13 +1,15 @@
 // The browser page in headless Chromium, as a phone shows it (412 x 915 CSS pixels at a
 // devicePixelRatio of 2.625, touch), served on 127.0.0.1:
 //   node page_test.js --glassfall build/app/glassfall --scratch DIR [--page build-web/page]
-//                     [--chromium /usr/bin/chromium] [--only NAME]
+//                     [--server build/server/glassfall-server] [--chromium /usr/bin/chromium]
+//                     [--only NAME]
 // Each case has a time limit; the whole run ends within a few minutes whatever happens. Exit
 // status 0 when every case passed. The page's recordings are kept in DIR for a look.
 'use strict';
 
 const { spawn, spawnSync } = require('child_process');
 const fs = require('fs');
+const os = require('os');
 const path = require('path');
 
 const args = {};
@@ -18,6 +20,7 @@ const pageDir = path.resolve(args.page || path.join(root, 'build-web', 'page'));
 const glassfall = path.resolve(args.glassfall || path.join(root, 'build', 'app', 'glassfall'));
 const scratch = path.resolve(args.scratch || path.join(root, 'build-web', 'page-test'));
 const chromiumPath = args.chromium || '/usr/bin/chromium';
+const scoreServer = path.resolve(args.server || path.join(path.dirname(glassfall), '..', 'server', 'glassfall-server'));
 const modules = args.modules || path.join(root, 'build-web', 'npm', 'node_modules');
 const puppeteer = require(path.join(modules, 'puppeteer-core'));
 
@@ -47,6 +50,61 @@ function startServer() {
     });
     server.on('exit', (code) => reject(new Error('the server ended with status ' + code)));
   });
+}
+
+// glassfall-server on 127.0.0.1 in a folder of its own, as the unprivileged user "nobody" when
+// run as root (tests/hostile/unprivileged.sh), with the game beside it to replay the games,
+// allowing `origin` (the page's) to use it from the browser; on a free port, or on `port`.
+async function startScoreServer(origin, port = 0) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'glassfall-page-server-'));
+  const proc = spawn('bash', [path.join(root, 'tests', 'hostile', 'unprivileged.sh'), dir, '--copy', glassfall, '--',
+    scoreServer, '--listen', '127.0.0.1:' + port, '--port-file', 'port', '--data-dir', 'board', '--workers', '1',
+    '--game-exe', path.join(dir, 'glassfall'), '--allow-origin', origin], { stdio: ['ignore', 'ignore', 'inherit'] });
+  let ended = null;
+  proc.on('exit', (code) => { ended = code; });
+  const stop = () => {
+    if (ended === null) proc.kill('SIGTERM');
+    fs.rmSync(dir, { recursive: true, force: true });
+  };
+  const end = Date.now() + 20000;
+  while (Date.now() < end && ended === null) {
+    try {
+      const port = parseInt(fs.readFileSync(path.join(dir, 'port'), 'utf8'), 10);
+      const r = await fetch('http://127.0.0.1:' + port + '/v1/health');
+      if (r.status === 200) return { url: 'http://127.0.0.1:' + port, dir, stop };
+    } catch (e) { /* not yet */ }
+    await sleep(100);
+  }
+  stop();
+  throw new Error('glassfall-server did not start (status ' + ended + ')');
+}
+
+// A port on 127.0.0.1 that nothing serves now.
+function freePort() {
+  return new Promise((resolve) => {
+    const s = require('net').createServer();
+    s.listen(0, '127.0.0.1', () => {
+      const { port } = s.address();
+      s.close(() => resolve(port));
+    });
+  });
+}
+
+// The games the score server holds, oldest first: [claimed, state, reached] each.
+function serverGames(server) {
+  const q = spawnSync('sqlite3', [path.join(server.dir, 'board', 'board.db'), 'SELECT claimed, state, reached FROM games ORDER BY id'], { encoding: 'utf8' });
+  return q.stdout && q.stdout.trim() ? q.stdout.trim().split('\n').map((l) => l.split('|')) : [];
+}
+
+// Waits until the server's first game has its verdict, and answers it.
+async function firstVerdict(server, ms) {
+  const end = Date.now() + ms;
+  while (Date.now() < end) {
+    const games = serverGames(server);
+    if (games.length && games[0][1] !== 'queued' && games[0][1] !== 'working') return games[0];
+    await sleep(500);
+  }
+  throw new Error('no game reached the server in ' + ms / 1000 + ' s');
 }
 
 // A page on a phone, with its own fresh profile unless one is given.
@@ -124,6 +182,8 @@ async function canvasFigures(page, box, colour) {
 }
 
 const PLAY = [0.5, 0.473];  // the Play button on the main menu at this screen's shape
+const TROPHY = [0.81, 0.655];  // the Leaderboard button on the main menu
+const ONLINE_SEED = 9;  // the bot plays the game's start; the player ends it (playForABest)
 const BUTTON_BLUE = [62, 90, 222];
 
 async function startGame(page) {
@@ -156,6 +216,34 @@ async function playForABest(page, least = 3, ms = 60000) {
   if (!(best >= least)) throw new Error('the game ended with a best of ' + best + ', not ' + least + ' or more');
   return best;
 }
+
+// The leaderboard opened from the main menu shows, on its "Global" tab, the verified `claimed`
+// as the player's own first row, with nothing waiting to send.
+async function globalTabShows(again, claimed, shot) {
+  await waitValue(again, 'Game_manager.gamestarted', true, 10000);
+  await sleep(500);
+  let board = null;
+  const until = Date.now() + 10000;
+  while (Date.now() < until) {
+    // The first press may sign in; the next opens the board.
+    if (!(board && board.open)) await tap(again, TROPHY[0], TROPHY[1]);
+    board = await again.evaluate(() => Module.gfGlobalBoard());
+    if (board && board.open && board.reachable && board.top.length) break;
+    await sleep(300);
+  }
+  await again.screenshot({ path: path.join(scratch, shot) });
+  if (!board) throw new Error('the page kept no server address');
+  if (!board.open) throw new Error('the trophy did not open the leaderboard');
+  if (!board.reachable) throw new Error('the Global tab says the server cannot be reached');
+  const own = board.top.find((r) => r.own);
+  if (!own || String(own.score) !== claimed || !own.verified || own.rank !== 1) {
+    throw new Error('the Global tab shows ' + JSON.stringify(board.top) + ', not the verified ' + claimed);
+  }
+  if (board.waiting !== 0) throw new Error('waiting to send: ' + board.waiting);
+}
+
+// A game played to its end in the page, then the board on a second visit, takes longer.
+const LIMITS = { online: 180000, queued: 180000 };
 
 const cases = {
   // The page fills the phone's screen at its full density and shows the main menu.
@@ -335,6 +423,65 @@ const cases = {
     await page.close();
   },
 
+  // The score server behind the page's leaderboard: ?server=URL makes the page post to it (the
+  // server allows the page's origin); the bot plays a game in the page, the server replays its
+  // log and verifies the score the page posted, and the leaderboard's "Global" tab shows it on
+  // the next visit, which keeps the address without the query.
+  async online(browser, url) {
+    const origin = new URL(url).origin;
+    const server = await startScoreServer(origin);
+    try {
+      const page = await openPhone(browser, url + '?autoplay&ads=none&seed=' + ONLINE_SEED + '&server=' + encodeURIComponent(server.url));
+      // The bot scores, the player takes over and loses; until the server has its verdict.
+      await playForABest(page);
+      const [claimed, state, reached] = await firstVerdict(server, 100000);
+      if (state !== 'verified' || claimed !== reached || !(parseInt(claimed, 10) > 0)) throw new Error('the page\'s game of ' + claimed + ' is ' + state + ' (the replay reached ' + reached + ')');
+      const events = spawnSync('sqlite3', [path.join(server.dir, 'board', 'board.db'), "SELECT COUNT(*) FROM events WHERE name = 'Score'"], { encoding: 'utf8' });
+      if (!(parseInt(events.stdout, 10) >= 1)) throw new Error('the game\'s analytics events did not reach the server');
+      await page.close();
+
+      // The next visit: no query, the address is kept; the trophy opens the board on "Global".
+      const again = await openPhone(browser, url);
+      await globalTabShows(again, claimed, 'global-board.png');
+      await again.close();
+    } finally {
+      server.stop();
+    }
+  },
+
+  // A game that ends while the server is down waits in the page's store: the Global tab says
+  // "waiting to send: 1" and that the server cannot be reached; the page is closed, the server
+  // comes up, and the next visit sends the game, which is verified and shows on the Global tab.
+  async queued(browser, url) {
+    const port = await freePort();
+    const serverUrl = 'http://127.0.0.1:' + port;
+    const page = await openPhone(browser, url + '?autoplay&ads=none&seed=' + ONLINE_SEED + '&server=' + encodeURIComponent(serverUrl));
+    await playForABest(page);
+    let board = null;
+    const end = Date.now() + 100000;
+    while (Date.now() < end && !(board && board.waiting >= 1)) {
+      await sleep(500);
+      board = await page.evaluate(() => Module.gfGlobalBoard());
+    }
+    if (!board || board.waiting < 1) throw new Error('no game is waiting to send: ' + JSON.stringify(board));
+    if (board.reachable) throw new Error('the board says a stopped server is reachable');
+    // The store is written every few seconds and when the page goes; once more to be sure.
+    await page.evaluate(() => Module.gfFlushStorage());
+    await sleep(2000);
+    await page.close();
+    const server = await startScoreServer(new URL(url).origin, port);
+    try {
+      const again = await openPhone(browser, url);
+      const [claimed, state, reached] = await firstVerdict(server, 30000);
+      if (state !== 'verified' || claimed !== reached || !(parseInt(claimed, 10) > 0)) throw new Error('the page\'s game of ' + claimed + ' is ' + state + ' (the replay reached ' + reached + ')');
+      if (serverGames(server).length !== 1) throw new Error('the server holds ' + JSON.stringify(serverGames(server)));
+      await globalTabShows(again, claimed, 'global-board-queued.png');
+      await again.close();
+    } finally {
+      server.stop();
+    }
+  },
+
   // Games played in the page replay natively to the same end (their expect lines): three of
   // them, of different seeds, lengths and drags.
   async replay(browser, url) {
@@ -389,7 +536,7 @@ async function main() {
       });
       const start = Date.now();
       try {
-        await withTimeout(cases[name](browser, url), 90000, name);
+        await withTimeout(cases[name](browser, url), LIMITS[name] || 90000, name);
         console.log('ok   ' + name + ' (' + (Date.now() - start) + ' ms)');
       } catch (e) {
         failed++;

@@ -28,4 +28,5 @@ fi
 
 # The whole run is bounded: every case has its own limit inside, this one is for all of them.
 timeout 600 node "$here/tests/web/page_test.js" --page "$web/page" --glassfall "$build/app/glassfall" \
+    --server "$build/server/glassfall-server" \
     --scratch "$web/page-test" --modules "$web/npm/node_modules" "$@"

@@ -29,6 +29,9 @@ var Module = {
     };
     Module.gfCommit = Module.cwrap('gf_page_commit', null, []);
     Module.gfHandOver = Module.cwrap('gf_page_hand_over', null, []);
+    Module.gfGlobalBoard = function () {
+      return JSON.parse(Module.ccall('gf_page_global_board', 'string', [], []));
+    };
     Module.gfWrite = function (path, value) {
       return Module.ccall('gf_page_write', 'number', ['string', 'string'], [path, JSON.stringify(value)]) === 1;
     };
