@@ -258,13 +258,18 @@ std::unique_ptr<WindowGame> WindowGame::open(const Options& options,
         s->recorder = std::make_unique<sdl::InputRecorder>(out);
     }
     s->recordedScreen = world.screenSize();
-    // A video answers between frames after seconds of real time: the recordings write the
-    // answer where it came, and the replay gives it there.
-    s->services.video->watchAnswers([st = s.get()](gf::ShowResult r) {
-        const std::string step = std::string("video ") + gf::resultName(r);
+    // A video answers between frames after seconds of real time, and the next is ready seconds
+    // after it ended: the recordings write the answer and each change of readiness where it
+    // came, and the replay gives them there.
+    auto writeBetween = [st = s.get()](const std::string& step) {
         if (st->recorder) st->recorder->between(step);
         if (st->online) st->online->between(step);
+    };
+    s->services.video->watchAnswers([writeBetween](gf::ShowResult r) {
+        writeBetween(std::string("video ") + gf::resultName(r));
     });
+    s->services.video->watchReadiness(
+        [writeBetween](bool ready) { writeBetween(ready ? "video ready" : "video none"); });
     if (!world.loadSceneNow(installScene(world))) return nullptr;
     s->rendererName = sdl::rendererName(win.renderer());
     s->last = s->lastDraw = SDL_GetPerformanceCounter();

@@ -98,6 +98,7 @@ void drawScreen(benchmark::State& state) {
         if (screen == Play) playFrame(rt);
         drawOnce(*frame, rt.world(), screens);
     }
+    const gf::raster::BackdropCache::Stats before = frame->drawer().backdrop().stats();
     for (auto _ : state) {
         state.PauseTiming();
         if (screen == Play) playFrame(rt);
@@ -105,8 +106,11 @@ void drawScreen(benchmark::State& state) {
         state.ResumeTiming();
         timedDraw(*frame, rt.world(), screens);
     }
+    // How many of the timed frames were drawn over a kept backdrop (a pop-up over a still game).
+    const long reused = frame->drawer().backdrop().stats().framesReused - before.framesReused;
     state.SetLabel(std::string(kScreenNames[screen]) + " " + std::to_string(size.w) + "x" +
-                   std::to_string(size.h));
+                   std::to_string(size.h) + ", over a kept backdrop " + std::to_string(reused) +
+                   " of " + std::to_string(state.iterations()));
 }
 
 // One copy of a frame's pixels: what a frame costs at the least.

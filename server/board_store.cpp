@@ -1,5 +1,6 @@
 #include "server/board_store.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -25,6 +26,11 @@ GameStatus statusOf(const SqlRow& r) {
     g.reason = r.text(4);
     g.board = r.text(5);
     return g;
+}
+
+// The run of 256 scores a score is counted in (score_buckets); scores are never negative.
+int64_t scoreBucket(int64_t score) {
+    return score / 256;
 }
 
 BoardRow rowOf(const SqlRow& r, int64_t rank) {
@@ -86,19 +92,19 @@ void BoardStore::give(std::unique_ptr<SqlConnection> c) {
     freed_.notify_one();
 }
 
-void BoardStore::transact(const Work& work, bool writes) {
+void BoardStore::transact(const Work& work, Txn txn) {
     const auto giveUpAt = std::chrono::steady_clock::now() + kRetryFor;
     auto pause = kFirstPause;
     for (;;) {
         std::unique_ptr<SqlConnection> c;
         try {
             c = take();
-            if (writes)
+            if (txn == Txn::Write)
                 c->begin();
-            else
+            else if (txn == Txn::Read)
                 c->beginRead();
             work(*c);
-            c->commit();
+            if (txn != Txn::None) c->commit();
             give(std::move(c));
             return;
         } catch (const SqlError& e) {
@@ -140,7 +146,7 @@ std::optional<Player> BoardStore::playerByToken(const std::string& token) {
             auto rows = db.run(Stmt::PlayerByTokenHash, {hash});
             if (!rows.empty()) out = Player{rows[0].text(0), rows[0].text(1)};
         },
-        false);
+        Txn::Read);
     return out;
 }
 
@@ -180,7 +186,7 @@ std::optional<GameStatus> BoardStore::game(int64_t id, const std::string& player
             auto rows = db.run(Stmt::GameOfPlayer, {id, playerId});
             if (!rows.empty()) out = statusOf(rows[0]);
         },
-        false);
+        Txn::Read);
     return out;
 }
 
@@ -214,7 +220,8 @@ EventsOutcome BoardStore::storeEvents(const std::string& playerId,
 
 int64_t BoardStore::eventCount() {
     int64_t n = 0;
-    transact([&](SqlConnection& db) { n = db.run(Stmt::EventCount, {}).at(0).integer(0); }, false);
+    transact([&](SqlConnection& db) { n = db.run(Stmt::EventCount, {}).at(0).integer(0); },
+             Txn::Read);
     return n;
 }
 
@@ -226,7 +233,7 @@ std::vector<BoardRow> BoardStore::top(const std::string& board, int64_t n) {
             auto rows = db.run(Stmt::TopRows, {board, n});
             for (size_t i = 0; i < rows.size(); ++i) out.push_back(rowOf(rows[i], int64_t(i) + 1));
         },
-        false);
+        Txn::None);
     return out;
 }
 
@@ -236,25 +243,29 @@ std::optional<Standing> BoardStore::standing(const std::string& board, const std
     transact(
         [&](SqlConnection& db) {
             out.reset();
-            auto best = db.run(Stmt::BestOf, {board, playerId});
-            if (best.empty()) return;
-            const int64_t score = best[0].integer(0), at = best[0].integer(1);
-            const int64_t higher = db.run(Stmt::HigherCount, {board, score}).at(0).integer(0);
-            const int64_t tied =
-                db.run(Stmt::TiedBeforeCount, {board, -score, at, playerId}).at(0).integer(0);
+            // part, player id, name, score, achieved at, rank (on the player's row)
+            auto rows = db.run(Stmt::Standing, {board, playerId, around});
+            // In board order, whatever order the parts came in.
+            std::sort(rows.begin(), rows.end(), [](const SqlRow& a, const SqlRow& b) {
+                const int64_t sa = a.integer(3), sb = b.integer(3);
+                if (sa != sb) return sa > sb;
+                const int64_t ta = a.integer(4), tb = b.integer(4);
+                if (ta != tb) return ta < tb;
+                return a.text(1) < b.text(1);
+            });
+            auto me = std::find_if(rows.begin(), rows.end(),
+                                   [](const SqlRow& r) { return r.integer(0) == 0; });
+            if (me == rows.end()) return;
             Standing s;
-            s.rank = higher + tied + 1;
-            s.score = score;
-            auto above = db.run(Stmt::RowsAbove, {board, -score, at, playerId, around});
-            for (size_t i = above.size(); i-- > 0;)
-                s.rows.push_back(rowOf(above[i], s.rank - int64_t(i) - 1));
-            s.rows.push_back(BoardRow{s.rank, playerId, best[0].text(2), score});
-            auto below = db.run(Stmt::RowsBelow, {board, -score, at, playerId, around});
-            for (size_t i = 0; i < below.size(); ++i)
-                s.rows.push_back(rowOf(below[i], s.rank + int64_t(i) + 1));
+            s.rank = me->integer(5);
+            s.score = me->integer(3);
+            const int64_t at = me - rows.begin();
+            for (size_t i = 0; i < rows.size(); ++i)
+                s.rows.push_back(BoardRow{s.rank + int64_t(i) - at, rows[i].text(1),
+                                          rows[i].text(2), rows[i].integer(3)});
             out = std::move(s);
         },
-        false);
+        Txn::None);
     return out;
 }
 
@@ -299,8 +310,13 @@ bool BoardStore::finish(const ClaimedGame& g, const Verdict& v) {
         auto best = db.run(Stmt::BestOf, {board, player});
         if (!best.empty() && best[0].integer(0) >= v.reached) return;  // the board keeps the best
         db.run(Stmt::UpsertBest, {board, player, v.reached, -v.reached, g.id, nowMicros()});
-        if (!best.empty()) db.run(Stmt::AddToScoreCount, {board, best[0].integer(0), int64_t(-1)});
+        if (!best.empty()) {
+            const int64_t old = best[0].integer(0);
+            db.run(Stmt::AddToScoreCount, {board, old, int64_t(-1)});
+            db.run(Stmt::AddToScoreBucket, {board, scoreBucket(old), int64_t(-1)});
+        }
         db.run(Stmt::AddToScoreCount, {board, v.reached, int64_t(1)});
+        db.run(Stmt::AddToScoreBucket, {board, scoreBucket(v.reached), int64_t(1)});
     });
     return done;
 }
@@ -312,7 +328,7 @@ std::map<std::string, int64_t> BoardStore::gamesByState() {
             out.clear();
             for (const auto& r : db.run(Stmt::GamesByState, {})) out[r.text(0)] = r.integer(1);
         },
-        false);
+        Txn::Read);
     return out;
 }
 

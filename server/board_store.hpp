@@ -125,8 +125,13 @@ class BoardStore {
 
   private:
     using Work = std::function<void(SqlConnection&)>;
+    enum class Txn {
+        Write,  // a transaction that writes
+        Read,   // a transaction that only reads
+        None,   // one statement that only reads: a snapshot of its own, no BEGIN and COMMIT
+    };
     // Runs `work` in one transaction, again on a fresh connection after a transient failure.
-    void transact(const Work& work, bool writes = true);
+    void transact(const Work& work, Txn txn = Txn::Write);
     std::unique_ptr<SqlConnection> take();
     void give(std::unique_ptr<SqlConnection> c);
 

@@ -115,9 +115,12 @@ std::optional<ReplayScript> checkInputLog(std::string_view log, uint64_t seed,
             continue;
         }
         inPlay = true;
-        if (k == "ad-result" || k == "video") {
+        if (k == "video" && n == 1 && (w[1] == "ready" || w[1] == "none")) {
+            // Whether the player's device had a video ready, from this frame on.
+        } else if (k == "ad-result" || k == "video") {
             if (n != 1 || (w[1] != "finished" && w[1] != "skipped" && w[1] != "failed"))
-                return fail(std::string(k) + " finished|skipped|failed");
+                return fail(std::string(k) + " finished|skipped|failed" +
+                            (k == "video" ? " or video ready|none" : ""));
         } else if (k == "touch") {
             if (n == 1 && w[1] == "up") {
                 if (!touching) return fail("touch up with no touch down");

@@ -1,6 +1,9 @@
 // glassfall-server: the global leaderboard's API and its verification workers.
+#include <arpa/inet.h>
 #include <httplib.h>
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -28,6 +31,26 @@ std::filesystem::path findGameExe(const std::string& given) {
          {self.parent_path() / "glassfall", self.parent_path() / ".." / "app" / "glassfall"})
         if (std::filesystem::exists(p, ec)) return p;
     return "glassfall";
+}
+
+// httplib listens with room for 5 connections waiting to be taken (a number compiled into the
+// library); under load a few clients connecting at once overflow it, and each one left out waits
+// a second for its SYN to go again. Once bound, the listening socket gets a longer queue: on
+// Linux listen() on a listening socket only changes its queue.
+void widenListenQueue(int port) {
+    for (int fd = 3; fd < 1024; ++fd) {
+        int accepting = 0;
+        socklen_t len = sizeof accepting;
+        if (getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &accepting, &len) != 0 || !accepting)
+            continue;
+        sockaddr_storage a{};
+        socklen_t alen = sizeof a;
+        if (getsockname(fd, reinterpret_cast<sockaddr*>(&a), &alen) != 0) continue;
+        int bound = 0;
+        if (a.ss_family == AF_INET) bound = ntohs(reinterpret_cast<sockaddr_in*>(&a)->sin_port);
+        if (a.ss_family == AF_INET6) bound = ntohs(reinterpret_cast<sockaddr_in6*>(&a)->sin6_port);
+        if (bound == port) ::listen(fd, 512);
+    }
 }
 
 }  // namespace
@@ -96,6 +119,9 @@ int main(int argc, char** argv) {
         http->new_task_queue = [threads] { return new httplib::ThreadPool(size_t(threads)); };
         // Small answers go out at once instead of waiting for the client's delayed ACK (40 ms).
         http->set_tcp_nodelay(true);
+        // A client that keeps its connection is not made to open a new one every five requests
+        // (httplib's default): a new connection costs more than the request it carries.
+        http->set_keep_alive_max_count(100);
         http->set_read_timeout(10, 0);
         http->set_write_timeout(10, 0);
         gfs::installCors(*http, o.allowOrigins, metrics.refused);
@@ -125,6 +151,7 @@ int main(int argc, char** argv) {
                          o.listen.c_str());
             status = 1;
         } else {
+            widenListenQueue(bound);
             if (!o.portFile.empty()) {
                 const std::string tmp = o.portFile + ".tmp";
                 std::ofstream(tmp) << bound << "\n";

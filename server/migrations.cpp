@@ -68,6 +68,19 @@ CREATE TABLE events (
     UNIQUE (player_id, event_key));
 CREATE INDEX events_by_player_time ON events (player_id, received_at);
 )",
+    // 3: how many players hold a score in each run of 256 scores (bucket = score / 256), kept
+    // in the same transaction as the counts per score: a rank is a sum over the buckets above
+    // plus the scores above in the player's own bucket, at most 255 rows, however many
+    // different scores the board holds.
+    R"(
+CREATE TABLE score_buckets (
+    board TEXT NOT NULL,
+    bucket BIGINT NOT NULL,
+    n BIGINT NOT NULL,
+    PRIMARY KEY (board, bucket));
+INSERT INTO score_buckets (board, bucket, n)
+    SELECT board, score / 256, SUM(n) FROM score_counts GROUP BY board, score / 256;
+)",
 };
 
 std::string forDialect(std::string sql, Dialect d) {

@@ -35,6 +35,14 @@ class PgConnection final : public SqlConnection {
     explicit PgConnection(const std::string& url) {
         try {
             conn_ = std::make_unique<pqxx::connection>(url);
+            // Our statements are short and keyed. The plan made once for a prepared statement
+            // is the right one for any value; left to choose, PostgreSQL plans again at every
+            // run of one with a LIMIT parameter (it cannot cost the plan made for any LIMIT),
+            // which costs more than running it, and starts worker processes for ten rows.
+            pqxx::nontransaction tx(*conn_);
+            tx.exec(
+                "SET plan_cache_mode = force_generic_plan; "
+                "SET max_parallel_workers_per_gather = 0");
         } catch (...) {
             rethrowAsSqlError();
         }

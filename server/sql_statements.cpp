@@ -48,22 +48,38 @@ constexpr std::array<Entry, size_t(Stmt::Count)> kStatements{{
     {"add_to_score_count",
      "INSERT INTO score_counts (board, score, n) VALUES ($1, $2, $3) ON CONFLICT (board, score) "
      "DO UPDATE SET n = score_counts.n + excluded.n"},
+    {"add_to_score_bucket",
+     "INSERT INTO score_buckets (board, bucket, n) VALUES ($1, $2, $3) ON CONFLICT (board, "
+     "bucket) DO UPDATE SET n = score_buckets.n + excluded.n"},
     {"top_rows",
      "SELECT s.player_id, p.name, s.score, s.achieved_at FROM scores s JOIN players p ON p.id = "
      "s.player_id WHERE s.board = $1 ORDER BY s.neg_score, s.achieved_at, s.player_id LIMIT $2"},
-    {"higher_count",
-     "SELECT COALESCE(SUM(n), 0) FROM score_counts WHERE board = $1 AND score > $2"},
-    {"tied_before_count",
-     "SELECT COUNT(*) FROM scores WHERE board = $1 AND neg_score = $2 AND (achieved_at, "
-     "player_id) < ($3, $4)"},
-    {"rows_above",
-     "SELECT s.player_id, p.name, s.score, s.achieved_at FROM scores s JOIN players p ON p.id = "
-     "s.player_id WHERE s.board = $1 AND (s.neg_score, s.achieved_at, s.player_id) < ($2, $3, "
-     "$4) ORDER BY s.neg_score DESC, s.achieved_at DESC, s.player_id DESC LIMIT $5"},
-    {"rows_below",
-     "SELECT s.player_id, p.name, s.score, s.achieved_at FROM scores s JOIN players p ON p.id = "
-     "s.player_id WHERE s.board = $1 AND (s.neg_score, s.achieved_at, s.player_id) > ($2, $3, "
-     "$4) ORDER BY s.neg_score, s.achieved_at, s.player_id LIMIT $5"},
+    // A player's row, rank and the rows either side, in one statement (one snapshot, one
+    // round trip). Each row: part (-1 above, 0 the player's, 1 below), player id, name, score,
+    // when it was reached, and on the player's row the rank: the players in the buckets above,
+    // those above in the player's bucket, and those on the same score who reached it earlier.
+    // The rows either side compare with the player's place as single values, so that both
+    // databases take them as a range of the board's index.
+    {"standing",
+     "WITH me AS (SELECT s.player_id, p.name, s.score, s.neg_score, s.achieved_at FROM scores s "
+     "JOIN players p ON p.id = s.player_id WHERE s.board = $1 AND s.player_id = $2) "
+     "SELECT 0, me.player_id, me.name, me.score, me.achieved_at, CAST(1 + "
+     "(SELECT COALESCE(SUM(b.n), 0) FROM score_buckets b WHERE b.board = $1 AND b.bucket > "
+     "me.score / 256) + "
+     "(SELECT COALESCE(SUM(c.n), 0) FROM score_counts c WHERE c.board = $1 AND c.score > "
+     "me.score AND c.score < (me.score / 256 + 1) * 256) + "
+     "(SELECT COUNT(*) FROM scores t WHERE t.board = $1 AND t.neg_score = me.neg_score AND "
+     "(t.achieved_at, t.player_id) < (me.achieved_at, me.player_id)) AS BIGINT) FROM me "
+     "UNION ALL SELECT * FROM (SELECT -1, s.player_id, p.name, s.score, s.achieved_at, 0 FROM "
+     "scores s JOIN players p ON p.id = s.player_id WHERE s.board = $1 AND (s.neg_score, "
+     "s.achieved_at, s.player_id) < ((SELECT neg_score FROM me), (SELECT achieved_at FROM me), "
+     "(SELECT player_id FROM me)) ORDER BY s.neg_score DESC, s.achieved_at DESC, s.player_id "
+     "DESC LIMIT $3) AS above "
+     "UNION ALL SELECT * FROM (SELECT 1, s.player_id, p.name, s.score, s.achieved_at, 0 FROM "
+     "scores s JOIN players p ON p.id = s.player_id WHERE s.board = $1 AND (s.neg_score, "
+     "s.achieved_at, s.player_id) > ((SELECT neg_score FROM me), (SELECT achieved_at FROM me), "
+     "(SELECT player_id FROM me)) ORDER BY s.neg_score, s.achieved_at, s.player_id LIMIT $3) "
+     "AS below"},
     {"games_by_state", "SELECT state, COUNT(*) FROM games GROUP BY state"},
     {"recent_event_count", "SELECT COUNT(*) FROM events WHERE player_id = $1 AND received_at > $2"},
     {"insert_event",

@@ -176,9 +176,9 @@ std::string checkStep(Step& s) {
                    ? ""
                    : "ad-result finished|skipped|failed";
     if (k == "video")
-        return n == 1 && oneOf(0, {"finished", "skipped", "failed"})
+        return n == 1 && oneOf(0, {"finished", "skipped", "failed", "ready", "none"})
                    ? ""
-                   : "video finished|skipped|failed";
+                   : "video finished|skipped|failed or video ready|none";
     if (k == "network") return n == 1 && oneOf(0, {"on", "off"}) ? "" : "network on|off";
     if (k == "log") return n == 1 && oneOf(0, {"on", "off"}) ? "" : "log on|off";
     if (k == "press")
@@ -407,6 +407,8 @@ class Run {
             rt_.ads().result = r == "finished"  ? ShowResult::Finished
                                : r == "skipped" ? ShowResult::Skipped
                                                 : ShowResult::Failed;
+        } else if (k == "video" && (s.arg(0) == "ready" || s.arg(0) == "none")) {
+            rt_.ads().ready = s.arg(0) == "ready";
         } else if (k == "video") {
             const std::string& r = s.arg(0);
             if (!rt_.ads().answer(r == "finished"  ? ShowResult::Finished

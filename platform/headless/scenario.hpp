@@ -5,7 +5,8 @@
 //   ad-result finished|skipped|failed                       network on|off
 //   log on|off                  (the debug log to standard output)
 //   video finished|skipped|failed   the video up ends so, before the next frame; a scenario
-//                               with such steps keeps every shown video up until one comes
+//                               with `video` steps keeps every shown video up until one comes
+//   video ready|none            whether a video is ready from the next frame on (a recording's)
 //   screen W H                  the screen's size in pixels (1080 x 1920 unless set)
 //   press OPERATION [ARG]       presses the shown control bound to the operation
 //   call CLASS.METHOD [ARG]     runs an operation of the first live CLASS

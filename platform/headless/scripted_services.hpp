@@ -14,7 +14,8 @@
 namespace gf {
 
 // Videos are ready or not; a shown video answers the scripted result on the next frame, or, when
-// the answers wait for their steps, stays up until answer() (a recorded game's `video` step).
+// the answers wait for their steps, stays up until answer() (a recorded game's `video` step),
+// and while it is up none is ready, as in the window.
 class ScriptedAds final : public AdService {
   public:
     explicit ScriptedAds(Log& log) : log_(log) {}
@@ -23,7 +24,7 @@ class ScriptedAds final : public AdService {
     bool waitsForAnswer = false;
 
     void initialize(const std::string& gameId, bool testMode) override;
-    bool isReady() const override { return ready; }
+    bool isReady() const override { return ready && !(waitsForAnswer && pending_); }
     void show(const std::string& placement, std::function<void(ShowResult)> done) override;
     // Delivers the answer of a video shown before this frame.
     void pump();

@@ -11,6 +11,7 @@
 //   key down|up NAME    a key goes down or up (one frame)
 //   frames N            N frames pass (a touch that is down stays down, standing still)
 //   video RESULT        the video up answered (finished, skipped, failed) before the next frame
+//   video ready|none    a video became ready, or none is (written by the front end, in between)
 #include <fstream>
 #include <memory>
 #include <string>

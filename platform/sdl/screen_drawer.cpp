@@ -9,7 +9,7 @@ ScreenDrawer::ScreenDrawer(SDL_Renderer* renderer, RendererKind kind,
     : renderer_(renderer),
       kind_(kind),
       sdlPainter_(renderer, kind == RendererKind::OpenGL),
-      raster_(std::make_unique<raster::FrameDrawer>(pixels_, &text_, spriteOptions)),
+      raster_(std::make_unique<raster::FrameDrawer>(backdrop_, &text_, spriteOptions)),
       sdl_(std::make_unique<raster::FrameDrawer>(sdlPainter_, &text_, spriteOptions)) {
     rasterised_ = kind == RendererKind::Software;
 }
@@ -29,6 +29,7 @@ void ScreenDrawer::draw(World& world, Vec2 screen, bool worldHidden) {
             {static_cast<uint32_t*>(surface->pixels), surface->w, surface->h, surface->pitch / 4});
         raster_->draw(world, screen, worldHidden);
     } else {
+        backdrop_.forget();  // the surface's pixels are SDL's this frame
         sdl_->draw(world, screen, worldHidden);
         sdlPainter_.finish();
     }

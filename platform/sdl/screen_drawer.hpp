@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/raster/backdrop_cache.hpp"
 #include "platform/raster/frame_drawer.hpp"
 #include "platform/raster/pixel_painter.hpp"
 #include "platform/sdl/sdl_painter.hpp"
@@ -52,6 +53,8 @@ class ScreenDrawer {
     SDL_Renderer* renderer() const { return renderer_; }
     // Drawn by the rasteriser into pixels (not through SDL's renderer).
     bool rasterised() const { return rasterised_; }
+    // The rasteriser's kept backdrop under a pop-up over a still game.
+    raster::BackdropCache& backdrop() { return backdrop_; }
 
   private:
     raster::FrameDrawer& frame() { return rasterised_ ? *raster_ : *sdl_; }
@@ -61,8 +64,9 @@ class ScreenDrawer {
     RendererKind kind_;
     TextCache text_;
     raster::PixelPainter pixels_;
+    raster::BackdropCache backdrop_{pixels_};
     SdlPainter sdlPainter_;
-    std::unique_ptr<raster::FrameDrawer> raster_;  // on pixels_
+    std::unique_ptr<raster::FrameDrawer> raster_;  // on backdrop_, over pixels_
     std::unique_ptr<raster::FrameDrawer> sdl_;     // on sdlPainter_
     std::function<SDL_Surface*()> directTarget_;
     bool rasterised_ = false;

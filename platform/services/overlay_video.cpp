@@ -11,7 +11,11 @@ void OverlayVideo::initialize(const std::string& gameId, bool testMode) {
 }
 
 bool OverlayVideo::isReady() const {
-    if (!settings_.available || showing_ || answer_) return false;
+    return !showing_ && !answer_ && readyByTime();
+}
+
+bool OverlayVideo::readyByTime() const {
+    if (!settings_.available) return false;
     return !everShown_ || sinceLast_ >= settings_.readyAgainSeconds;
 }
 
@@ -68,6 +72,12 @@ void OverlayVideo::end(ShowResult result) {
 }
 
 void OverlayVideo::deliver() {
+    // Before the answer: the game hears it with the readiness as it stands after the video.
+    if (const bool ready = readyByTime(); !showing_ && ready != toldReady_) {
+        toldReady_ = ready;
+        log_.debug(std::string("video: ") + (ready ? "one is ready" : "none is ready"));
+        for (const auto& w : readyWatchers_) w(ready);
+    }
     if (!answer_) return;
     auto answer = std::exchange(answer_, {});
     for (const auto& w : watchers_) w(result_);
@@ -76,6 +86,10 @@ void OverlayVideo::deliver() {
 
 void OverlayVideo::watchAnswers(std::function<void(ShowResult)> watcher) {
     if (watcher) watchers_.push_back(std::move(watcher));
+}
+
+void OverlayVideo::watchReadiness(std::function<void(bool)> watcher) {
+    if (watcher) readyWatchers_.push_back(std::move(watcher));
 }
 
 int OverlayVideo::secondsLeft() const {

@@ -20,7 +20,8 @@ struct VideoSettings {
 
 class OverlayVideo final : public AdService {
   public:
-    OverlayVideo(Log& log, VideoSettings settings) : log_(log), settings_(settings) {}
+    OverlayVideo(Log& log, VideoSettings settings)
+        : log_(log), settings_(settings), toldReady_(settings.available) {}
 
     void initialize(const std::string& gameId, bool testMode) override;
     bool isReady() const override;
@@ -34,10 +35,17 @@ class OverlayVideo final : public AdService {
     void close();
     // The front end could not play the clip.
     void fail();
-    // Gives the answer of a video that ended (on the main thread, the overlay already gone).
+    // Gives the answer of a video that ended (on the main thread, the overlay already gone), and
+    // first tells the readiness watchers when whether a video is ready changed since they last
+    // heard. The front end calls it once a pass while no video is up, before the pass's frames.
     void deliver();
     // Hears every answer deliver() gives, just before the game does (a recording writes it).
     void watchAnswers(std::function<void(ShowResult)> watcher);
+    // Hears, at deliver(), whether a video is ready whenever that changed: a video ended and the
+    // next is not ready yet, or the wait after it ran out. It starts as the settings' `available`.
+    // While a video is up none is ready, and a show the game asks for is the game's own doing:
+    // neither is told (a recording writes the changes, so that its replay sees the same frames).
+    void watchReadiness(std::function<void(bool)> watcher);
 
     bool showing() const { return showing_; }
     double elapsed() const { return elapsed_; }
@@ -50,6 +58,8 @@ class OverlayVideo final : public AdService {
 
   private:
     void end(ShowResult result);
+    // Ready, were no video up: the part of isReady() that follows real time.
+    bool readyByTime() const;
 
     Log& log_;
     VideoSettings settings_;
@@ -62,6 +72,8 @@ class OverlayVideo final : public AdService {
     std::function<void(ShowResult)> done_;
     std::function<void(ShowResult)> answer_;  // ended, waiting for deliver()
     std::vector<std::function<void(ShowResult)>> watchers_;
+    std::vector<std::function<void(bool)>> readyWatchers_;
+    bool toldReady_ = true;  // what the readiness watchers heard last
     ShowResult result_ = ShowResult::Failed;
 };
 

@@ -2,7 +2,9 @@
 // leases that hand a dead worker's game to another without counting it twice, and ranks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <map>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -125,6 +127,96 @@ TEST_P(BoardStoreTest, RanksFollowTheScoreThenWhoReachedItFirst) {
     EXPECT_EQ(sd->rows[0].name, "Dee");
     EXPECT_EQ(store_->standing("main", b, 0)->rank, 3);
     EXPECT_EQ(store_->standing("main", c, 0)->rank, 5);
+}
+
+// The board as the tests expect it: each player's best, in board order (score high first, then
+// who reached it first); the rank of a row is its place, and the rows around it its neighbours.
+class BoardModel {
+  public:
+    void reach(const std::string& id, int64_t score) {
+        auto it =
+            std::find_if(rows_.begin(), rows_.end(), [&](const Row& r) { return r.id == id; });
+        if (it != rows_.end() && it->score >= score) return;  // the board keeps the best
+        if (it != rows_.end()) rows_.erase(it);
+        rows_.push_back({id, score, ++reached_});
+        std::stable_sort(rows_.begin(), rows_.end(), [](const Row& a, const Row& b) {
+            return a.score != b.score ? a.score > b.score : a.order < b.order;
+        });
+    }
+    // Checks the store's answer for every player, and the top rows.
+    void check(BoardStore& store, const std::map<std::string, std::string>& names,
+               const std::string& when) {
+        const int64_t around = 2;
+        for (size_t i = 0; i < rows_.size(); ++i) {
+            auto st = store.standing("main", rows_[i].id, around);
+            ASSERT_TRUE(st) << when;
+            EXPECT_EQ(st->rank, int64_t(i) + 1) << when << ": " << names.at(rows_[i].id);
+            EXPECT_EQ(st->score, rows_[i].score) << when;
+            const size_t from = i >= size_t(around) ? i - size_t(around) : 0;
+            const size_t to = std::min(rows_.size(), i + size_t(around) + 1);
+            ASSERT_EQ(st->rows.size(), to - from) << when << ": " << names.at(rows_[i].id);
+            for (size_t k = from; k < to; ++k) {
+                const BoardRow& r = st->rows[k - from];
+                EXPECT_EQ(r.playerId, rows_[k].id) << when << ": around " << names.at(rows_[i].id);
+                EXPECT_EQ(r.name, names.at(rows_[k].id)) << when;
+                EXPECT_EQ(r.score, rows_[k].score) << when;
+                EXPECT_EQ(r.rank, int64_t(k) + 1) << when;
+            }
+        }
+        auto top = store.top("main", 10);
+        ASSERT_EQ(top.size(), std::min<size_t>(10, rows_.size())) << when;
+        for (size_t k = 0; k < top.size(); ++k) {
+            EXPECT_EQ(top[k].playerId, rows_[k].id) << when << ": top row " << k + 1;
+            EXPECT_EQ(top[k].name, names.at(rows_[k].id)) << when;
+            EXPECT_EQ(top[k].rank, int64_t(k) + 1) << when;
+        }
+    }
+
+  private:
+    struct Row {
+        std::string id;
+        int64_t score;
+        int64_t order;  // when the best was reached
+    };
+    std::vector<Row> rows_;
+    int64_t reached_ = 0;
+};
+
+TEST_P(BoardStoreTest, RanksAcrossTheRunsOf256ScoresAgreeWithTheWholeBoardInOrder) {
+    // Ties, and scores on both sides of the edges of the runs of 256 (255 | 256, 511 | 512).
+    const int64_t scores[] = {0, 0, 1, 255, 255, 256, 256, 257, 511, 512, 512, 767, 768, 70000};
+    BoardModel model;
+    std::map<std::string, std::string> names;
+    std::vector<std::string> ids;
+    for (int64_t score : scores) {
+        const std::string name = "P" + std::to_string(ids.size());
+        ids.push_back(scored(name, score));
+        names[ids.back()] = name;
+        model.reach(ids.back(), score);
+    }
+    model.check(*store_, names, "as stored");
+
+    int key = 0;
+    auto reach = [&](size_t who, int64_t score) {
+        queue(ids[who], "m" + std::to_string(++key));
+        auto g = store_->claim(60000);
+        ASSERT_TRUE(g);
+        ASSERT_TRUE(store_->finish(*g, Verdict{true, score, ""}));
+        model.reach(ids[who], score);
+    };
+    reach(3, 256);  // 255 -> 256: into the next run, tied with two who were there first
+    model.check(*store_, names, "255 to 256");
+    reach(0, 512);  // 0 -> 512: past two edges
+    model.check(*store_, names, "0 to 512");
+    reach(5, 300);  // 256 -> 300: within its run
+    model.check(*store_, names, "256 to 300");
+    reach(13, 40);  // lower than its best: nothing moves
+    model.check(*store_, names, "a lower score");
+    reach(1, 70000);  // 0 -> the top score, reached after the one who holds it
+    model.check(*store_, names, "0 to the top");
+    store_->renamePlayer(ids[9], "Renamed");
+    names[ids[9]] = "Renamed";
+    model.check(*store_, names, "a rename");
 }
 
 TEST_P(BoardStoreTest, TheSameKeyIsOneGameAndAnotherGameUnderItIsAConflict) {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "app/recording_lines.hpp"
 #include "game/scene/install_game.hpp"
@@ -109,6 +110,85 @@ TEST(VideoReplay, ARecordedVideosAnswerReplaysOnItsFrame) {
                                                                                 << err << text;
         // Answered at once, as a scenario without the step answers, the game goes elsewhere.
         EXPECT_EQ(replay(without(text, c.answer), err), gf::kScenarioFailed) << c.name;
+    }
+}
+
+// Whether a video is ready follows real time in the window too: after a video the next one is
+// ready seconds later. A ball lost before then ends the game; one lost after brings the offer
+// again. The recording writes each change of readiness where it came (`video ready|none`).
+struct ReadyCase {
+    const char* name;
+    double readyAgainSeconds;
+    int passesBeforeLoss;   // passes of the window's loop from the answer to the next loss
+    const char* readiness;  // the last change of readiness the recording must hold
+    const char* stateAtEnd;
+};
+
+const ReadyCase kReadyCases[] = {
+    {"lost again before the next video is ready", 20, 60, "video none",
+     "expect Game_manager.gameState == \"GameOver\""},
+    {"lost again once the next video is ready", 3, 300, "video ready",
+     "expect Game_manager.gameState == \"ContinueOffer\""},
+};
+
+// The first video is watched to the end as the window runs it; the ball is lost again after
+// `passesBeforeLoss` passes of 1/60 s (a scripted contact, written where it came).
+std::string recordTwoLosses(const ReadyCase& c) {
+    gf::HeadlessRuntime rt(kSeed);
+    glassfall::installGame(rt.world(), {});
+    auto video = std::make_shared<gf::OverlayVideo>(
+        rt.world().log(), gf::VideoSettings{.readyAgainSeconds = c.readyAgainSeconds});
+    bool loaded = false;
+    gf::ScenarioHooks hooks;
+    hooks.loadScene = [&] {
+        if (std::exchange(loaded, true)) return;  // later snippets go on in the same game
+        rt.world().provide<gf::AdService>(video);
+        rt.world().loadSceneNow("main");
+    };
+    std::ostringstream out, err;
+    EXPECT_EQ(gf::runScenarioText(rt, kToTheOffer, "offer.scn", hooks, out, err),
+              gf::kScenarioPassed)
+        << err.str();
+
+    std::ostringstream log;
+    gf::sdl::InputRecorder recorder(log);
+    video->watchAnswers(
+        [&](gf::ShowResult r) { recorder.between(std::string("video ") + gf::resultName(r)); });
+    video->watchReadiness(
+        [&](bool ready) { recorder.between(ready ? "video ready" : "video none"); });
+    int sinceAnswer = -1;
+    video->watchAnswers([&](gf::ShowResult) { sinceAnswer = 0; });
+    for (int pass = 0; pass < 900; ++pass) {
+        video->advance(1.0 / 60);
+        if (!video->showing()) video->deliver();
+        if (sinceAnswer >= 0 && sinceAnswer++ == c.passesBeforeLoss) {
+            recorder.between("contact ball floor");
+            EXPECT_EQ(gf::runScenarioText(rt, "contact ball floor\n", "loss.scn", hooks, out, err),
+                      gf::kScenarioPassed)
+                << err.str();
+        }
+        rt.frame();
+        recorder.frame(rt.world().input());
+        if (sinceAnswer > c.passesBeforeLoss + 30) break;
+    }
+    EXPECT_GT(sinceAnswer, c.passesBeforeLoss) << c.name << ": the video never answered";
+    recorder.finish(glassfall::recordingChecks(rt.world()));
+    return std::string(kToTheOffer) + log.str();
+}
+
+TEST(VideoReplay, ARecordedChangeOfReadinessReplaysOnItsFrame) {
+    for (const ReadyCase& c : kReadyCases) {
+        const std::string text = recordTwoLosses(c);
+        ASSERT_NE(text.find(std::string("\n") + c.readiness + "\n"), std::string::npos)
+            << c.name << ":\n"
+            << text;
+        std::string err;
+        EXPECT_EQ(replay(text + c.stateAtEnd + "\n", err), gf::kScenarioPassed) << c.name << ":\n"
+                                                                                << err << text;
+        // Without that change of readiness, the second loss goes the other way.
+        EXPECT_EQ(replay(without(text, c.readiness) + c.stateAtEnd + "\n", err),
+                  gf::kScenarioFailed)
+            << c.name;
     }
 }
 
