@@ -13,10 +13,12 @@ std::vector<std::string> recordingSetup(gf::World& world, const Options& o) {
     // The scene is fitted to the screen's shape (a phone's 9:20 differs from 9:16): the replay
     // starts on a screen of the same size.
     const gf::Vec2 screen = world.screenSize();
-    if (screen.x >= 1 && screen.y >= 1)
-        lines.push_back("screen " + std::to_string(long(screen.x)) + " " +
-                        std::to_string(long(screen.y)));
+    if (screen.x >= 1 && screen.y >= 1) lines.push_back(screenLine(screen));
     return lines;
+}
+
+std::string screenLine(gf::Vec2 screen) {
+    return "screen " + std::to_string(long(screen.x)) + " " + std::to_string(long(screen.y));
 }
 
 std::vector<std::string> recordingChecks(gf::World& world) {
@@ -28,6 +30,7 @@ std::vector<std::string> recordingChecks(gf::World& world) {
     };
     static const Check kChecks[] = {
         {"world.frame", true},
+        {"world.screen", true},  // the screen it ended on: every turn was replayed
         {"Game_manager.score", true},
         {"Game_manager.gameplay", true},
         {"Game_manager.gamestarted", true},

@@ -11,16 +11,15 @@
 #include "app/online_posting.hpp"
 #include "app/options.hpp"
 #include "app/recording_lines.hpp"
+#include "app/scene_scenario.hpp"
 #include "game/autoplay/autoplay_bot.hpp"
 #include "game/autoplay/wave_census.hpp"
 #include "game/flow/game_manager.hpp"
 #include "game/play/score_count.hpp"
 #include "game/powerups/pickup_tally.hpp"
-#include "game/scene/install_game.hpp"
 #include "platform/headless/headless_runtime.hpp"
 #include "platform/headless/scenario.hpp"
 #include "platform/headless/scripted_services.hpp"
-#include "platform/physics/rigidbody2d.hpp"
 #include "platform/storage/data_dir_lock.hpp"
 #include "platform/storage/sqlite_leaderboard.hpp"
 #include "platform/storage/sqlite_settings.hpp"
@@ -284,10 +283,7 @@ int runHeadless(const Options& o) {
             std::fprintf(stderr, "glassfall: %.*s\n", int(msg.size()), msg.data());
         });
     gf::HeadlessRuntime rt(o.seed, std::move(settings));
-    rt.ads().ready = o.ads == "ready";
-    rt.network().online = !o.offline;
-    rt.world().setScreenSize({float(o.screenWidth), float(o.screenHeight)});
-    installGame(rt.world(), GameSetup{});
+    prepareSceneRun(rt, o);
 #if GF_HAVE_SDL
     // With a data folder, relative screenshot names go to its screenshots/ as in the window;
     // without one, to the working directory.
@@ -300,16 +296,7 @@ int runHeadless(const Options& o) {
 
     int status = 0;
     if (!o.scenario.empty()) {
-        gf::ScenarioHooks hooks;
-        hooks.loadScene = [&rt] { rt.world().loadSceneNow("main"); };
-        hooks.setVelocity = [](gf::Obj o, gf::Vec2 v) {
-            auto* body = o.find<gf::Rigidbody2D>();
-            if (body) body->setVelocity(v);
-            return body != nullptr;
-        };
-        hooks.logFromStart = o.debugLog;
-        hooks.dataDir = o.dataDir;
-        status = gf::runScenarioFile(rt, o.scenario, hooks, std::cout, std::cerr);
+        status = gf::runScenarioFile(rt, o.scenario, sceneHooks(rt, o), std::cout, std::cerr);
     } else {
         status = timedRun(rt, o);
     }

@@ -72,6 +72,7 @@ struct WindowGame::State {
     double figuresSince = 0, lastPostRetry = 0;
     int figureFrames = 0;
     std::unique_ptr<OnlinePosting> online;
+    std::shared_ptr<AutoplayBot> bot;  // with --autoplay
 
     void report(std::string_view line) const {
         if (frontEnd.report)
@@ -88,6 +89,18 @@ struct WindowGame::State {
         world.setScreenSize(drawable());
         input->setView(gf::ViewMapping::of(world, drawable()));
         windowChanged = true;
+        recordScreen();
+    }
+
+    // A recording starts on the screen the game began on (recordingSetup); a resize or a
+    // rotation later is written where it came, between the frames it came between, so that
+    // the replay turns at the same frame.
+    gf::Vec2 recordedScreen;
+    void recordScreen() {
+        const gf::Vec2 now = world.screenSize();
+        if (!recorder || (now.x == recordedScreen.x && now.y == recordedScreen.y)) return;
+        recordedScreen = now;
+        recorder->between(screenLine(now));
     }
 
     // The picture's size in pixels.
@@ -218,11 +231,12 @@ std::unique_ptr<WindowGame> WindowGame::open(const Options& options,
     if (s->online) screens.setGlobalBoard([&st] { return st.online->globalView(); });
 #endif
     // While a video or the leaderboard covers the game, the game's input is held back.
-    if (options.autoplay)
-        world.setInputSource(
-            screens.gate(std::make_shared<AutoplayBot>(world, s->input, options.seed)));
-    else
+    if (options.autoplay) {
+        s->bot = std::make_shared<AutoplayBot>(world, s->input, options.seed);
+        world.setInputSource(screens.gate(s->bot));
+    } else {
         world.setInputSource(screens.gate(s->input));
+    }
     if (s->frontEnd.screenshots)
         world.provide<gf::ScreenshotService>(s->frontEnd.screenshots(world));
     else
@@ -248,6 +262,7 @@ std::unique_ptr<WindowGame> WindowGame::open(const Options& options,
         for (const auto& line : recordingSetup(world, options)) out << line << '\n';
         s->recorder = std::make_unique<sdl::InputRecorder>(out);
     }
+    s->recordedScreen = world.screenSize();
     // A video answers between frames after seconds of real time, and the next is ready seconds
     // after it ended: the recordings write the answer and each change of readiness where it
     // came, and the replay gives them there.
@@ -287,7 +302,9 @@ bool WindowGame::pass() {
     SDL_Event e;
     // Window pixels become reference-screen pixels through the picture as it is shown now.
     s.input->setView(gf::ViewMapping::of(world, s.drawable()));
-    if (s.feed) s.feed->push(long(world.frame()), window.windowSize());
+    if (s.feed)
+        s.feed->push(long(world.frame()), window.windowSize(),
+                     [&window](gf::Vec2 size) { window.resize(size); });
     while (SDL_PollEvent(&e)) {
         if (screens.handle(e, window.windowSize(), s.drawer->mapping())) continue;
         if (e.type == SDL_QUIT) s.quit = true;
@@ -410,6 +427,10 @@ double WindowGame::secondsAhead() const {
     if (s.outOfSight()) return 0.05;
     if (s.feed) return 0;  // one frame a pass, as fast as they come
     return gf::kFrameDt - s.owed - seconds(SDL_GetPerformanceCounter() - s.passStart);
+}
+
+void WindowGame::handOverAutoplay() {
+    if (s_->bot) s_->bot->handOver();
 }
 
 void WindowGame::finish() {

@@ -81,6 +81,9 @@ class WindowGame {
     // The page or window went out of sight (a hidden tab, a minimised window) or came back:
     // out of sight the game pauses with its pause pop-up and every sound holds.
     void setHidden(bool hidden);
+    // With the bot playing (--autoplay, ?autoplay): the person's own input plays from the
+    // next time the bot's finger is up.
+    void handOverAutoplay();
     // Commits the settings and ends the recording with its expectations.
     void finish();
     gf::World& world();

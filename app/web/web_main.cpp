@@ -2,7 +2,10 @@
 // the page's own vibrator, saved progress in IndexedDB (the data folder /data, mounted and
 // loaded by shell/page.js before the game starts) and screenshots and recordings as downloads.
 // The address's query sets what the desktop's command line would: ?autoplay lets the bot play,
-// ?seed=N, ?ads=none, ?offline, and ?server=URL the score server (kept for later visits).
+// ?seed=N, ?ads=none, ?offline, and ?server=URL the score server (kept for later visits). With
+// ?replay the page plays no game of its own: it replays scenarios handed to it (gf_page_replay),
+// recordings made natively or in a page, on the real scene headless with the runner the native
+// build uses.
 #include <SDL.h>
 #include <emscripten.h>
 
@@ -18,8 +21,11 @@
 #include "app/online_posting.hpp"
 #include "app/options.hpp"
 #include "app/recording_lines.hpp"
+#include "app/scene_scenario.hpp"
 #include "app/window_game.hpp"
 #include "platform/core/world.hpp"
+#include "platform/headless/headless_runtime.hpp"
+#include "platform/headless/scenario.hpp"
 #include "platform/headless/world_paths.hpp"
 #include "platform/services/server_address.hpp"
 #include "platform/web/page_bridge.hpp"
@@ -159,6 +165,36 @@ EMSCRIPTEN_KEEPALIVE int gf_page_write(const char* path, const char* json) {
     return gf::writePath(ctx, path, value, why) ? 1 : 0;
 }
 
+// Replays a scenario (what --record writes, natively or in a page) headless on the real scene,
+// as `glassfall --headless --scenario FILE` does, and answers {"status": N, "output": TEXT}:
+// status 0 when every step and expectation held, 1 when one did not, 2 for a malformed text.
+// Only a page opened with ?replay takes them: the scene's controllers are one of a kind, and a
+// replay beside a running game would take them from it.
+EMSCRIPTEN_KEEPALIVE const char* gf_page_replay(const char* text) {
+    auto& p = glassfall::page();
+    nlohmann::json answer;
+    if (p.game) {
+        answer = {{"status", gf::kScenarioMalformed},
+                  {"output", "This page is playing a game: open it with ?replay to replay one."}};
+    } else {
+        const glassfall::Options o;  // as the native headless run without flags
+        gf::HeadlessRuntime rt(o.seed);
+        glassfall::prepareSceneRun(rt, o);
+        std::ostringstream out, err;
+        const int status =
+            gf::runScenarioText(rt, text, "recording.scn", glassfall::sceneHooks(rt, o), out, err);
+        answer = {{"status", status}, {"output", out.str() + err.str()}};
+    }
+    p.answer = answer.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    return p.answer.c_str();
+}
+
+// ?autoplay: the player takes over from the bot (the bot lets go once its finger is up).
+EMSCRIPTEN_KEEPALIVE void gf_page_hand_over() {
+    auto& p = glassfall::page();
+    if (p.game) p.game->handOverAutoplay();
+}
+
 // The time the last passes that drew a picture took (up to 600 of them, oldest first), in all
 // and in their parts, for tools/web/measure_page.js: {"pass": [ms, ...], "step": [...],
 // "draw": [...], "present": [...]}.
@@ -228,9 +264,12 @@ EMSCRIPTEN_KEEPALIVE void gf_page_commit() {
 int main() {
     using namespace glassfall;
     Page& p = page();
+    if (gf::web::queryValue("replay", "no") != "no") return 0;  // replays only
     p.options = pageOptions();
     WindowFrontEnd frontEnd;
     frontEnd.escapeQuits = false;
+    // Another tab writes the store: this one plays on a copy (shell/storage.js said so).
+    if (gf::web::storeShared()) frontEnd.access = DataDirAccess::memoryOnly;
     frontEnd.settings = [](std::unique_ptr<gf::Settings> inner) -> std::unique_ptr<gf::Settings> {
         return std::make_unique<gf::web::FlushedSettings>(std::move(inner));
     };

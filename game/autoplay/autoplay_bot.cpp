@@ -237,6 +237,21 @@ void AutoplayBot::writeTouch(gf::InputState& state) {
 
 void AutoplayBot::sample(gf::InputState& state) {
     if (inner_) inner_->sample(state);  // keys (the back key) still reach the game
+    if (handingOver_ && !handedOver_) {
+        // A finger down is lifted first, in a frame of its own; then the person plays.
+        if (finger_ == Finger::Up) {
+            handedOver_ = true;
+        } else {
+            fingerDelta_ = {};
+            finger_ = finger_ == Finger::Ending ? Finger::Up : Finger::Ending;
+            if (finger_ == Finger::Ending) {
+                writeTouch(state);
+                return;
+            }
+            handedOver_ = true;
+        }
+    }
+    if (handedOver_) return;
     Seen now = look();
     seen_.push_back(now);
     while (seen_.size() > size_t(kReactionFrames) + 1) seen_.pop_front();

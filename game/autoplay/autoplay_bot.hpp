@@ -51,6 +51,10 @@ class AutoplayBot final : public gf::InputSource {
     // A player who throws the ball and then leaves the field alone: the finger only taps (the
     // throw and the panels' controls), it never slides the paddle or turns the ring.
     void setIdle(bool idle) { idle_ = idle; }
+    // The person takes the game over: the bot's finger lifts (a frame of its own when it was
+    // down), then the real input source plays and the bot does nothing more.
+    void handOver() { handingOver_ = true; }
+    bool handedOver() const { return handedOver_; }
 
   private:
     struct Seen {
@@ -99,6 +103,7 @@ class AutoplayBot final : public gf::InputSource {
     uint64_t throwFrame_ = 0;
     int cooldown_ = 0;  // frames to wait before the next tap
     bool idle_ = false;
+    bool handingOver_ = false, handedOver_ = false;
 };
 
 }  // namespace glassfall

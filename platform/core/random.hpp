@@ -1,5 +1,7 @@
 #pragma once
-// Seeded random numbers: integers from a half-open range, floats from a closed range.
+// Seeded random numbers: integers from a half-open range, floats from a closed range. The same
+// seed gives the same numbers on every platform (the engine and the draws are defined to the
+// bit), so that a recorded game replays anywhere.
 #include <cstdint>
 #include <deque>
 #include <random>
@@ -26,6 +28,9 @@ class Random {
     size_t rejected() const { return rejected_; }
 
   private:
+    uint64_t below(uint64_t n);  // [0, n), n > 0
+    float canonical();           // [0, 1)
+
     std::mt19937_64 engine_;
     std::deque<int> queued_;
     size_t rejected_ = 0;

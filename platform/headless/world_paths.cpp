@@ -303,6 +303,8 @@ std::optional<json> readPath(const PathContext& ctx, const std::string& path, st
         if (p == "scene") return json(w.sceneName());
         if (p == "targetFrameRate") return json(w.targetFrameRate());
         if (p == "objects") return json(w.objectCount());
+        if (p == "screen")
+            return json{{"x", jsonNumber(w.screenSize().x)}, {"y", jsonNumber(w.screenSize().y)}};
         why = "the world has no '" + p + "'";
         return std::nullopt;
     }

@@ -41,6 +41,10 @@ std::unique_ptr<InputFeed> InputFeed::open(const std::string& path) {
         } else if (line >> kind) {
             if (kind == "quit") {
                 e.kind = Event::Kind::Quit;
+            } else if (kind == "size" && line >> e.at.x >> e.at.y && e.at.x >= 1 && e.at.y >= 1 &&
+                       e.at.x <= 16384 && e.at.y <= 16384 && e.at.x == std::floor(e.at.x) &&
+                       e.at.y == std::floor(e.at.y)) {
+                e.kind = Event::Kind::Size;
             } else if ((kind == "down" || kind == "move" || kind == "up") &&
                        line >> e.at.x >> e.at.y) {
                 e.kind = kind == "down" ? Event::Kind::Down
@@ -54,8 +58,8 @@ std::unique_ptr<InputFeed> InputFeed::open(const std::string& path) {
         if (kind.empty() || e.frame < 0 || (line >> extra) ||
             (!feed->events_.empty() && e.frame < feed->events_.back().frame)) {
             std::fprintf(stderr,
-                         "glassfall: %s:%d: expected 'FRAME down|move|up FX FY' or 'FRAME quit', "
-                         "frames in order.\n",
+                         "glassfall: %s:%d: expected 'FRAME down|move|up FX FY', 'FRAME size W H' "
+                         "(whole units) or 'FRAME quit', frames in order.\n",
                          path.c_str(), n);
             return nullptr;
         }
@@ -71,15 +75,22 @@ std::unique_ptr<InputFeed> InputFeed::open(const std::string& path) {
     return feed;
 }
 
-void InputFeed::push(long frame, Vec2 window) {
+void InputFeed::push(long frame, Vec2 window, const std::function<void(Vec2)>& resize) {
     for (; next_ < events_.size() && events_[next_].frame <= frame; ++next_) {
         const Event& ev = events_[next_];
+        if (ev.kind == Event::Kind::Size) {
+            if (resize) resize(ev.at);
+            window = ev.at;  // the events after it are fractions of the new size
+            continue;
+        }
         SDL_Event e{};
         const int x = int(std::lround(ev.at.x * window.x));
         const int y = int(std::lround(ev.at.y * window.y));
         switch (ev.kind) {
             case Event::Kind::Quit:
                 e.type = SDL_QUIT;
+                break;
+            case Event::Kind::Size:
                 break;
             case Event::Kind::Move:
                 e.type = SDL_MOUSEMOTION;

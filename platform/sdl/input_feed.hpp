@@ -4,10 +4,13 @@
 // same conversion as real ones. One event a line:
 //   FRAME down|move|up FX FY   the left button at a point given as fractions of the window
 //                              (0 0 the top-left corner, 1 1 the bottom-right)
+//   FRAME size W H             the window takes W x H of its own units (a resize; a phone
+//                              turned on its side)
 //   FRAME quit                 the window is closed
 // `#` starts a comment. With a feed the window runs one frame of the game per pass, as fast as
 // it can, so the same feed makes the same game.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,14 +28,14 @@ class InputFeed {
     static std::unique_ptr<InputFeed> open(const std::string& path);
 
     // Pushes the events of this frame (counted from 0) into SDL's queue; `window` is the
-    // window's size in its own units.
-    void push(long frame, Vec2 window);
+    // window's size in its own units, `resize` gives the window a size of the feed's.
+    void push(long frame, Vec2 window, const std::function<void(Vec2)>& resize);
     bool done() const { return next_ >= events_.size(); }
 
   private:
     struct Event {
         long frame;
-        enum class Kind { Down, Move, Up, Quit } kind;
+        enum class Kind { Down, Move, Up, Quit, Size } kind;
         Vec2 at;
     };
     std::vector<Event> events_;

@@ -149,6 +149,10 @@ void Window::toggleFullscreen() {
     }
 }
 
+void Window::resize(Vec2 size) {
+    SDL_SetWindowSize(window_, int(size.x), int(size.y));
+}
+
 bool Window::takeSizeChange() {
     const Vec2 w = windowSize(), d = drawableSize();
     if (w.x == seenWindow_.x && w.y == seenWindow_.y && d.x == seenDrawable_.x &&

@@ -38,6 +38,8 @@ class Window {
     // change of the window's size.
     SDL_Surface* surface() const;
     void toggleFullscreen();
+    // Gives the window a new size in its own units (a scripted resize or rotation).
+    void resize(Vec2 size);
     bool fullscreen() const;
     // True once after the window's size or its drawable size changed (a resize, full screen and
     // back, a move to a screen of another density), whatever event brought it: the caller

@@ -35,6 +35,9 @@ EM_JS(char*, gf_page_query, (const char* name, const char* missing), {
     stringToUTF8(value, out, size);
     return out;
 });
+EM_JS(int, gf_page_store_shared, (), {
+    return Module.gfStorageShared ? 1 : 0;
+});
 // clang-format on
 
 namespace gf::web {
@@ -57,6 +60,10 @@ void showNote(std::string_view line) {
 
 void flushStorage() {
     gf_page_flush();
+}
+
+bool storeShared() {
+    return gf_page_store_shared() != 0;
 }
 
 std::string queryValue(std::string_view name, std::string_view missing) {

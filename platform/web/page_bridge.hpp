@@ -18,6 +18,8 @@ void downloadCanvas(std::string_view name);
 void showNote(std::string_view line);
 // Writes the data folder to IndexedDB (at once, or after the write in progress).
 void flushStorage();
+// Another tab of the page holds the store: this one read it and keeps nothing.
+bool storeShared();
 // The value of `name` in the page's address (`?autoplay&seed=3`): empty when it has none, and
 // `missing` when the address does not name it at all.
 std::string queryValue(std::string_view name, std::string_view missing = {});

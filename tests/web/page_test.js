@@ -183,13 +183,38 @@ async function canvasFigures(page, box, colour) {
 
 const PLAY = [0.5, 0.473];  // the Play button on the main menu at this screen's shape
 const TROPHY = [0.81, 0.655];  // the Leaderboard button on the main menu
-const ONLINE_SEED = 9;  // the bot's first game ends after about 23 s with this seed (56 points)
+const ONLINE_SEED = 9;  // the bot plays the game's start; the player ends it (playForABest)
 const BUTTON_BLUE = [62, 90, 222];
 
 async function startGame(page) {
   await waitValue(page, 'Game_manager.gamestarted', true, 10000);
   await tap(page, PLAY[0], PLAY[1]);
   await waitValue(page, 'Game_manager.gameplay', true);
+}
+
+// With ?autoplay: the bot plays until the game has a score of `least`, then the player takes
+// over and parks the paddle by the wall until the ball falls. Answers the best the game over
+// stored.
+async function playForABest(page, least = 3, ms = 60000) {
+  const end = Date.now() + ms;
+  while ((await read(page, 'scoreCount._scoreCount')) < least)
+    if (Date.now() > end) throw new Error('the bot made no score of ' + least + ' in ' + ms + ' ms');
+    else await sleep(200);
+  await page.evaluate(() => Module.gfHandOver());
+  const lost = () => read(page, 'object.Gameover.active');
+  while (!(await lost())) {
+    if (Date.now() > end) throw new Error('the ball did not fall in ' + ms + ' ms');
+    // The paddle parked at the left wall, out of the ball's way; a ball at rest on the paddle
+    // waits for a throw.
+    const v = await read(page, 'object.ball.Rigidbody2D.velocity');
+    if (v && Math.abs(v.x) + Math.abs(v.y) < 0.01) await tap(page, 0.5, 0.6);
+    else if ((await read(page, 'object.stick.position')).x > -1.5) await drag(page, 0.6, 0.02, 0.8, 6);
+    else await sleep(100);
+  }
+  await sleep(500);
+  const best = await read(page, 'setting.HighScore');
+  if (!(best >= least)) throw new Error('the game ended with a best of ' + best + ', not ' + least + ' or more');
+  return best;
 }
 
 // The leaderboard opened from the main menu shows, on its "Global" tab, the verified `claimed`
@@ -342,13 +367,20 @@ const cases = {
     await page.close();
   },
 
-  // A best score and a colour bought in the shop survive a reload (IndexedDB): the stars and
-  // the best are put in the store, the purchase is made with taps as a player makes it.
+  // A best score and a colour bought in the shop survive a reload (IndexedDB). The best is
+  // played for: the bot plays a short game until it has a score, the player takes over and lets
+  // the ball fall, and the game over keeps the best. The stars for the purchase are put in the
+  // store; the purchase is made with taps as a player makes it.
   async progress(browser, url) {
-    const page = await openPhone(browser, url);
+    const page = await openPhone(browser, url + '?autoplay&ads=none&seed=4');
+    const best = await playForABest(page);
+    await waitValue(page, 'setting.HighScore', best, 4000);
+    await sleep(1500);  // a frame commits, the store is written
+    await page.goto(url, { waitUntil: 'load' });  // the same page, without the bot
+    await waitReady(page);
+    if ((await read(page, 'setting.HighScore')) !== best) throw new Error('the best of ' + best + ' is lost on a reload');
     await waitValue(page, 'Game_manager.gamestarted', true, 10000);
-    for (const [k, v] of [['setting.HighScore', 37], ['setting.Point', 50]])
-      if (!(await page.evaluate((k, v) => Module.gfWrite(k, v), k, v))) throw new Error('cannot set ' + k);
+    if (!(await page.evaluate((k, v) => Module.gfWrite(k, v), 'setting.Point', 50))) throw new Error('cannot set the stars');
     await sleep(300);
     await tap(page, 0.5, 0.66);    // Shop
     await sleep(700);
@@ -357,10 +389,10 @@ const cases = {
     await tap(page, 0.5, 0.529);   // Buy
     await waitValue(page, 'setting.Bool30', 1, 4000);
     await waitValue(page, 'setting.Point', 30, 2000);
-    await sleep(1500);  // a frame commits, the store is written
+    await sleep(1500);
     await page.reload({ waitUntil: 'load' });
     await waitReady(page);
-    for (const [k, v] of [['setting.HighScore', 37], ['setting.Point', 30], ['setting.Bool30', 1]]) {
+    for (const [k, v] of [['setting.HighScore', best], ['setting.Point', 30], ['setting.Bool30', 1]]) {
       const got = await read(page, k);
       if (got !== v) throw new Error(k + ' is ' + got + ' after a reload, not ' + v);
     }
@@ -434,7 +466,8 @@ const cases = {
     const server = await startScoreServer(origin);
     try {
       const page = await openPhone(browser, url + '?autoplay&ads=none&seed=' + ONLINE_SEED + '&server=' + encodeURIComponent(server.url));
-      // Until the bot's first game is over and the server has its verdict.
+      // The bot scores, the player takes over and loses; until the server has its verdict.
+      await playForABest(page);
       const [claimed, state, reached] = await firstVerdict(server, 100000);
       if (state !== 'verified' || claimed !== reached || !(parseInt(claimed, 10) > 0)) throw new Error('the page\'s game of ' + claimed + ' is ' + state + ' (the replay reached ' + reached + ')');
       const events = spawnSync('sqlite3', [path.join(server.dir, 'board', 'board.db'), "SELECT COUNT(*) FROM events WHERE name = 'Score'"], { encoding: 'utf8' });
@@ -457,6 +490,7 @@ const cases = {
     const port = await freePort();
     const serverUrl = 'http://127.0.0.1:' + port;
     const page = await openPhone(browser, url + '?autoplay&ads=none&seed=' + ONLINE_SEED + '&server=' + encodeURIComponent(serverUrl));
+    await playForABest(page);
     let board = null;
     const end = Date.now() + 100000;
     while (Date.now() < end && !(board && board.waiting >= 1)) {
@@ -507,6 +541,17 @@ const cases = {
     }
   },
 };
+
+// More cases, one file of tests/web/cases/ each: a file exports a function that takes these
+// helpers and answers its cases by name.
+const helpers = {
+  PHONE, PLAY, sleep, withTimeout, openPhone, waitReady, read, waitValue, at, tap, drag, canvasFigures,
+  startGame, playForABest, scratch, glassfall, root,
+};
+const caseDir = path.join(here, 'cases');
+if (fs.existsSync(caseDir))
+  for (const f of fs.readdirSync(caseDir).filter((f) => f.endsWith('.js')).sort())
+    Object.assign(cases, require(path.join(caseDir, f))(helpers));
 
 async function main() {
   fs.mkdirSync(scratch, { recursive: true });

@@ -28,11 +28,22 @@ var Module = {
       return JSON.parse(Module.ccall('gf_page_read', 'string', ['string'], [path]));
     };
     Module.gfCommit = Module.cwrap('gf_page_commit', null, []);
+    Module.gfHandOver = Module.cwrap('gf_page_hand_over', null, []);
     Module.gfGlobalBoard = function () {
       return JSON.parse(Module.ccall('gf_page_global_board', 'string', [], []));
     };
     Module.gfWrite = function (path, value) {
       return Module.ccall('gf_page_write', 'number', ['string', 'string'], [path, JSON.stringify(value)]) === 1;
+    };
+    // ?replay: a scenario (a recording) replayed headless on the real scene; the answer is
+    // { status: 0 passed | 1 failed | 2 malformed, output: the runner's lines }, and its last
+    // line shows at the bottom of the page.
+    Module.gfReplay = function (text) {
+      var answer = JSON.parse(Module.ccall('gf_page_replay', 'string', ['string'], [text]));
+      var lines = answer.output.trim().split('\n');
+      Module.gfNote((answer.status === 0 ? 'Replayed to the same end: ' : 'The replay did not end the same: ') +
+        (answer.status === 0 ? lines[lines.length - 1] : lines.slice(-2).join(' ')));
+      return answer;
     };
   },
   postRun: [function () {
@@ -44,6 +55,16 @@ var Module = {
     };
     requestAnimationFrame(count);
     Module.gfReady = true;
+    // ?replay=FILE replays a recording served beside the page.
+    var replay = new URLSearchParams(location.search).get('replay');
+    if (replay) {
+      fetch(replay).then(function (r) {
+        if (!r.ok) throw new Error(r.status + ' ' + r.statusText);
+        return r.text();
+      }).then(Module.gfReplay, function (e) {
+        Module.gfNote('The recording ' + replay + ' could not be read (' + e.message + '): check its address.');
+      });
+    }
   }],
 };
 
