@@ -26,7 +26,8 @@ if ! cmp -s "$here/tests/web/package.json" "$web/npm/package.json" || [ ! -d "$w
     (cd "$web/npm" && PUPPETEER_SKIP_DOWNLOAD=1 timeout 600 npm install --no-audit --no-fund --loglevel=error)
 fi
 
-# The whole run is bounded: every case has its own limit inside, this one is for all of them.
-timeout 600 node "$here/tests/web/page_test.js" --page "$web/page" --glassfall "$build/app/glassfall" \
+# The whole run is bounded: every case has its own limit inside, this one is for all of them
+# (about 4 to 7 minutes here; a slow two-core machine gets room).
+timeout 1800 node "$here/tests/web/page_test.js" --page "$web/page" --glassfall "$build/app/glassfall" \
     --server "$build/server/glassfall-server" \
     --scratch "$web/page-test" --modules "$web/npm/node_modules" "$@"
