@@ -393,7 +393,7 @@ bool WindowGame::pass() {
         const Uint64 presentStart = SDL_GetPerformanceCounter();
         double drawMs = seconds(presentStart - drawStart) * 1000;
         if (s.frontEnd.present)
-            s.frontEnd.present();
+            s.frontEnd.present(s.drawer->drawnAgain());
         else
             window.present();
         s.lastPass = {stepMs, drawMs, seconds(SDL_GetPerformanceCounter() - presentStart) * 1000,

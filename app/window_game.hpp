@@ -7,11 +7,13 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/options.hpp"
 #include "platform/core/math.hpp"
 #include "platform/core/settings.hpp"
 #include "platform/frontend.hpp"
+#include "platform/raster/draw_image.hpp"
 #include "platform/services/device.hpp"
 #include "platform/services/screenshot.hpp"
 
@@ -51,7 +53,9 @@ struct WindowFrontEnd {
     std::function<gf::Vec2(gf::Vec2 windowSize)> pixels;
     std::function<SDL_Renderer*(gf::Vec2 pixels)> renderer;
     std::function<SDL_Surface*()> target;
-    std::function<void()> present;
+    // `drawnAgain`: where the picture may differ from the one shown before, or null for
+    // anywhere.
+    std::function<void(const std::vector<gf::raster::IntRect>* drawnAgain)> present;
     // Receives the lines that reach the player.
     std::function<void(std::string_view)> report;
 };

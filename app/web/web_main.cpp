@@ -282,7 +282,9 @@ int main() {
     frontEnd.pixels = [](gf::Vec2 css) { return gf::web::PageCanvas::pixelSize(css); };
     frontEnd.renderer = [&p](gf::Vec2 pixels) { return p.canvas.renderer(pixels); };
     frontEnd.target = [&p] { return p.canvas.target(); };
-    frontEnd.present = [&p] { p.canvas.present(); };
+    frontEnd.present = [&p](const std::vector<gf::raster::IntRect>* drawnAgain) {
+        p.canvas.present(drawnAgain);
+    };
     int status = 0;
     p.game = WindowGame::open(p.options, p.options.dataDir, std::move(frontEnd), status);
     if (!p.game) return status;

@@ -120,16 +120,29 @@ void copyRgba(const uint32_t* from, int fromPitch, uint32_t* to, int w, int h) {
 }
 
 void copyChangedRgba(const uint32_t* from, int fromPitch, uint32_t* to, int w, int h,
-                     std::vector<IntRect>& changed) {
+                     std::vector<IntRect>& changed, const std::vector<IntRect>* within) {
     changed.clear();
     IntRect open;  // the rectangle still growing downwards (w == 0: none)
     for (int top = 0; top < h; top += kCopyBandRows) {
         const int rows = std::min(kCopyBandRows, h - top);
+        int left = 0, right = w;  // the columns looked at in this band
+        if (within) {
+            left = w;
+            right = 0;
+            for (const IntRect& r : *within) {
+                if (r.w <= 0 || r.h <= 0 || r.y >= top + rows || r.y + r.h <= top) continue;
+                left = std::min(left, std::max(r.x, 0));
+                right = std::max(right, std::min(r.x + r.w, w));
+            }
+            if (left >= right) continue;
+        }
         int x0 = -1, x1 = 0;
         for (int y = top; y < top + rows; ++y)
-            copyChangedRow(from + size_t(y) * size_t(fromPitch), to + size_t(y) * size_t(w), w, x0,
-                           x1);
+            copyChangedRow(from + size_t(y) * size_t(fromPitch) + size_t(left),
+                           to + size_t(y) * size_t(w) + size_t(left), right - left, x0, x1);
         if (x0 < 0) continue;
+        x0 += left;
+        x1 += left;
         const IntRect band{x0, top, x1 - x0, rows};
         if (open.w > 0 && open.y + open.h == top) {
             const int u0 = std::min(open.x, band.x), u1 = std::max(open.x + open.w, x1);

@@ -20,7 +20,10 @@ void copyRgba(const uint32_t* from, int fromPitch, uint32_t* to, int w, int h);
 // Only what differs from what `to` holds; `changed` becomes rectangles that together hold every
 // pixel written, top to bottom, not overlapping (neighbouring bands of about the same width are
 // one rectangle). Empty when the frames are the same.
+// With `within` (the rectangles the frame was drawn again in, every pixel that may differ
+// inside them), only those parts are looked at: each band from the leftmost to the rightmost
+// column of the rectangles that reach into it, and bands they miss not at all.
 void copyChangedRgba(const uint32_t* from, int fromPitch, uint32_t* to, int w, int h,
-                     std::vector<IntRect>& changed);
+                     std::vector<IntRect>& changed, const std::vector<IntRect>* within = nullptr);
 
 }  // namespace gf::raster

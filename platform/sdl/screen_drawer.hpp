@@ -57,6 +57,11 @@ class ScreenDrawer {
     // The rasteriser's frames, drawn again only where they changed: what the last one redrew
     // (a presenter may send only those rows), and the switch to draw every frame whole.
     raster::DirtyRectPainter& changes() { return dirty_; }
+    // The parts of the target the last frame drew again when the rasteriser drew only parts of
+    // it; null when any pixel of it may have changed.
+    const std::vector<raster::IntRect>* drawnAgain() const {
+        return rasterised_ && !dirty_.redrawn().whole ? &dirty_.redrawn().rects : nullptr;
+    }
     // The rasteriser's kept backdrop under a pop-up over a still game (for frames drawn whole).
     raster::BackdropCache& backdrop() { return backdrop_; }
 

@@ -91,15 +91,16 @@ SDL_Renderer* PageCanvas::renderer(Vec2 pixels) {
     return renderer_;
 }
 
-void PageCanvas::present() {
+void PageCanvas::present(const std::vector<raster::IntRect>* drawnAgain) {
     if (!surface_) return;
     const int w = surface_->w, h = surface_->h;
     const auto* from = static_cast<const uint32_t*>(surface_->pixels);
     const int pitch = surface_->pitch / 4;
     // The canvas keeps the picture put into it: while it holds the last one, only the parts
-    // that changed since are put in (a few per cent of the play screen); else all of it.
+    // that changed since are put in (a few per cent of the play screen), looked for only where
+    // the frame was drawn again; else all of it.
     if (gf_canvas_holds(w, h) && rgbaHoldsShown_) {
-        raster::copyChangedRgba(from, pitch, rgba_.data(), w, h, changed_);
+        raster::copyChangedRgba(from, pitch, rgba_.data(), w, h, changed_, drawnAgain);
         if (!changed_.empty())
             gf_canvas_put(rgba_.data(), w, h, &changed_.front().x, int(changed_.size()));
     } else {

@@ -28,8 +28,9 @@ class PageCanvas {
     SDL_Renderer* renderer(Vec2 pixels);
     // The buffer (ARGB, the drawer's own order).
     SDL_Surface* target() const { return surface_; }
-    // Shows the buffer in the canvas.
-    void present();
+    // Shows the buffer in the canvas; only the parts in `drawnAgain` can differ from the
+    // picture shown before when it is not null.
+    void present(const std::vector<raster::IntRect>* drawnAgain = nullptr);
 
   private:
     void release();

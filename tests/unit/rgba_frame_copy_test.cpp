@@ -75,37 +75,44 @@ TEST(RgbaFrameCopy, OnlyChangedPixelsAreWrittenAndEveryOneLiesInARectangle) {
         {"a column through every band", column},
         {"every pixel", wholeFrame},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        auto from = randomFrame(11);
-        auto to = wholeCopy(from);
-        for (auto [x, y] : c.changes) from[size_t(y) * kPitch + x] ^= 0x00010203u;
-        // Words past the frame's width are not part of it.
-        for (int y = 0; y < kH; ++y) from[size_t(y) * kPitch + kW] ^= 0xffffffu;
-        std::vector<IntRect> changed{{1, 2, 3, 4}};  // what was there before is dropped
-        gf::raster::copyChangedRgba(from.data(), kPitch, to.data(), kW, kH, changed);
-        EXPECT_EQ(to, wholeCopy(from));
-        EXPECT_EQ(changed.empty(), c.changes.empty());
-        for (auto [x, y] : c.changes) {
-            int holders = 0;
-            for (const auto& r : changed) holders += inside(r, x, y);
-            EXPECT_EQ(holders, 1) << "pixel " << x << ", " << y;
-        }
-        long area = 0;
-        for (size_t i = 0; i < changed.size(); ++i) {
-            const IntRect& r = changed[i];
-            EXPECT_TRUE(r.w > 0 && r.h > 0 && r.x >= 0 && r.y >= 0 && r.x + r.w <= kW &&
-                        r.y + r.h <= kH);
-            if (i > 0) {  // top to bottom
-                EXPECT_GE(r.y, changed[i - 1].y + changed[i - 1].h);
+    // Each case looks at the whole frame, and again only inside the rectangles the frame was
+    // drawn again in: one a changed pixel, clipped where they reach past the frame, and one
+    // where nothing changed.
+    for (const bool limited : {false, true})
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name + (limited ? ", looked at where drawn again" : ""));
+            auto from = randomFrame(11);
+            auto to = wholeCopy(from);
+            for (auto [x, y] : c.changes) from[size_t(y) * kPitch + x] ^= 0x00010203u;
+            // Words past the frame's width are not part of it.
+            for (int y = 0; y < kH; ++y) from[size_t(y) * kPitch + kW] ^= 0xffffffu;
+            std::vector<IntRect> drawnAgain{{kW - 3, 60, 10, 20}};
+            for (auto [x, y] : c.changes) drawnAgain.push_back({x, y, 1, 1});
+            std::vector<IntRect> changed{{1, 2, 3, 4}};  // what was there before is dropped
+            gf::raster::copyChangedRgba(from.data(), kPitch, to.data(), kW, kH, changed,
+                                        limited ? &drawnAgain : nullptr);
+            EXPECT_EQ(to, wholeCopy(from));
+            EXPECT_EQ(changed.empty(), c.changes.empty());
+            for (auto [x, y] : c.changes) {
+                int holders = 0;
+                for (const auto& r : changed) holders += inside(r, x, y);
+                EXPECT_EQ(holders, 1) << "pixel " << x << ", " << y;
             }
-            area += long(r.w) * r.h;
+            long area = 0;
+            for (size_t i = 0; i < changed.size(); ++i) {
+                const IntRect& r = changed[i];
+                EXPECT_TRUE(r.w > 0 && r.h > 0 && r.x >= 0 && r.y >= 0 && r.x + r.w <= kW &&
+                            r.y + r.h <= kH);
+                if (i > 0) {  // top to bottom
+                    EXPECT_GE(r.y, changed[i - 1].y + changed[i - 1].h);
+                }
+                area += long(r.w) * r.h;
+            }
+            // One pixel costs a band of sixteen rows at most sixteen pixels wide, not the frame.
+            if (c.changes.size() == 1) {
+                EXPECT_LE(area, 16 * 16);
+            }
         }
-        // One pixel costs a band of sixteen rows at most sixteen pixels wide, not the frame.
-        if (c.changes.size() == 1) {
-            EXPECT_LE(area, 16 * 16);
-        }
-    }
 }
 
 TEST(RgbaFrameCopy, AFrameLikeTheOneShownWritesNothing) {
@@ -116,6 +123,24 @@ TEST(RgbaFrameCopy, AFrameLikeTheOneShownWritesNothing) {
     gf::raster::copyChangedRgba(from.data(), kPitch, to.data(), kW, kH, changed);
     EXPECT_TRUE(changed.empty());
     EXPECT_EQ(to, before);
+}
+
+// The rectangles drawn again are all that is looked at: a pixel outside them is taken to be
+// the one shown, as the frame drawn in parts leaves it.
+TEST(RgbaFrameCopy, OnlyTheRectanglesDrawnAgainAreLookedAt) {
+    auto from = randomFrame(7);
+    auto to = wholeCopy(from);
+    from[size_t(5) * kPitch + 80] ^= 0x0f0f0fu;   // outside
+    from[size_t(40) * kPitch + 20] ^= 0x0f0f0fu;  // inside
+    const std::vector<IntRect> drawnAgain{{10, 35, 30, 10}};
+    std::vector<IntRect> changed;
+    gf::raster::copyChangedRgba(from.data(), kPitch, to.data(), kW, kH, changed, &drawnAgain);
+    EXPECT_EQ(to[size_t(5) * kW + 80], wholeCopy(randomFrame(7))[size_t(5) * kW + 80]);
+    EXPECT_EQ(to[size_t(40) * kW + 20], wholeCopy(from)[size_t(40) * kW + 20]);
+    ASSERT_EQ(changed.size(), 1u);
+    EXPECT_TRUE(inside(changed[0], 20, 40));
+    EXPECT_GE(changed[0].x, 10);
+    EXPECT_LE(changed[0].x + changed[0].w, 40);
 }
 
 }  // namespace
