@@ -98,9 +98,11 @@ struct WindowGame::State {
     gf::Vec2 recordedScreen;
     void recordScreen() {
         const gf::Vec2 now = world.screenSize();
-        if (!recorder || (now.x == recordedScreen.x && now.y == recordedScreen.y)) return;
+        if (now.x == recordedScreen.x && now.y == recordedScreen.y) return;
         recordedScreen = now;
-        recorder->between(screenLine(now));
+        // The score server's log runs from the start too: its replay turns where this did.
+        if (recorder) recorder->between(screenLine(now));
+        if (online) online->between(screenLine(now));
     }
 
     // The picture's size in pixels.

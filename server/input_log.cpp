@@ -88,7 +88,14 @@ std::optional<ReplayScript> checkInputLog(std::string_view log, uint64_t seed,
             return fail("'" + std::string(k) +
                         "' sets the game's state; a game's log holds only its inputs");
         // `screen W H` before the first input is the screen the scene was fitted to (a phone's
-        // page is 9:20); later it would resize the running game, which no player input does.
+        // page is 9:20); later it is the player's window resized or phone turned, an input like
+        // a touch, written between the frames it came between.
+        if (k == "screen" && inPlay) {
+            if (n != 2 || !gf::wholeNumber(w[1], 1, 16384) || !gf::wholeNumber(w[2], 1, 16384))
+                return fail("screen W H, whole numbers from 1 to 16384");
+            steps += stepText + "\n";
+            continue;
+        }
         if (k == "seed" || k == "setting" || k == "ads" || k == "network" || k == "screen") {
             if (inPlay)
                 return fail("'" + std::string(k) +
