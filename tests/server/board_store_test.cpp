@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "server/board_store.hpp"
+#include "server/sql_connection.hpp"
 #include "tests/server/server_fixture.hpp"
 
 namespace gfs {
@@ -217,6 +218,30 @@ TEST_P(BoardStoreTest, RanksAcrossTheRunsOf256ScoresAgreeWithTheWholeBoardInOrde
     store_->renamePlayer(ids[9], "Renamed");
     names[ids[9]] = "Renamed";
     model.check(*store_, names, "a rename");
+}
+
+TEST_P(BoardStoreTest, ABoardStoredBeforeTheRunsOf256WereKeptRanksTheSameAfterTheUpgrade) {
+    const int64_t scores[] = {3, 255, 256, 256, 600, 70000, 70000};
+    BoardModel model;
+    std::map<std::string, std::string> names;
+    for (int64_t score : scores) {
+        const std::string name = "Q" + std::to_string(names.size());
+        const std::string id = scored(name, score);
+        names[id] = name;
+        model.reach(id, score);
+    }
+    // The database as a server of the version before left it: no runs of 256, one migration
+    // fewer. The next server to start fills them from the counts per score.
+    store_.reset();
+    {
+        auto db = openSqlConnection(url_, dir_.string());
+        db->begin();
+        db->execScript("DROP TABLE score_buckets");
+        db->execScript("DELETE FROM schema_migrations WHERE version = 3");
+        db->commit();
+    }
+    store_ = std::make_unique<BoardStore>(url_, dir_.string(), 12);
+    model.check(*store_, names, "after the upgrade");
 }
 
 TEST_P(BoardStoreTest, TheSameKeyIsOneGameAndAnotherGameUnderItIsAConflict) {
