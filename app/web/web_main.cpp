@@ -43,9 +43,10 @@ struct Page {
     std::string answer;         // the last value handed to the page's script
     gf::web::PageCanvas canvas;
     // The last passes that drew a picture, for the measuring script: each one's milliseconds in
-    // all and in its parts (the game's frames, drawing, showing).
+    // all and in its parts (the game's frames, drawing, showing), and the shares of the
+    // picture drawn again and put into the canvas.
     struct Timed {
-        float passMs, stepMs, drawMs, presentMs;
+        float passMs, stepMs, drawMs, presentMs, drawnAgain, put;
     };
     std::vector<Timed> timed = std::vector<Timed>(600);
     size_t passes = 0;
@@ -110,9 +111,12 @@ void frame() {
     const bool going = p.game->pass();
     const double ms = emscripten_get_now() - start;
     const PassFigures& f = p.game->lastPass();
-    if (f.steps > 0)
-        p.timed[p.passes++ % p.timed.size()] = {float(ms), float(f.stepMs), float(f.drawMs),
-                                                float(f.presentMs)};
+    if (f.steps > 0) {
+        const gf::web::PageCanvas::Shown& shown = p.canvas.lastShown();
+        p.timed[p.passes++ % p.timed.size()] = {float(ms),        float(f.stepMs),
+                                                float(f.drawMs),  float(f.presentMs),
+                                                shown.drawnAgain, shown.put};
+    }
     if (!going) {
         p.game->finish();
         emscripten_cancel_main_loop();
@@ -197,20 +201,25 @@ EMSCRIPTEN_KEEPALIVE void gf_page_hand_over() {
 
 // The time the last passes that drew a picture took (up to 600 of them, oldest first), in all
 // and in their parts, for tools/web/measure_page.js: {"pass": [ms, ...], "step": [...],
-// "draw": [...], "present": [...]}.
+// "draw": [...], "present": [...]}, and the shares of each picture drawn again and put into the
+// canvas: "drawnAgain": [0..1, ...], "put": [...].
 EMSCRIPTEN_KEEPALIVE const char* gf_page_pass_times() {
     auto& p = glassfall::page();
     const size_t n = std::min(p.passes, p.timed.size());
-    nlohmann::json pass = nlohmann::json::array(), step = pass, draw = pass, present = pass;
+    nlohmann::json pass = nlohmann::json::array(), step = pass, draw = pass, present = pass,
+                   again = pass, put = pass;
     for (size_t i = p.passes - n; i < p.passes; ++i) {
         const auto& t = p.timed[i % p.timed.size()];
         pass.push_back(t.passMs);
         step.push_back(t.stepMs);
         draw.push_back(t.drawMs);
         present.push_back(t.presentMs);
+        again.push_back(t.drawnAgain);
+        put.push_back(t.put);
     }
-    p.answer =
-        nlohmann::json{{"pass", pass}, {"step", step}, {"draw", draw}, {"present", present}}.dump();
+    p.answer = nlohmann::json{{"pass", pass},       {"step", step},        {"draw", draw},
+                              {"present", present}, {"drawnAgain", again}, {"put", put}}
+                   .dump();
     return p.answer.c_str();
 }
 

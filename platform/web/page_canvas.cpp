@@ -99,14 +99,22 @@ void PageCanvas::present(const std::vector<raster::IntRect>* drawnAgain) {
     // The canvas keeps the picture put into it: while it holds the last one, only the parts
     // that changed since are put in (a few per cent of the play screen), looked for only where
     // the frame was drawn again; else all of it.
+    const float all = float(w) * float(h);
+    auto areaOf = [](const std::vector<raster::IntRect>& rects) {
+        float a = 0;
+        for (const raster::IntRect& r : rects) a += float(r.w) * float(r.h);
+        return a;
+    };
     if (gf_canvas_holds(w, h) && rgbaHoldsShown_) {
         raster::copyChangedRgba(from, pitch, rgba_.data(), w, h, changed_, drawnAgain);
         if (!changed_.empty())
             gf_canvas_put(rgba_.data(), w, h, &changed_.front().x, int(changed_.size()));
+        shown_ = {drawnAgain ? areaOf(*drawnAgain) / all : 1.0f, areaOf(changed_) / all};
     } else {
         raster::copyRgba(from, pitch, rgba_.data(), w, h);
         gf_canvas_put(rgba_.data(), w, h, nullptr, -1);
         rgbaHoldsShown_ = true;
+        shown_ = {1.0f, 1.0f};
     }
 }
 

@@ -31,6 +31,12 @@ class PageCanvas {
     // Shows the buffer in the canvas; only the parts in `drawnAgain` can differ from the
     // picture shown before when it is not null.
     void present(const std::vector<raster::IntRect>* drawnAgain = nullptr);
+    // What the last present looked at: the share of the picture's pixels that could have
+    // changed (1 for a picture drawn whole) and the share put into the canvas.
+    struct Shown {
+        float drawnAgain = 0, put = 0;
+    };
+    const Shown& lastShown() const { return shown_; }
 
   private:
     void release();
@@ -39,6 +45,7 @@ class PageCanvas {
     std::vector<uint32_t> rgba_;   // the picture in the canvas's byte order, as last shown
     bool rgbaHoldsShown_ = false;  // rgba_ holds the last picture put into the canvas
     std::vector<raster::IntRect> changed_;
+    Shown shown_;
 };
 
 }  // namespace gf::web

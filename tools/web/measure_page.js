@@ -5,7 +5,8 @@
 //   start   navigation to the first frame shown, median of 10 cold loads (a fresh profile
 //           each) and of 10 warm ones (one profile, the service worker and caches filled)
 //   frames  the page's own pass times (simulation, drawing and showing of one frame) over 600
-//           frames of the bot playing a full wave: median and p99 in ms, in all and per part
+//           frames of the bot playing a full wave: median and p99 in ms, in all and per part,
+//           the shares of the picture drawn again and put into the canvas, the slowest passes
 //   memory  the wasm heap while the bot plays (?autoplay), sampled every 30 s for --minutes
 // A measuring script, not a test: it prints figures and judges nothing.
 'use strict';
@@ -101,6 +102,15 @@ async function frames(url) {
   console.log('frames ' + times.pass.length + ' passes with a frame: median ' + median(times.pass).toFixed(2) + ' ms, p99 ' + quantile(times.pass, 0.99).toFixed(2) + ' ms');
   for (const part of ['step', 'draw', 'present'])
     console.log('frames   ' + part.padEnd(8) + 'median ' + median(times[part]).toFixed(2) + ' ms, p99 ' + quantile(times[part], 0.99).toFixed(2) + ' ms');
+  const pct = (v) => (100 * v).toFixed(1) + ' %';
+  console.log('frames   drawn again: median ' + pct(median(times.drawnAgain)) + ', p99 ' + pct(quantile(times.drawnAgain, 0.99)) +
+              ', whole ' + times.drawnAgain.filter((v) => v >= 1).length + ' of ' + times.pass.length +
+              '; put into the canvas: median ' + pct(median(times.put)) + ', p99 ' + pct(quantile(times.put, 0.99)));
+  // The slowest passes, where the p99 comes from.
+  const slow = times.pass.map((ms, i) => i).sort((a, b) => times.pass[b] - times.pass[a]).slice(0, Math.ceil(times.pass.length / 100));
+  for (const i of slow)
+    console.log('frames   slow pass ' + String(i).padStart(3) + ': ' + times.pass[i].toFixed(2) + ' ms (step ' + times.step[i].toFixed(2) + ', draw ' + times.draw[i].toFixed(2) +
+                ', present ' + times.present[i].toFixed(2) + '), drawn again ' + pct(times.drawnAgain[i]) + ', put ' + pct(times.put[i]));
   await browser.close();
   fs.rmSync(profile, { recursive: true, force: true });
 }
