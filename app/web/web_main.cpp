@@ -27,6 +27,7 @@
 #include "platform/headless/headless_runtime.hpp"
 #include "platform/headless/scenario.hpp"
 #include "platform/headless/world_paths.hpp"
+#include "platform/raster/pixel_order.hpp"
 #include "platform/services/server_address.hpp"
 #include "platform/web/page_bridge.hpp"
 #include "platform/web/page_canvas.hpp"
@@ -224,14 +225,16 @@ EMSCRIPTEN_KEEPALIVE const char* gf_page_pass_times() {
 }
 
 // Where the picture drawn last lies in the page's memory, for the tests: {address, width,
-// height, bytes a row} of its ARGB words, or zeros before the first one.
+// height, bytes a row, byte order} of its pixel words (order 1: red, green, blue, alpha bytes;
+// 0: ARGB8888 words), or zeros before the first one.
 EMSCRIPTEN_KEEPALIVE const int* gf_page_frame() {
-    static int where[4];
+    static int where[5];
     const SDL_Surface* s = glassfall::page().canvas.target();
     where[0] = s ? int(reinterpret_cast<intptr_t>(s->pixels)) : 0;
     where[1] = s ? s->w : 0;
     where[2] = s ? s->h : 0;
     where[3] = s ? s->pitch : 0;
+    where[4] = gf::raster::kPixelsRgba ? 1 : 0;
     return where;
 }
 

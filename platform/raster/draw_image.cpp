@@ -2,17 +2,19 @@
 
 #include <algorithm>
 
+#include "platform/raster/pixel_order.hpp"
+
 namespace gf::raster {
 
 bool Pixels::opaque() const {
-    return std::all_of(argb.begin(), argb.end(), [](uint32_t p) { return (p >> 24) == 0xff; });
+    return std::all_of(argb.begin(), argb.end(), [](uint32_t p) { return alphaOf(p) == 0xff; });
 }
 
 IntRect Pixels::inked() const {
     int x0 = w, y0 = h, x1 = -1, y1 = -1;
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
-            if (argb[size_t(y) * w + x] >> 24) {
+            if (alphaOf(argb[size_t(y) * w + x])) {
                 x0 = std::min(x0, x);
                 x1 = std::max(x1, x);
                 y0 = std::min(y0, y);
@@ -35,8 +37,7 @@ DrawImage imageOf(std::shared_ptr<const Pixels> pixels, uint32_t id) {
 
 void rgbaToArgb(const uint8_t* rgba, uint32_t* argb, size_t count) {
     for (size_t i = 0; i < count; ++i, rgba += 4)
-        argb[i] =
-            uint32_t(rgba[3]) << 24 | uint32_t(rgba[0]) << 16 | uint32_t(rgba[1]) << 8 | rgba[2];
+        argb[i] = packPixel(rgba[0], rgba[1], rgba[2], rgba[3]);
 }
 
 }  // namespace gf::raster

@@ -17,7 +17,8 @@ struct FRect {
     float x = 0, y = 0, w = 0, h = 0;
 };
 
-// ARGB8888 pixels, straight alpha, rows from the top.
+// Pixels as 32-bit words in the rasteriser's channel order (ARGB8888, or RGBA bytes in the
+// page: pixel_order.hpp), straight alpha, rows from the top.
 struct Pixels {
     int w = 0, h = 0;
     std::vector<uint32_t> argb;
@@ -40,7 +41,7 @@ struct DrawImage {
 // An image of these pixels; `id` names it for the caches and the GPU front end.
 DrawImage imageOf(std::shared_ptr<const Pixels> pixels, uint32_t id);
 
-// RGBA bytes in memory order (the art's own images) to ARGB8888 words.
+// RGBA bytes in memory order (the art's own images) to the rasteriser's pixel words.
 void rgbaToArgb(const uint8_t* rgba, uint32_t* argb, size_t count);
 
 }  // namespace gf::raster

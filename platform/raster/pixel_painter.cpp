@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/raster/pixel_order.hpp"
+
 namespace gf::raster {
 
 namespace {
@@ -52,8 +54,7 @@ void PixelPainter::fill(FRect r, Color c) {
     if (a == 0) return;
     const int x0 = int(std::lround(r.x)), y0 = int(std::lround(r.y));
     const IntRect rect{x0, y0, int(std::lround(r.x + r.w)) - x0, int(std::lround(r.y + r.h)) - y0};
-    const uint32_t argb =
-        uint32_t(a) << 24 | uint32_t(toByte(c.r)) << 16 | uint32_t(toByte(c.g)) << 8 | toByte(c.b);
+    const uint32_t argb = packPixel(toByte(c.r), toByte(c.g), toByte(c.b), a);
     if (a == 255) {
         // The first row filled, the others copied from it (the library's copy moves the most
         // bytes a step).
@@ -165,15 +166,15 @@ void PixelPainter::radial(const DrawImage& img, FRect dst, float fraction, Color
             const int sx =
                 std::clamp(int((float(x) + 0.5f - dst.x) / dst.w * float(px.w)), 0, px.w - 1);
             const uint32_t s = px.argb[size_t(sy) * px.w + sx];
-            const uint32_t sa = mul8(s >> 24, a);
+            const uint32_t sa = mul8(alphaOf(s), a);
             if (sa == 0) continue;
             const uint32_t d = row[x];
             auto over = [sa](uint32_t sc, uint32_t dc) {
                 return mul8(sc, sa) + mul8(dc, 255 - sa);
             };
-            row[x] = 0xff000000u | over(mul8((s >> 16) & 0xff, r), (d >> 16) & 0xff) << 16 |
-                     over(mul8((s >> 8) & 0xff, g), (d >> 8) & 0xff) << 8 |
-                     over(mul8(s & 0xff, b), d & 0xff);
+            row[x] =
+                packPixel(over(mul8(redOf(s), r), redOf(d)), over(mul8(greenOf(s), g), greenOf(d)),
+                          over(mul8(blueOf(s), b), blueOf(d)), 255);
         }
     }
     ++submissions_;

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <utility>
 
+#include "platform/raster/pixel_order.hpp"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -55,10 +57,10 @@ inline uint32_t div255(uint32_t x) {
 }
 
 inline uint32_t over(uint32_t d, uint32_t r, uint32_t g, uint32_t b, uint32_t a) {
-    if (a >= 255) return 0xff000000u | r << 16 | g << 8 | b;
+    if (a >= 255) return packPixel(r, g, b, 255);
     const uint32_t na = 255 - a;
-    return 0xff000000u | div255(r * a + ((d >> 16) & 0xff) * na) << 16 |
-           div255(g * a + ((d >> 8) & 0xff) * na) << 8 | div255(b * a + (d & 0xff) * na);
+    return packPixel(div255(r * a + redOf(d) * na), div255(g * a + greenOf(d) * na),
+                     div255(b * a + blueOf(d) * na), 255);
 }
 
 inline uint32_t byte(float v) {
@@ -132,12 +134,13 @@ void fillOne(const PixelTarget& t, IntRect clip, Corner p0, Corner p1, Corner p2
         }
         uint32_t* row = t.pixels + size_t(y) * t.pitch;
 #if defined(__SSE2__)
-        // The four channels side by side (b, g, r, a, as the pixel holds them).
+        // The four channels side by side in the order of the pixel's bytes.
         const __m128i zero = _mm_setzero_si128();
-        const __m128 step = _mm_setr_ps(colourX[2], colourX[1], colourX[0], colourX[3]);
-        const __m128 start = _mm_setr_ps(colourAt[2], colourAt[1], colourAt[0], colourAt[3]);
+        constexpr int c0 = channelOfByte(0), c1 = channelOfByte(1), c2 = channelOfByte(2);
+        const __m128 step = _mm_setr_ps(colourX[c0], colourX[c1], colourX[c2], colourX[3]);
+        const __m128 start = _mm_setr_ps(colourAt[c0], colourAt[c1], colourAt[c2], colourAt[3]);
         const __m128 half = _mm_set1_ps(0.5f), top = _mm_set1_ps(255.0f);
-        // A pixel's colour as b g r a in 32-bit lanes, rounded as byte() rounds: +0.5 and
+        // A pixel's colour byte by byte in 32-bit lanes, rounded as byte() rounds: +0.5 and
         // truncation, clamped to 0 .. 255.
         auto bytesAt = [&](int64_t k) {
             const __m128 colour = _mm_add_ps(start, _mm_mul_ps(_mm_set1_ps(float(k)), step));
@@ -165,7 +168,7 @@ void fillOne(const PixelTarget& t, IntRect clip, Corner p0, Corner p1, Corner p2
                              _mm_or_si128(_mm_packus_epi16(sum, zero), opaqueA));
         }
         for (; k < to; ++k) {
-            const __m128i ci = bytesAt(k);  // b g r a as 32-bit lanes
+            const __m128i ci = bytesAt(k);  // the pixel's bytes as 32-bit lanes
             const uint32_t a = uint32_t(_mm_cvtsi128_si32(_mm_srli_si128(ci, 12)));
             if (a == 0) continue;
             if (a >= 255) {
@@ -174,7 +177,7 @@ void fillOne(const PixelTarget& t, IntRect clip, Corner p0, Corner p1, Corner p2
                     uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(px16, zero))) | 0xff000000u;
                 continue;
             }
-            const __m128i src = _mm_packs_epi32(ci, zero);  // 16-bit b g r a
+            const __m128i src = _mm_packs_epi32(ci, zero);  // 16-bit lanes
             const __m128i dst = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(row[bx0 + k])), zero);
             const __m128i av = _mm_set1_epi16(short(a)), nav = _mm_set1_epi16(short(255 - a));
             __m128i sum =

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/raster/pixel_order.hpp"
+
 #if defined(__wasm_simd128__)
 #include <wasm_simd128.h>
 #define GF_COPY_SIMD 1
@@ -19,6 +21,7 @@ namespace {
 constexpr long kMergeSlack = 4096;
 
 inline uint32_t rgbaOf(uint32_t p) {
+    if constexpr (kPixelsRgba) return p | 0xff000000u;
     return 0xff000000u | (p & 0xff00u) | (p & 0xffu) << 16 | ((p >> 16) & 0xffu);
 }
 
@@ -32,6 +35,7 @@ inline void store4(uint32_t* p, Four v) {
     wasm_v128_store(p, v);
 }
 inline Four rgbaOf4(Four p) {
+    if constexpr (kPixelsRgba) return wasm_v128_or(p, wasm_i32x4_splat(int(0xff000000u)));
     return wasm_v128_or(
         wasm_i8x16_shuffle(p, p, 2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15),
         wasm_i32x4_splat(int(0xff000000u)));
@@ -54,6 +58,7 @@ inline void store4(uint32_t* p, Four v) {
     _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
 }
 inline Four rgbaOf4(Four p) {
+    if constexpr (kPixelsRgba) return _mm_or_si128(p, _mm_set1_epi32(int(0xff000000u)));
     const __m128i low = _mm_set1_epi32(0xff), green = _mm_set1_epi32(0xff00);
     const __m128i opaque = _mm_set1_epi32(int(0xff000000u));
     const __m128i red = _mm_and_si128(_mm_srli_epi32(p, 16), low);

@@ -1,6 +1,7 @@
 #pragma once
-// A finished frame (ARGB8888 words, the rasteriser's own order) copied into a buffer in the byte
-// order a browser canvas takes (red, green, blue, alpha in memory), opaque. The buffer keeps the
+// A finished frame (the rasteriser's pixel words, ARGB8888 unless built with GF_PIXELS_RGBA)
+// copied into a buffer in the byte order a browser canvas takes (red, green, blue, alpha in
+// memory), opaque. The buffer keeps the
 // frame shown before: only the pixels that differ from it are written, and the copy says where
 // they lie, so that only those parts go to the screen. On the play screen a frame differs from
 // the one before in a few per cent of its pixels.

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/raster/pixel_order.hpp"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -40,8 +42,11 @@ DrawImage TintCache::tinted(const DrawImage& tex, uint32_t rgba) {
     // Four pixels at a time, the same sums as below: a label fading in or out is tinted anew
     // every frame.
     const __m128i zero = _mm_setzero_si128(), c128 = _mm_set1_epi16(128);
-    const __m128i tint = _mm_set_epi16(short(a), short(r), short(g), short(b), short(a), short(r),
-                                       short(g), short(b));
+    // The tint's channels in the order of the pixel's bytes.
+    const short channel[4] = {short(r), short(g), short(b), short(a)};
+    const short t0 = channel[channelOfByte(0)], t1 = channel[channelOfByte(1)],
+                t2 = channel[channelOfByte(2)], t3 = channel[3];
+    const __m128i tint = _mm_set_epi16(t3, t2, t1, t0, t3, t2, t1, t0);
     for (; i + 4 <= n; i += 4) {
         const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
         __m128i lo = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(p, zero), tint), c128);
@@ -53,8 +58,8 @@ DrawImage TintCache::tinted(const DrawImage& tex, uint32_t rgba) {
 #endif
     for (; i < n; ++i) {
         uint32_t p = src[i];
-        dst[i] = mul8(p >> 24, a) << 24 | mul8((p >> 16) & 0xff, r) << 16 |
-                 mul8((p >> 8) & 0xff, g) << 8 | mul8(p & 0xff, b);
+        dst[i] = packPixel(mul8(redOf(p), r), mul8(greenOf(p), g), mul8(blueOf(p), b),
+                           mul8(alphaOf(p), a));
     }
     DrawImage copy{px->w, px->h, nextId_++, tex.opaque && a == 0xff, px, tex.inked};
     copies_[key] = {copy, frame_};

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/core/world.hpp"
+#include "platform/sdl/raster_format.hpp"
 
 namespace gf::sdl {
 
@@ -81,7 +82,7 @@ std::string writeFile(const std::filesystem::path& file, const std::vector<unsig
 
 std::unique_ptr<OffscreenFrame> OffscreenFrame::create(int w, int h,
                                                        raster::SpriteImages::Options sprites) {
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, kRasterFormat);
     SDL_Renderer* renderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
     if (!renderer) {
         std::fprintf(stderr, "render: cannot make a %d x %d offscreen picture (%s).\n", w, h,

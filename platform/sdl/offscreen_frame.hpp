@@ -33,8 +33,8 @@ class OffscreenFrame {
     bool saveJpeg(World& world, const std::filesystem::path& file) const;
     // The pixel at (x, y) from the top-left, as 0xRRGGBBAA.
     uint32_t pixel(int x, int y) const;
-    // Row y of the picture as the drawer wrote it (ARGB words, `size().x` of them); null
-    // outside the picture.
+    // Row y of the picture as the drawer wrote it (the rasteriser's pixel words, `size().x` of
+    // them); null outside the picture.
     const uint32_t* row(int y) const;
     Vec2 size() const;
     ScreenDrawer& drawer() { return *drawer_; }

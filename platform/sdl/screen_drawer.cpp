@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include "platform/sdl/raster_format.hpp"
+
 namespace gf::sdl {
 
 ScreenDrawer::ScreenDrawer(SDL_Renderer* renderer, RendererKind kind,
@@ -24,8 +26,8 @@ void ScreenDrawer::draw(World& world, Vec2 screen, bool worldHidden) {
         kind_ == RendererKind::Software && directTarget_ ? directTarget_() : nullptr;
     const bool wasRasterised = rasterised_;
     rasterised_ = surface && !SDL_MUSTLOCK(surface) && surface->format->BytesPerPixel == 4 &&
-                  (surface->format->format == SDL_PIXELFORMAT_ARGB8888 ||
-                   surface->format->format == SDL_PIXELFORMAT_RGB888);
+                  (surface->format->format == kRasterFormat ||
+                   surface->format->format == kRasterOpaqueFormat);
     if (rasterised_) {
         // What SDL still has queued for the surface lies below.
         SDL_RenderFlush(renderer_);

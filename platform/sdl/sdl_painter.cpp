@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/sdl/raster_format.hpp"
+
 namespace gf::sdl {
 
 namespace {
@@ -39,8 +41,8 @@ SDL_Texture* SdlPainter::textureOf(const raster::DrawImage& img) {
         textures_.erase(it);
     }
     const raster::Pixels& px = *img.pixels;
-    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
-                                       SDL_TEXTUREACCESS_STATIC, px.w, px.h);
+    SDL_Texture* t =
+        SDL_CreateTexture(renderer_, kRasterFormat, SDL_TEXTUREACCESS_STATIC, px.w, px.h);
     if (!t) return nullptr;
     SDL_UpdateTexture(t, nullptr, px.argb.data(), px.w * 4);
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);

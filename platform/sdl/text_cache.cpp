@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "platform/sdl/raster_format.hpp"
+
 namespace gf::sdl {
 
 namespace {
@@ -65,7 +67,7 @@ raster::DrawImage TextCache::text(const std::string& text, int pixelSize, bool b
     px->w = s->w;
     px->h = s->h;
     px->argb.resize(size_t(s->w) * size_t(s->h));
-    SDL_ConvertPixels(s->w, s->h, s->format->format, s->pixels, s->pitch, SDL_PIXELFORMAT_ARGB8888,
+    SDL_ConvertPixels(s->w, s->h, s->format->format, s->pixels, s->pitch, kRasterFormat,
                       px->argb.data(), s->w * 4);
     SDL_FreeSurface(s);
     const int w = px->w, h = px->h;

@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/raster/pixel_order.hpp"
 #include "platform/raster/rgba_frame_copy.hpp"
+#include "platform/sdl/raster_format.hpp"
 
 // clang-format off
 // Makes the canvas w x h pixels with its context; 1 when it still holds the last picture put
@@ -81,12 +83,18 @@ Vec2 PageCanvas::pixelSize(Vec2 cssSize) {
     return {float(std::lround(cssSize.x * ratio)), float(std::lround(cssSize.y * ratio))};
 }
 
+bool PageCanvas::inCanvasOrder() const {
+    return raster::kPixelsRgba && surface_ && surface_->pitch == surface_->w * 4;
+}
+
 SDL_Renderer* PageCanvas::renderer(Vec2 pixels) {
     release();
     const int w = std::max(1, int(pixels.x)), h = std::max(1, int(pixels.y));
-    surface_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    surface_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, sdl::kRasterFormat);
     if (surface_) renderer_ = SDL_CreateSoftwareRenderer(surface_);
-    rgba_.assign(size_t(w) * size_t(h), 0);
+    // Drawn in the canvas's byte order, the picture goes to the canvas as it lies; else a copy
+    // in that order is kept.
+    rgba_.assign(inCanvasOrder() ? 0 : size_t(w) * size_t(h), 0);
     rgbaHoldsShown_ = false;
     return renderer_;
 }
@@ -105,7 +113,21 @@ void PageCanvas::present(const std::vector<raster::IntRect>* drawnAgain) {
         for (const raster::IntRect& r : rects) a += float(r.w) * float(r.h);
         return a;
     };
-    if (gf_canvas_holds(w, h) && rgbaHoldsShown_) {
+    const bool holds = gf_canvas_holds(w, h) != 0;
+    if (inCanvasOrder()) {
+        // While the canvas holds the last picture, only the parts drawn again go in.
+        if (holds && drawnAgain) {
+            if (!drawnAgain->empty())
+                gf_canvas_put(surface_->pixels, w, h, &drawnAgain->front().x,
+                              int(drawnAgain->size()));
+            shown_ = {areaOf(*drawnAgain) / all, areaOf(*drawnAgain) / all};
+        } else {
+            gf_canvas_put(surface_->pixels, w, h, nullptr, -1);
+            shown_ = {1.0f, 1.0f};
+        }
+        return;
+    }
+    if (holds && rgbaHoldsShown_) {
         raster::copyChangedRgba(from, pitch, rgba_.data(), w, h, changed_, drawnAgain);
         if (!changed_.empty())
             gf_canvas_put(rgba_.data(), w, h, &changed_.front().x, int(changed_.size()));

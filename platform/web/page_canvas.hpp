@@ -1,14 +1,16 @@
 #pragma once
 // Frame presentation in the page: the picture is drawn in software at the screen's own density
 // (the canvas's CSS size times devicePixelRatio, as many pixels as the phone shows) into a
-// buffer of ours, and each finished frame goes into the canvas where it differs from the one
-// shown before. SDL's own window pixels in a page are the CSS size only, a third of a phone's
-// pixels across.
+// buffer of ours in the canvas's byte order, and each finished frame goes into the canvas where
+// it was drawn again (built with the desktop's channel order, a copy in the canvas's order is
+// kept and only what differs from the frame shown before goes in). SDL's own window pixels in a
+// page are the CSS size only, a third of a phone's pixels across.
 #include <cstdint>
 #include <vector>
 
 #include "platform/core/math.hpp"
 #include "platform/raster/draw_image.hpp"
+#include "platform/raster/pixel_order.hpp"
 
 struct SDL_Surface;
 struct SDL_Renderer;
@@ -26,7 +28,7 @@ class PageCanvas {
     static Vec2 pixelSize(Vec2 cssSize);
     // A software renderer drawing into a buffer of `pixels`; the previous one is destroyed.
     SDL_Renderer* renderer(Vec2 pixels);
-    // The buffer (ARGB, the drawer's own order).
+    // The buffer (the rasteriser's pixel words: pixel_order.hpp).
     SDL_Surface* target() const { return surface_; }
     // Shows the buffer in the canvas; only the parts in `drawnAgain` can differ from the
     // picture shown before when it is not null.
@@ -40,6 +42,9 @@ class PageCanvas {
 
   private:
     void release();
+    // The picture's words are the canvas's bytes (red, green, blue, alpha in memory), rows
+    // packed: it goes into the canvas without a copy.
+    bool inCanvasOrder() const;
     SDL_Surface* surface_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     std::vector<uint32_t> rgba_;   // the picture in the canvas's byte order, as last shown

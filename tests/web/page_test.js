@@ -272,8 +272,9 @@ const cases = {
     for (const [a, b] of [[0.5, 0.8], [0.8, 0.2], [0.2, 0.6]]) await drag(page, a, b, 0.8);
     await sleep(1000);
     const r = await page.evaluate(() => {
-      const f = new Int32Array(Module.HEAPU8.buffer, Module.ccall('gf_page_frame', 'number', [], []), 4);
-      const [at, w, h, pitch] = f;
+      const f = new Int32Array(Module.HEAPU8.buffer, Module.ccall('gf_page_frame', 'number', [], []), 5);
+      const [at, w, h, pitch, rgba] = f;
+      const red = rgba ? 0 : 2, blue = rgba ? 2 : 0;  // the bytes of a pixel word
       const c = Module.canvas;
       if (w !== c.width || h !== c.height) return { size: [w, h, c.width, c.height] };
       const shown = c.getContext('2d').getImageData(0, 0, w, h).data;
@@ -281,8 +282,8 @@ const cases = {
       let differ = 0, first = null;
       for (let y = 0; y < h; y++)
         for (let x = 0; x < w; x++) {
-          const s = (y * w + x) * 4, d = at + y * pitch + x * 4;  // RGBA against ARGB words
-          if (shown[s] !== drawn[d + 2] || shown[s + 1] !== drawn[d + 1] || shown[s + 2] !== drawn[d]) {
+          const s = (y * w + x) * 4, d = at + y * pitch + x * 4;
+          if (shown[s] !== drawn[d + red] || shown[s + 1] !== drawn[d + 1] || shown[s + 2] !== drawn[d + blue]) {
             differ++;
             if (!first) first = [x, y];
           }
