@@ -9,6 +9,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__wasm_simd128__)
+#include <wasm_simd128.h>
+#endif
 
 namespace gf::raster {
 
@@ -144,8 +147,15 @@ void fillOne(const PixelTarget& t, IntRect clip, Corner p0, Corner p1, Corner p2
         // truncation, clamped to 0 .. 255.
         auto bytesAt = [&](int64_t k) {
             const __m128 colour = _mm_add_ps(start, _mm_mul_ps(_mm_set1_ps(float(k)), step));
-            return _mm_cvttps_epi32(
-                _mm_min_ps(_mm_max_ps(_mm_add_ps(colour, half), _mm_setzero_ps()), top));
+            const __m128 clamped =
+                _mm_min_ps(_mm_max_ps(_mm_add_ps(colour, half), _mm_setzero_ps()), top);
+#if defined(__wasm_simd128__)
+            // In the page the SSE form is four scalar conversions, each calling the library;
+            // within 0 .. 255 wasm's own truncation gives the same numbers.
+            return __m128i(wasm_i32x4_trunc_sat_f32x4(v128_t(clamped)));
+#else
+            return _mm_cvttps_epi32(clamped);
+#endif
         };
         const __m128i c255 = _mm_set1_epi16(255), c128 = _mm_set1_epi16(128);
         const __m128i opaqueA = _mm_set1_epi32(int(0xff000000u));

@@ -2,6 +2,8 @@
 // devicePixelRatio of 2.625, touch), served on 127.0.0.1:
 //   node page_test.js --glassfall build/app/glassfall --scratch DIR [--page build-web/page]
 //                     [--server build/server/glassfall-server] [--chromium /usr/bin/chromium]
+//                     [--native-probe build/tests/raster_order_argb]
+//                     [--page-probe build-web/page-build/raster_order/raster_order_page.js]
 //                     [--only NAME]
 // Each case has a time limit; the whole run ends within a few minutes whatever happens. Exit
 // status 0 when every case passed. The page's recordings are kept in DIR for a look.
@@ -21,6 +23,9 @@ const glassfall = path.resolve(args.glassfall || path.join(root, 'build', 'app',
 const scratch = path.resolve(args.scratch || path.join(root, 'build-web', 'page-test'));
 const chromiumPath = args.chromium || '/usr/bin/chromium';
 const scoreServer = path.resolve(args.server || path.join(path.dirname(glassfall), '..', 'server', 'glassfall-server'));
+// The rasteriser's probe built for the desktop and as the page builds it (tests/raster_order).
+const nativeProbe = path.resolve(args['native-probe'] || path.join(path.dirname(glassfall), '..', 'tests', 'raster_order_argb'));
+const pageProbe = path.resolve(args['page-probe'] || path.join(pageDir, '..', 'page-build', 'raster_order', 'raster_order_page.js'));
 const modules = args.modules || path.join(root, 'build-web', 'npm', 'node_modules');
 const puppeteer = require(path.join(modules, 'puppeteer-core'));
 
@@ -295,6 +300,18 @@ const cases = {
     if (r.differ !== 0) throw new Error(r.differ + ' pixels of the canvas differ from the picture drawn, the first at ' + r.first);
     await page.screenshot({ path: path.join(scratch, 'frames.png') });
     await page.close();
+  },
+
+  // The page's rasteriser (wasm, its SIMD and its channel order) draws the same picture as the
+  // desktop's: the probe of tests/raster_order built both ways writes the same bytes.
+  async raster() {
+    for (const f of [nativeProbe, pageProbe])
+      if (!fs.existsSync(f)) throw new Error(f + ' is missing: build the desktop with -DGF_TESTS=ON and the page');
+    const desktop = path.join(scratch, 'raster_desktop.rgb'), page = path.join(scratch, 'raster_page.rgb');
+    const a = spawnSync(nativeProbe, [desktop], { encoding: 'utf8', timeout: 30000 });
+    if (a.status !== 0) throw new Error('the desktop probe failed: ' + a.stderr);
+    const b = spawnSync(process.execPath, [pageProbe, page, '--same', desktop], { encoding: 'utf8', timeout: 60000 });
+    if (b.status !== 0) throw new Error('the page draws another picture: ' + (b.stderr || b.stdout || 'status ' + b.status));
   },
 
   // Turned on its side and back, the page follows: the canvas takes the new shape at the

@@ -29,5 +29,6 @@ fi
 # The whole run is bounded: every case has its own limit inside, this one is for all of them
 # (about 4 to 7 minutes here; a slow two-core machine gets room).
 timeout 1800 node "$here/tests/web/page_test.js" --page "$web/page" --glassfall "$build/app/glassfall" \
-    --server "$build/server/glassfall-server" \
+    --server "$build/server/glassfall-server" --native-probe "$build/tests/raster_order_argb" \
+    --page-probe "$web/page-build/raster_order/raster_order_page.js" \
     --scratch "$web/page-test" --modules "$web/npm/node_modules" "$@"
