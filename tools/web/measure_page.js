@@ -103,6 +103,7 @@ async function frames(url) {
   for (const part of ['step', 'draw', 'present'])
     console.log('frames   ' + part.padEnd(8) + 'median ' + median(times[part]).toFixed(2) + ' ms, p99 ' + quantile(times[part], 0.99).toFixed(2) + ' ms');
   const pct = (v) => (100 * v).toFixed(1) + ' %';
+  if (!times.drawnAgain) times.drawnAgain = times.put = times.pass.map(() => NaN);  // an older page
   console.log('frames   drawn again: median ' + pct(median(times.drawnAgain)) + ', p99 ' + pct(quantile(times.drawnAgain, 0.99)) +
               ', whole ' + times.drawnAgain.filter((v) => v >= 1).length + ' of ' + times.pass.length +
               '; put into the canvas: median ' + pct(median(times.put)) + ', p99 ' + pct(quantile(times.put, 0.99)));
