@@ -101,4 +101,42 @@ TEST(PixelBlend, OneColourOverARectangleBlendsAsAPictureOfIt) {
     EXPECT_FALSE(gf::raster::uniform(mixed));
 }
 
+TEST(PixelBlend, RowsOfEveryLengthGetTheExactSumsAndNothingPastTheirEnd) {
+    // Rows of 1 to 40 pixels at odd places in a wider target (eight at a time, the last few
+    // through a mask, or one by one): each pixel is exactly (s a + d (255 - a)) / 255 rounded as
+    // SDL rounds, and the pixels beside the row stay as they were.
+    std::mt19937 rng(3);
+    auto exact = [](uint32_t s, uint32_t d) {
+        const uint32_t a = s >> 24;
+        uint32_t out = 0xff000000u;
+        for (int shift = 0; shift < 24; shift += 8) {
+            uint32_t x = ((s >> shift) & 0xff) * a + ((d >> shift) & 0xff) * (255 - a) + 128;
+            out |= ((x + (x >> 8)) >> 8) << shift;
+        }
+        return out;
+    };
+    for (int n = 1; n <= 40; ++n) {
+        Pixels src;
+        src.w = n;
+        src.h = 1;
+        for (int i = 0; i < n; ++i) {
+            const uint32_t pick = rng() % 4;  // clear, opaque or in between
+            const uint32_t alpha = pick == 0 ? 0 : pick == 1 ? 255 : rng() % 256;
+            src.argb.push_back(alpha << 24 | (rng() & 0xffffff));
+        }
+        std::vector<uint32_t> dst(64), before;
+        for (uint32_t& p : dst) p = 0xff000000u | (rng() & 0xffffff);
+        before = dst;
+        const int at = 3 + n % 5;
+        gf::raster::blendOver({dst.data(), 64, 1, 64}, src, {0, 0, n, 1}, at, 0, {0, 0, 64, 1},
+                              false);
+        for (int x = 0; x < 64; ++x) {
+            const uint32_t want = x >= at && x < at + n
+                                      ? exact(src.argb[size_t(x - at)], before[size_t(x)])
+                                      : before[size_t(x)];
+            ASSERT_EQ(dst[size_t(x)], want) << "row of " << n << ", pixel " << x;
+        }
+    }
+}
+
 }  // namespace
