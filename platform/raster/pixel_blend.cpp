@@ -186,6 +186,65 @@ void blendOver(const PixelTarget& t, const Pixels& px, IntRect src, int x, int y
     }
 }
 
+void tintRow(uint32_t* dst, const uint32_t* src, size_t n, uint32_t rgba) {
+    const uint32_t r = rgba >> 24, g = (rgba >> 16) & 0xff, b = (rgba >> 8) & 0xff, a = rgba & 0xff;
+    auto mul8 = [](uint32_t x, uint32_t c) {
+        const uint32_t t = x * c + 128;
+        return (t + (t >> 8)) >> 8;
+    };
+    size_t i = 0;
+#if defined(__SSE2__)
+    // Four pixels at a time, the same sums as below.
+    const __m128i zero = _mm_setzero_si128(), c128 = _mm_set1_epi16(128);
+    const __m128i tint = _mm_set_epi16(short(a), short(r), short(g), short(b), short(a), short(r),
+                                       short(g), short(b));
+    for (; i + 4 <= n; i += 4) {
+        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        __m128i lo = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(p, zero), tint), c128);
+        __m128i hi = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(p, zero), tint), c128);
+        lo = _mm_srli_epi16(_mm_add_epi16(lo, _mm_srli_epi16(lo, 8)), 8);
+        hi = _mm_srli_epi16(_mm_add_epi16(hi, _mm_srli_epi16(hi, 8)), 8);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_packus_epi16(lo, hi));
+    }
+#endif
+    for (; i < n; ++i) {
+        const uint32_t p = src[i];
+        dst[i] = mul8(p >> 24, a) << 24 | mul8((p >> 16) & 0xff, r) << 16 |
+                 mul8((p >> 8) & 0xff, g) << 8 | mul8(p & 0xff, b);
+    }
+}
+
+void blendOverTinted(const PixelTarget& t, const Pixels& px, IntRect src, int x, int y,
+                     IntRect clip, uint32_t rgba) {
+    src.w = std::min(src.w, px.w - src.x);
+    src.h = std::min(src.h, px.h - src.y);
+    const int x0 = std::max({x, clip.x, 0}), y0 = std::max({y, clip.y, 0});
+    const int x1 = std::min({x + src.w, clip.x + clip.w, t.w});
+    const int y1 = std::min({y + src.h, clip.y + clip.h, t.h});
+    if (x1 <= x0 || y1 <= y0 || src.x < 0 || src.y < 0) return;
+#if defined(GF_BLEND_AVX2)
+    const bool avx2 = hasAvx2();
+#endif
+    // Each row tinted a piece at a time into a buffer that stays in the cache, then blended.
+    constexpr int kPiece = 512;
+    uint32_t piece[kPiece];
+    for (int row = y0; row < y1; ++row) {
+        const uint32_t* s = px.argb.data() + size_t(src.y + row - y) * px.w + (src.x + x0 - x);
+        uint32_t* d = t.pixels + size_t(row) * t.pitch + x0;
+        for (int at = 0; at < x1 - x0; at += kPiece) {
+            const int n = std::min(kPiece, x1 - x0 - at);
+            tintRow(piece, s + at, size_t(n), rgba);
+#if defined(GF_BLEND_AVX2)
+            if (avx2) {
+                blendRowAvx2(d + at, piece, n);
+                continue;
+            }
+#endif
+            blendRow(d + at, piece, n);
+        }
+    }
+}
+
 void fillOver(const PixelTarget& t, IntRect rect, IntRect clip, uint32_t argb) {
     const int x0 = std::max({rect.x, clip.x, 0}), y0 = std::max({rect.y, clip.y, 0});
     const int x1 = std::min({rect.x + rect.w, clip.x + clip.w, t.w});
