@@ -27,15 +27,23 @@ DrawImage TintCache::tintedUnlessFading(const DrawImage& tex, uint32_t rgba) {
         it->second.lastUsed = frame_;
         return it->second.tex;
     }
-    // A colour not seen last frame after another one that was: the tint is changing. Asked
-    // again in the same frame (the picture drawn in several parts), the answer stays.
-    Miss& miss = misses_[tex.id];
-    if (miss.frame != frame_ || miss.rgba != rgba) {
-        miss.fading = miss.frame > 0 && miss.frame + 1 >= frame_ && miss.rgba != rgba;
-        miss.frame = frame_;
-        miss.rgba = rgba;
+    // The picture was asked for last frame in colours without copies, and not in this one:
+    // its tint is changing. A colour asked for again in the same frame (the picture drawn in
+    // several parts, or twice) gets the same answer; one that holds for a frame gets a copy.
+    Misses& m = misses_[tex.id];
+    if (m.frame != frame_) {
+        m.before.clear();
+        if (m.frame + 1 == frame_)
+            for (const auto& [colour, fading] : m.now) m.before.push_back(colour);
+        m.now.clear();
+        m.frame = frame_;
     }
-    return miss.fading ? DrawImage{} : make(tex, rgba);
+    for (const auto& [colour, fading] : m.now)
+        if (colour == rgba) return fading ? DrawImage{} : make(tex, rgba);
+    const bool fading =
+        !m.before.empty() && std::find(m.before.begin(), m.before.end(), rgba) == m.before.end();
+    m.now.push_back({rgba, fading});
+    return fading ? DrawImage{} : make(tex, rgba);
 }
 
 DrawImage TintCache::make(const DrawImage& tex, uint32_t rgba) {
@@ -72,7 +80,7 @@ void TintCache::endFrame() {
             copies_.erase(it);
         }
     }
-    std::erase_if(misses_, [this](const auto& kv) { return kv.second.frame + 2 < frame_; });
+    std::erase_if(misses_, [this](const auto& kv) { return kv.second.frame + 1 < frame_; });
     ++frame_;
 }
 

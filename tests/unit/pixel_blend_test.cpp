@@ -190,6 +190,15 @@ TEST(TintCache, AChangingTintIsLeftToTheBlendAndASteadyOneIsCopiedOnce) {
     EXPECT_EQ(tints.size(), kept + 1);
     tints.endFrame();  // a frame with the picture not drawn: the last colour held
     EXPECT_TRUE(tints.tintedUnlessFading(img, 0xffffff4fu));
+    // One picture in three steady colours at once (cards of one panel in three tints): each
+    // gets its copy, and they are kept.
+    gf::raster::TintCache several;
+    for (int frame = 0; frame < 3; ++frame) {
+        for (uint32_t rgba : {0xff0000ffu, 0x00ff00ffu, 0x0000ffffu})
+            EXPECT_TRUE(several.tintedUnlessFading(img, rgba)) << "frame " << frame;
+        several.endFrame();
+    }
+    EXPECT_EQ(several.size(), 3u);
     // Opaque white is the picture itself.
     EXPECT_EQ(tints.tintedUnlessFading(img, 0xffffffffu).id, img.id);
 }
