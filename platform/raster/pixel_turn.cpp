@@ -10,6 +10,7 @@
 #endif
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
+#define GF_TURN_AVX2 1
 #endif
 
 namespace gf::raster {
@@ -90,6 +91,88 @@ inline uint32_t straight(uint32_t c) {
     auto ch = [k](uint32_t v) { return std::min<uint32_t>(255, (v * k + 32768) >> 16); };
     return a << 24 | ch((c >> 16) & 0xff) << 16 | ch((c >> 8) & 0xff) << 8 | ch(c & 0xff);
 }
+
+#if defined(GF_TURN_AVX2)
+bool hasAvx2() {
+    static const bool yes = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+    return yes;
+}
+
+// Two pixels' texel pairs (16-bit channels, one pixel in each 128-bit half) mixed by their
+// weights: down first, then across, as bilinear() does.
+__attribute__((target("avx2"), always_inline)) inline __m256i mixPairs(__m256i top, __m256i bottom,
+                                                                       __m256i wx, __m256i wy) {
+    const __m256i c256 = _mm256_set1_epi16(256);
+    const __m256i down =
+        _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(top, _mm256_sub_epi16(c256, wy)),
+                                           _mm256_mullo_epi16(bottom, wy)),
+                          8);
+    return _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(down, _mm256_sub_epi16(c256, wx)),
+                                              _mm256_mullo_epi16(_mm256_srli_si256(down, 8), wx)),
+                             8);
+}
+
+// `n` samples along a row, four at a time, every one inside the padded part: texel place
+// (fx, fy) in 16.16, moving by (stepX, stepY) a pixel. The same sums as bilinear(), so the same
+// bits: down the two rows first, then across.
+__attribute__((target("avx2"))) void sampleRowAvx2(uint32_t* line, const uint32_t* pre, int pw,
+                                                   int32_t fx, int32_t fy, int32_t stepX,
+                                                   int32_t stepY, int n) {
+    const __m128i lanes = _mm_set_epi32(3, 2, 1, 0);
+    __m128i vx = _mm_add_epi32(_mm_set1_epi32(fx), _mm_mullo_epi32(lanes, _mm_set1_epi32(stepX)));
+    __m128i vy = _mm_add_epi32(_mm_set1_epi32(fy), _mm_mullo_epi32(lanes, _mm_set1_epi32(stepY)));
+    const __m128i step4x = _mm_set1_epi32(stepX * 4), step4y = _mm_set1_epi32(stepY * 4);
+    const __m128i pitch = _mm_set1_epi32(pw), low = _mm_set1_epi32(0xff);
+    const __m256i zero = _mm256_setzero_si256();
+    // Each pixel's weight (a byte in its 32-bit lane) spread over the eight 16-bit lanes of its
+    // two texels: pixels 0 and 2 for the low unpack, 1 and 3 for the high one.
+    const __m256i spreadLo =
+        _mm256_setr_epi8(0, -1, 0, -1, 0, -1, 0, -1, 0, -1, 0, -1, 0, -1, 0, -1, 8, -1, 8, -1, 8,
+                         -1, 8, -1, 8, -1, 8, -1, 8, -1, 8, -1);
+    const __m256i spreadHi =
+        _mm256_setr_epi8(4, -1, 4, -1, 4, -1, 4, -1, 4, -1, 4, -1, 4, -1, 4, -1, 12, -1, 12, -1, 12,
+                         -1, 12, -1, 12, -1, 12, -1, 12, -1, 12, -1);
+    alignas(16) int32_t at[4];
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const __m128i idx =
+            _mm_add_epi32(_mm_mullo_epi32(_mm_srai_epi32(vy, 16), pitch), _mm_srai_epi32(vx, 16));
+        _mm_store_si128(reinterpret_cast<__m128i*>(at), idx);
+        auto pair = [&](int k, int off) {
+            return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(pre + at[k] + off));
+        };
+        const __m256i top = _mm256_set_m128i(_mm_unpacklo_epi64(pair(2, 0), pair(3, 0)),
+                                             _mm_unpacklo_epi64(pair(0, 0), pair(1, 0)));
+        const __m256i bottom = _mm256_set_m128i(_mm_unpacklo_epi64(pair(2, pw), pair(3, pw)),
+                                                _mm_unpacklo_epi64(pair(0, pw), pair(1, pw)));
+        const __m128i ax = _mm_and_si128(_mm_srli_epi32(vx, 8), low);
+        const __m128i ay = _mm_and_si128(_mm_srli_epi32(vy, 8), low);
+        vx = _mm_add_epi32(vx, step4x);
+        vy = _mm_add_epi32(vy, step4y);
+        if (_mm256_testz_si256(_mm256_or_si256(top, bottom), _mm256_or_si256(top, bottom))) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(line + i), _mm_setzero_si128());
+            continue;  // clear all round
+        }
+        // The 128-bit halves of the texel pairs hold pixels 0, 1 and 2, 3.
+        const __m256i ax2 = _mm256_broadcastsi128_si256(ax), ay2 = _mm256_broadcastsi128_si256(ay);
+        // Pixels 0 and 2 come with the low unpack, 1 and 3 with the high one.
+        const __m256i even =
+            mixPairs(_mm256_unpacklo_epi8(top, zero), _mm256_unpacklo_epi8(bottom, zero),
+                     _mm256_shuffle_epi8(ax2, spreadLo), _mm256_shuffle_epi8(ay2, spreadLo));
+        const __m256i odd =
+            mixPairs(_mm256_unpackhi_epi8(top, zero), _mm256_unpackhi_epi8(bottom, zero),
+                     _mm256_shuffle_epi8(ax2, spreadHi), _mm256_shuffle_epi8(ay2, spreadHi));
+        const __m256i packed = _mm256_packus_epi16(_mm256_unpacklo_epi64(even, odd), zero);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(line + i),
+                         _mm256_castsi256_si128(_mm256_permute4x64_epi64(packed, 0x08)));
+    }
+    for (; i < n; ++i) {
+        const int32_t cx = fx + i * stepX, cy = fy + i * stepY;
+        const uint32_t* t = pre + size_t(cy >> 16) * pw + (cx >> 16);
+        line[i] = bilinear(t, pw, uint32_t(cx >> 8) & 0xff, uint32_t(cy >> 8) & 0xff);
+    }
+}
+#endif
 
 }  // namespace
 
@@ -187,6 +270,9 @@ TurnedRows turnRows(const PreparedPart& prepared, const TurnPlace& p, long maxPi
     const int32_t stepX = int32_t(std::lround(duX * kOne)),
                   stepY = int32_t(std::lround(dvX * kOne));
     const int32_t maxX = int32_t(pw - 2) << 16, maxY = int32_t(ph - 2) << 16;
+#if defined(GF_TURN_AVX2)
+    const bool avx2 = hasAvx2();
+#endif
     for (int row = 0; row < bh; ++row) {
         float fx0, fy0;
         texelAt(float(bx) + 0.5f, float(by + row) + 0.5f, fx0, fy0);
@@ -208,18 +294,35 @@ TurnedRows turnRows(const PreparedPart& prepared, const TurnPlace& p, long maxPi
             const uint32_t* t = pre + size_t(cy >> 16) * pw + (cx >> 16);
             line[col] = (t[0] | t[1] | t[pw] | t[pw + 1]) == 0 ? 0 : bilinear(t, pw, ax, ay);
         };
-        // The texel place runs straight along the row: when both ends lie inside the padded
-        // part, every sample between does.
-        const int64_t lastX = int64_t(fx) + int64_t(c1 - 1 - c0) * stepX;
-        const int64_t lastY = int64_t(fy) + int64_t(c1 - 1 - c0) * stepY;
-        auto inside = [](int64_t v, int32_t max) { return v >= 0 && v <= max; };
-        if (inside(fx, maxX) && inside(lastX, maxX) && inside(fy, maxY) && inside(lastY, maxY)) {
-            for (int col = c0; col < c1; ++col, fx += stepX, fy += stepY) sample(col, fx, fy);
-        } else {
-            // Beyond the padding every texel is clear: the clamp keeps the reads inside it.
-            for (int col = c0; col < c1; ++col, fx += stepX, fy += stepY)
-                sample(col, std::clamp(fx, 0, maxX), std::clamp(fy, 0, maxY));
+        // The texel place runs straight along the row, so the columns whose samples lie inside
+        // the padded part are one run: the ends are sampled with a clamp (beyond the padding
+        // every texel is clear, and the clamp keeps the reads inside it), the run between
+        // without.
+        auto inside = [&](int col) {
+            const int64_t x = int64_t(fx) + int64_t(col - c0) * stepX;
+            const int64_t y = int64_t(fy) + int64_t(col - c0) * stepY;
+            return x >= 0 && x <= maxX && y >= 0 && y <= maxY;
+        };
+        auto clamped = [&](int col) {
+            const int32_t x =
+                int32_t(std::clamp<int64_t>(int64_t(fx) + int64_t(col - c0) * stepX, 0, maxX));
+            const int32_t y =
+                int32_t(std::clamp<int64_t>(int64_t(fy) + int64_t(col - c0) * stepY, 0, maxY));
+            sample(col, x, y);
+        };
+        int lo = c0, hi = c1;
+        for (; lo < hi && !inside(lo); ++lo) clamped(lo);
+        for (; hi > lo && !inside(hi - 1); --hi) clamped(hi - 1);
+        if (lo == hi) continue;
+        const int32_t runX = fx + (lo - c0) * stepX, runY = fy + (lo - c0) * stepY;
+#if defined(GF_TURN_AVX2)
+        if (avx2) {
+            sampleRowAvx2(line + lo, pre, pw, runX, runY, stepX, stepY, hi - lo);
+            continue;
         }
+#endif
+        int32_t x = runX, y = runY;
+        for (int col = lo; col < hi; ++col, x += stepX, y += stepY) sample(col, x, y);
     }
     return out;
 }
@@ -277,8 +380,7 @@ void overRow(uint32_t* d, const uint32_t* s, int n) {
     for (; i < n; ++i) d[i] = overPremultiplied(s[i], d[i]);
 }
 
-#if defined(__x86_64__) && defined(__GNUC__)
-#define GF_TURN_AVX2 1
+#if defined(GF_TURN_AVX2)
 // The same sums eight pixels at a time, where the processor has AVX2 (asked once at run time).
 __attribute__((target("avx2"))) void overRowAvx2(uint32_t* d, const uint32_t* s, int n) {
     int i = 0;
@@ -312,10 +414,6 @@ __attribute__((target("avx2"))) void overRowAvx2(uint32_t* d, const uint32_t* s,
     overRow(d + i, s + i, n - i);
 }
 
-bool hasAvx2() {
-    static const bool yes = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
-    return yes;
-}
 #endif
 
 }  // namespace
