@@ -138,13 +138,14 @@ __attribute__((target("avx2"))) void sampleRowAvx2(uint32_t* line, const uint32_
         const __m128i idx =
             _mm_add_epi32(_mm_mullo_epi32(_mm_srai_epi32(vy, 16), pitch), _mm_srai_epi32(vx, 16));
         _mm_store_si128(reinterpret_cast<__m128i*>(at), idx);
-        auto pair = [&](int k, int off) {
-            return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(pre + at[k] + off));
+        // Two pixels' texel pairs in one register: the first's in the low half.
+        auto pairs = [&](int k, int off) {
+            const __m128i a = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(pre + at[k] + off));
+            return _mm_castpd_si128(_mm_loadh_pd(
+                _mm_castsi128_pd(a), reinterpret_cast<const double*>(pre + at[k + 1] + off)));
         };
-        const __m256i top = _mm256_set_m128i(_mm_unpacklo_epi64(pair(2, 0), pair(3, 0)),
-                                             _mm_unpacklo_epi64(pair(0, 0), pair(1, 0)));
-        const __m256i bottom = _mm256_set_m128i(_mm_unpacklo_epi64(pair(2, pw), pair(3, pw)),
-                                                _mm_unpacklo_epi64(pair(0, pw), pair(1, pw)));
+        const __m256i top = _mm256_set_m128i(pairs(2, 0), pairs(0, 0));
+        const __m256i bottom = _mm256_set_m128i(pairs(2, pw), pairs(0, pw));
         const __m128i ax = _mm_and_si128(_mm_srli_epi32(vx, 8), low);
         const __m128i ay = _mm_and_si128(_mm_srli_epi32(vy, 8), low);
         vx = _mm_add_epi32(vx, step4x);
