@@ -190,7 +190,9 @@ TEST(TurnedCopies, BlendWithinAStepOfTheStraightTurnAndTheSameInParts) {
                                    TurnPlace{25, 40, 40, 14, 36, 20, 7, true},
                                    TurnPlace{10.8f, 20.1f, 60, 21, 144, 30, 10, false},
                                    TurnPlace{30.5f, 35.5f, 30, 10, -72.5f, 15, 5, true},
-                                   TurnPlace{28, 41, 40, 14, 90, 20, 7, false}}) {
+                                   TurnPlace{28, 41, 40, 14, 90, 20, 7, false},
+                                   // Stretched, not turned: the painter's scaled copies.
+                                   TurnPlace{12.4f, 18.7f, 70, 20, 0, 35, 10, false}}) {
         const std::string name = std::to_string(place.degrees) + " degrees";
         // Before: the turn in straight alpha, blended as any picture is.
         std::vector<uint32_t> before = backdrop(kW, kH);
