@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "platform/core/world.hpp"
+
 namespace gf {
 
 Affine Affine::trs(Vec3 t, float degrees, Vec3 s) {
@@ -56,9 +58,13 @@ Affine Affine::inverse() const {
 }
 
 bool GameObject::activeInHierarchy() const {
-    if (!active_) return false;
-    const GameObject* p = parent_.get();
-    return p ? p->activeInHierarchy() : true;
+    // Up the parents, each looked up inline (the update phase asks this of every behaviour).
+    for (const GameObject* g = this; g->active_;) {
+        const World* w = g->parent_.world();
+        g = w ? w->get(g->parent_) : nullptr;
+        if (!g) return true;
+    }
+    return false;
 }
 
 Affine GameObject::localMatrix() const {

@@ -61,6 +61,8 @@ class World {
     void setParent(Obj o, Obj parent, bool keepWorldPosition = true);
     void keepOnLoad(Obj o);
     GameObject* get(ObjId id) const;
+    // The same as o.get() for a handle of this world, inline: for the engine's per-frame loops.
+    GameObject* get(const Obj& o) const { return o.world() == this ? get(o.id()) : o.get(); }
     Obj handle(ObjId id) { return Obj(this, id); }
     Obj find(std::string_view name) const;  // first live object by that name, active or not
     std::vector<Obj> findAllWithTag(std::string_view tag) const;

@@ -43,7 +43,7 @@ bool TweenSystem::isTweening(Obj target) const {
                        [&](const Tween& t) { return !t.dead && t.target == target; });
 }
 
-void TweenSystem::lateStep(World&, float gameDt) {
+void TweenSystem::lateStep(World& world, float gameDt) {
     if (gameDt <= 0) return;  // time scale 0: everything holds
     // A move writes its object's local position through the parent's inverse world transform.
     // The wave balls moving at once share a parent, so the inverse is worked out once: it stays
@@ -55,7 +55,7 @@ void TweenSystem::lateStep(World&, float gameDt) {
     const size_t n = tweens_.size();
     for (size_t i = 0; i < n; ++i) {
         Tween& t = tweens_[i];
-        GameObject* g = t.target.get();
+        GameObject* g = world.get(t.target);
         if (t.dead || !g) {
             t.dead = true;
             continue;
@@ -80,7 +80,7 @@ void TweenSystem::lateStep(World&, float gameDt) {
         switch (t.kind) {
             case Kind::Move:
                 // As GameObject::setWorldPosition, with the parent's inverse kept.
-                if (const GameObject* parent = g->parent().get()) {
+                if (const GameObject* parent = world.get(g->parent())) {
                     if (parent != inverted) {
                         inverse = parent->localToWorld().inverse();
                         inverted = parent;
@@ -99,7 +99,7 @@ void TweenSystem::lateStep(World&, float gameDt) {
                 break;
         }
         if (inverted && !g->children().empty())
-            for (const GameObject* p = inverted; p; p = p->parent().get())
+            for (const GameObject* p = inverted; p; p = world.get(p->parent()))
                 if (p == g) {
                     inverted = nullptr;
                     break;
