@@ -96,9 +96,12 @@ float GameObject::worldRotation() const {
     return r;
 }
 
+Vec2 Affine::axisScales() const {
+    return {std::sqrt(a * a + b * b), std::sqrt(c * c + d * d)};
+}
+
 Vec2 GameObject::lossyScale() const {
-    Affine m = localToWorld();
-    return {std::sqrt(m.a * m.a + m.b * m.b), std::sqrt(m.c * m.c + m.d * m.d)};
+    return localToWorld().axisScales();
 }
 
 Vec3 GameObject::chainScale() const {

@@ -21,6 +21,8 @@ struct Affine {
     Affine operator*(const Affine& o) const;
     Vec3 apply(Vec3 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty, p.z + tz}; }
     Affine inverse() const;
+    // The lengths of the mapped x and y axes: the scale a sprite under this map shows.
+    Vec2 axisScales() const;
 };
 
 class GameObject {
