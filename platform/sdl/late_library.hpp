@@ -19,7 +19,7 @@ class LateLibrary {
     // The named function, or null when it is not there.
     void* symbol(const char* name) {
         std::call_once(opened_, [this] {
-            handle_ = dlopen(soname_, RTLD_LAZY | RTLD_LOCAL);
+            handle_ = dlopen(soname_, RTLD_NOW | RTLD_LOCAL);
             if (!handle_) why_ = dlerror();  // kept: the next dl call may reuse its buffer
         });
         return handle_ ? dlsym(handle_, name) : nullptr;
