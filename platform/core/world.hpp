@@ -281,6 +281,7 @@ class World {
     mutable std::vector<TypeList> byType_;  // by the TypeId asked for
     mutable std::vector<CachedSystem> systemById_;
     std::vector<Indexed> updateScratch_;
+    uint64_t updateScratchOf_ = 0;  // the updating list's `changed` when it was copied
     uint64_t releases_ = 0;    // objects released so far
     uint64_t orderSwept_ = 0;  // releases_ when the order last dropped released objects
 
