@@ -282,8 +282,8 @@ class World {
     mutable std::vector<CachedSystem> systemById_;
     std::vector<Indexed> updateScratch_;
     uint64_t updateScratchOf_ = 0;  // the updating list's `changed` when it was copied
-    uint64_t releases_ = 0;    // objects released so far
-    uint64_t orderSwept_ = 0;  // releases_ when the order last dropped released objects
+    uint64_t releases_ = 0;         // objects released so far
+    uint64_t orderSwept_ = 0;       // releases_ when the order last dropped released objects
 
     uint64_t frame_ = 0;
     double time_ = 0;
