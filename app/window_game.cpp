@@ -5,6 +5,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 #include "app/online_posting.hpp"
 #include "app/recording_lines.hpp"
@@ -15,8 +19,10 @@
 #include "platform/core/world.hpp"
 #include "platform/render/trail_recorder.hpp"
 #include "platform/sdl/debug_overlay.hpp"
+#include "platform/sdl/font_files.hpp"
 #include "platform/sdl/input_feed.hpp"
 #include "platform/sdl/input_recorder.hpp"
+#include "platform/sdl/late_libraries.hpp"
 #include "platform/sdl/screen_drawer.hpp"
 #include "platform/sdl/screenshots.hpp"
 #include "platform/sdl/sdl_audio.hpp"
@@ -79,6 +85,21 @@ struct WindowGame::State {
             frontEnd.report(line);
         else
             std::fprintf(stderr, "glassfall: %.*s\n", int(line.size()), line.data());
+    }
+
+    // Lines said while the window is being made, told once it is open.
+    std::vector<std::string> heldLines;
+    bool holdingLines = true;
+    void reportOrHold(std::string_view line) {
+        if (holdingLines)
+            heldLines.emplace_back(line);
+        else
+            report(line);
+    }
+    void tellHeldLines() {
+        holdingLines = false;
+        for (const std::string& line : heldLines) report(line);
+        heldLines.clear();
     }
 
     // The screen the game draws for and reads the pointer against is the drawable size after
@@ -169,24 +190,51 @@ std::unique_ptr<WindowGame> WindowGame::open(const Options& options,
         options.renderer == "opengl" ? sdl::RendererKind::OpenGL : sdl::RendererKind::Software;
     sdl::WindowOptions windowOptions{options.width, options.height, kind};
     windowOptions.fullscreen = options.fullscreen;
-    s->window = sdl::Window::open(windowOptions);
-    if (!s->window) return nullptr;
-    sdl::Window& win = *s->window;
-    gf::World& world = s->world;
 
-    world.log().setPrinting(options.debugLog);
-    world.random().seed(options.seed);
     // Settings, leaderboard and analytics share the data folder's last free bytes, in that
     // order. A folder that cannot be locked is only read: another copy may have its stores open.
     auto space = std::make_shared<gf::StoreSpace>(dataDir);
     std::unique_ptr<gf::Settings> settings;
-    if (s->frontEnd.access == DataDirAccess::memoryOnly) {
-        space->stopSaving();
-        settings = gf::SqliteSettings::snapshot(dataDir);
-    } else {
-        settings = gf::SqliteSettings::open(
-            dataDir, [&st](std::string_view line) { st.report(line); }, space);
+    sdl::FontFiles fonts;
+    // The stored settings open and the label fonts are looked up on a second thread while this
+    // one makes the window (with OpenGL, most of the start-up, which then also has the sound and
+    // text libraries loaded there). None of it touches SDL's video, the world or the window, and
+    // the results are taken only once that thread has ended. What the settings say meanwhile is
+    // held until the window is open: a start without a window says only why.
+    const DataDirAccess access = s->frontEnd.access;
+    auto beside = [&st, &settings, &fonts, &space, &dataDir, access] {
+        if (access == DataDirAccess::memoryOnly) {
+            space->stopSaving();
+            settings = gf::SqliteSettings::snapshot(dataDir);
+        } else {
+            settings = gf::SqliteSettings::open(
+                dataDir, [&st](std::string_view line) { st.reportOrHold(line); }, space);
+        }
+        fonts = sdl::findFontFiles();
+    };
+    {
+        std::jthread helper;
+#ifdef __EMSCRIPTEN__
+        beside();  // a page has one thread
+#else
+        try {
+            helper = std::jthread([&beside, kind] {
+                beside();
+                if (kind == sdl::RendererKind::OpenGL) sdl::loadLateLibraries();
+            });
+        } catch (const std::system_error&) {
+            beside();  // no thread to spare
+        }
+#endif
+        s->window = sdl::Window::open(windowOptions);
     }
+    if (!s->window) return nullptr;
+    sdl::Window& win = *s->window;
+    gf::World& world = s->world;
+    s->tellHeldLines();
+
+    world.log().setPrinting(options.debugLog);
+    world.random().seed(options.seed);
     if (s->frontEnd.settings) settings = s->frontEnd.settings(std::move(settings));
     world.setSettings(std::move(settings));
 
@@ -197,6 +245,7 @@ std::unique_ptr<WindowGame> WindowGame::open(const Options& options,
                                                         gf::raster::SpriteImages::Options{});
         s->drawer->setDirectTarget([&win] { return win.surface(); });
     }
+    s->drawer->text().useFontFiles(std::move(fonts));
     s->input = std::make_shared<sdl::SdlInput>();
     win.takeSizeChange();
     s->input->setWindowSize(win.windowSize(), s->drawable());

@@ -5,8 +5,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #include "platform/art/app_icon.hpp"
+#include "platform/sdl/opengl_preload.hpp"
 #include "platform/sdl/quiet_stderr.hpp"
 
 namespace gf::sdl {
@@ -64,6 +66,9 @@ std::unique_ptr<Window> Window::open(const WindowOptions& o) {
     }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
 
+    // The OpenGL libraries load while SDL's video starts, and are in place for the window.
+    std::optional<OpenGlPreload> preload;
+    if (o.renderer == RendererKind::OpenGL) preload.emplace();
     if (!initVideo()) {
         std::fprintf(stderr, "glassfall: no display to open a window on (%s)%s", SDL_GetError(),
                      kWithoutDisplay);
