@@ -51,6 +51,8 @@ class Window {
 
   private:
     Window() = default;
+    // Says in one line that OpenGL cannot be used, and draws in software from here on.
+    static void softwareInstead(Window& w);
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     RendererKind kind_ = RendererKind::Software;
