@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -47,6 +48,19 @@ constexpr double kPostRetrySeconds = 10;
 
 double seconds(Uint64 ticks) {
     return double(ticks) / double(SDL_GetPerformanceFrequency());
+}
+
+// The CPU time the start-up took: this (the main) thread's and the whole process's.
+std::string startupCpuLine() {
+    auto ms = [](clockid_t clock) {
+        timespec t{};
+        return clock_gettime(clock, &t) == 0 ? double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6
+                                             : -1.0;
+    };
+    char line[96];
+    std::snprintf(line, sizeof line, "window: start-up CPU %.1f ms main thread, %.1f ms in all",
+                  ms(CLOCK_THREAD_CPUTIME_ID), ms(CLOCK_PROCESS_CPUTIME_ID));
+    return line;
 }
 
 // The game's scene "main".
@@ -451,8 +465,10 @@ bool WindowGame::pass() {
                       steps};
         if (!s.shownOnce) {
             s.shownOnce = true;
-            // The start-up measure (tools/startup_time.py) waits for this line.
+            // The start-up measure (tools/startup_time.py) waits for this line, and reads the
+            // CPU time spent to get here from the next.
             world.log().debug("window: first frame shown");
+            world.log().debug(startupCpuLine());
             std::fflush(stdout);
         }
         s.drawer->endFrame();

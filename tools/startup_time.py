@@ -6,7 +6,7 @@ with a fresh data folder and a feed that closes the window after the first frame
 renderers take turns, so a busy moment of the machine falls on all of them alike), and prints
 each time and the medians: the moment the game prints "window: first frame shown" (with
 --debug-log) counted from just before the launch, and the CPU time the game had used by then
-(the main thread's and the whole process's, from /proc at that moment).
+(the main thread's and the whole process's, from the line after it).
 
 The server is started with -noreset, as a desktop's X server runs: otherwise Xvfb starts
 over whenever its last client leaves (building its keyboard map again), and the next launch
@@ -24,25 +24,11 @@ import sys
 import tempfile
 import time
 
-TICKS = os.sysconf("SC_CLK_TCK")
-
-
 def free_display():
     for n in range(90, 200):
         if not os.path.exists(f"/tmp/.X{n}-lock"):
             return n
     sys.exit("startup_time: no free X display number between :90 and :199")
-
-
-def cpu_ms(pid, tid=None):
-    """User + system CPU of a process (or one of its threads) so far, in ms; None if gone."""
-    path = f"/proc/{pid}/task/{tid}/stat" if tid else f"/proc/{pid}/stat"
-    try:
-        with open(path) as f:
-            fields = f.read().rsplit(")", 1)[1].split()
-    except OSError:
-        return None
-    return (int(fields[11]) + int(fields[12])) * 1000.0 / TICKS
 
 
 def launch(game, feed, data, extra, env):
@@ -53,7 +39,12 @@ def launch(game, feed, data, extra, env):
     for line in proc.stdout:
         if "window: first frame shown" in line:
             shown = time.perf_counter() - t0
-            main_cpu, all_cpu = cpu_ms(proc.pid, proc.pid), cpu_ms(proc.pid)
+        elif shown is not None:
+            # "window: start-up CPU 123.4 ms main thread, 234.5 ms in all"
+            words = line.split()
+            if "start-up" in words and "CPU" in words:
+                at = words.index("CPU")
+                main_cpu, all_cpu = float(words[at + 1]), float(words[at + 5])
             break
     proc.stdout.close()
     proc.wait()
@@ -98,14 +89,14 @@ def main():
                              "before its first frame")
                 figures[r].append((shown * 1000, main_cpu, all_cpu))
                 print(f"run {i + 1:2d} {name:9s}: {shown * 1000:6.1f} ms"
-                      f" (CPU: main thread {main_cpu:5.0f} ms, all threads {all_cpu:5.0f} ms)")
+                      f" (CPU: main thread {main_cpu:5.1f} ms, all threads {all_cpu:5.1f} ms)")
         print(f"load average {os.getloadavg()[0]:.1f} at the end")
         for r in renderers:
             wall = [f[0] for f in figures[r]]
             print(f"{r or 'game'}: median of {len(wall)}: {statistics.median(wall):.1f} ms"
                   f" (min {min(wall):.1f}, max {max(wall):.1f}); CPU medians: main thread"
-                  f" {statistics.median(f[1] for f in figures[r]):.0f} ms, all threads"
-                  f" {statistics.median(f[2] for f in figures[r]):.0f} ms")
+                  f" {statistics.median(f[1] for f in figures[r]):.1f} ms, all threads"
+                  f" {statistics.median(f[2] for f in figures[r]):.1f} ms")
         if len(renderers) == 2:
             a, b = (statistics.median(f[0] for f in figures[r]) for r in renderers)
             print(f"{renderers[1]} / {renderers[0]}: {b / a:.2f}")
