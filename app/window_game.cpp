@@ -226,22 +226,29 @@ std::unique_ptr<WindowGame> WindowGame::open(const Options& options,
         }
         fonts = sdl::findFontFiles();
     };
-    {
-        std::jthread helper;
 #ifdef __EMSCRIPTEN__
-        beside();  // a page has one thread
+    beside();  // a page has one thread
+    s->window = sdl::Window::open(windowOptions);
 #else
+    {
+        std::thread helper;
         try {
-            helper = std::jthread([&beside, kind] {
+            helper = std::thread([&beside, kind] {
                 beside();
                 if (kind == sdl::RendererKind::OpenGL) sdl::loadLateLibraries();
             });
         } catch (const std::system_error&) {
             beside();  // no thread to spare
         }
-#endif
+        struct Joined {
+            std::thread& t;
+            ~Joined() {
+                if (t.joinable()) t.join();
+            }
+        } joined{helper};
         s->window = sdl::Window::open(windowOptions);
     }
+#endif
     if (!s->window) return nullptr;
     sdl::Window& win = *s->window;
     gf::World& world = s->world;
