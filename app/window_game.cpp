@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <ctime>
+#include <mutex>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -231,11 +233,32 @@ std::unique_ptr<WindowGame> WindowGame::open(const Options& options,
     s->window = sdl::Window::open(windowOptions);
 #else
     {
+        // With OpenGL the sound and text libraries are loaded there too, once the window is
+        // made: SDL's video takes the loader's lock over and over until then (each function of
+        // X11's and the bus's libraries is looked up), while it hardly does during the
+        // renderer's making, which takes long enough to cover the loading.
+        struct Gate {
+            std::mutex m;
+            std::condition_variable cv;
+            bool open = false;
+            void let() {
+                std::lock_guard lock(m);
+                open = true;
+                cv.notify_all();
+            }
+            void await() {
+                std::unique_lock lock(m);
+                cv.wait(lock, [this] { return open; });
+            }
+        } windowMade;
+        if (kind == sdl::RendererKind::OpenGL) windowOptions.windowMade = [&] { windowMade.let(); };
         std::thread helper;
         try {
-            helper = std::thread([&beside, kind] {
+            helper = std::thread([&beside, &windowMade, kind] {
                 beside();
-                if (kind == sdl::RendererKind::OpenGL) sdl::loadLateLibraries();
+                if (kind != sdl::RendererKind::OpenGL) return;
+                windowMade.await();
+                sdl::loadLateLibraries();
             });
         } catch (const std::system_error&) {
             beside();  // no thread to spare
@@ -246,6 +269,11 @@ std::unique_ptr<WindowGame> WindowGame::open(const Options& options,
                 if (t.joinable()) t.join();
             }
         } joined{helper};
+        // Let through before the join on every way out, also when no window was begun.
+        struct LetThrough {
+            Gate& gate;
+            ~LetThrough() { gate.let(); }
+        } letThrough{windowMade};
         s->window = sdl::Window::open(windowOptions);
     }
 #endif

@@ -100,6 +100,7 @@ std::unique_ptr<Window> Window::open(const WindowOptions& o) {
         if (!w->window_) softwareInstead(*w);
     }
     if (!w->window_) w->window_ = create(flags);
+    if (o.windowMade) o.windowMade();
     if (!w->window_) {
         std::fprintf(stderr, "glassfall: cannot open a window (%s)%s", SDL_GetError(),
                      kWithoutDisplay);
