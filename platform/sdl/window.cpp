@@ -5,10 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <optional>
 
 #include "platform/art/app_icon.hpp"
-#include "platform/sdl/opengl_preload.hpp"
 #include "platform/sdl/quiet_stderr.hpp"
 
 namespace gf::sdl {
@@ -74,18 +72,11 @@ std::unique_ptr<Window> Window::open(const WindowOptions& o) {
     }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
 
-    // The OpenGL libraries load while SDL's video starts, and are in place for the window.
-    // Their loading ends before the window is made: SDL's first step there is opening libGL,
-    // which waits for the loader anyway, and what the libraries set up on that thread is then
-    // plainly finished before this one uses it.
-    std::optional<OpenGlPreload> preload;
-    if (o.renderer == RendererKind::OpenGL) preload.emplace();
     if (!initVideo()) {
         std::fprintf(stderr, "glassfall: no display to open a window on (%s)%s", SDL_GetError(),
                      kWithoutDisplay);
         return nullptr;
     }
-    if (preload) preload->wait();
     std::unique_ptr<Window> w(new Window());
     w->kind_ = o.renderer;
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
