@@ -212,6 +212,7 @@ std::unique_ptr<WindowGame> WindowGame::open(const Options& options,
     auto space = std::make_shared<gf::StoreSpace>(dataDir);
     std::unique_ptr<gf::Settings> settings;
     sdl::FontFiles fonts;
+    gf::raster::SpriteImages sprites(gf::raster::SpriteImages::Options{});
     // The stored settings open and the label fonts are looked up on a second thread while this
     // one makes the window (with OpenGL, most of the start-up, which then also has the sound and
     // text libraries loaded there). None of it touches SDL's video, the world or the window, and
@@ -252,11 +253,19 @@ std::unique_ptr<WindowGame> WindowGame::open(const Options& options,
             }
         } windowMade;
         if (kind == sdl::RendererKind::OpenGL) windowOptions.windowMade = [&] { windowMade.let(); };
+        // With OpenGL there is time to draw the whole sprite catalogue for the window's asked
+        // size before the window is made (the first frame would draw the ones it shows); it is
+        // used only if the picture has that scale (not when full screen or on a high-density
+        // screen, say), so the first frame is the same either way.
+        if (kind == sdl::RendererKind::OpenGL)
+            sprites.load(gf::raster::FrameDrawer::spriteScale(
+                gf::ViewMapping({float(options.width), float(options.height)}, {})));
         std::thread helper;
         try {
-            helper = std::thread([&beside, &windowMade, kind] {
+            helper = std::thread([&beside, &windowMade, &sprites, kind] {
                 beside();
                 if (kind != sdl::RendererKind::OpenGL) return;
+                sprites.drawAll();
                 windowMade.await();
                 sdl::loadLateLibraries();
             });
@@ -376,6 +385,9 @@ std::unique_ptr<WindowGame> WindowGame::open(const Options& options,
     s->services.video->watchReadiness(
         [writeBetween](bool ready) { writeBetween(ready ? "video ready" : "video none"); });
     if (!world.loadSceneNow(installScene(world))) return nullptr;
+    if (sprites.scale() > 0 && sprites.scale() == gf::raster::FrameDrawer::spriteScale(
+                                                      gf::ViewMapping::of(world, s->drawable())))
+        s->drawer->sprites() = std::move(sprites);
     s->rendererName = sdl::rendererName(win.renderer());
     s->last = s->lastDraw = SDL_GetPerformanceCounter();
     s->figuresSince = s->lastPostRetry = seconds(s->last);
