@@ -14,6 +14,8 @@
 #include <SDL_ttf.h>
 #include <dlfcn.h>
 
+#include "platform/sdl/late_libraries.hpp"
+
 #include <mutex>
 #include <string>
 
@@ -117,3 +119,8 @@ GF_LATE(ttf, void, TTF_CloseFont, (TTF_Font * font), (font), )
 GF_LATE(ttf, SDL_Surface*, TTF_RenderUTF8_Blended_Wrapped,
         (TTF_Font * font, const char* text, SDL_Color fg, Uint32 wrapLength),
         (font, text, fg, wrapLength), nullptr)
+
+void gf::sdl::loadLateLibraries() {
+    mixer().symbol("Mix_OpenAudio");
+    ttf().symbol("TTF_Init");
+}
