@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
+#include <random>
 #include <utility>
 
 #include <box2d/box2d.h>
@@ -1308,6 +1310,211 @@ TEST_F(PhysicsTest, DebugShapesListTriggersInWorldCoordinates) {
     }
     EXPECT_EQ(triggers, 1);
     EXPECT_EQ(edges, 2);
+}
+
+// The physics looks only at the bodies and colliders a write may have reached since they last
+// agreed with Box2D. Two copies of one field take the same random writes step by step; in the
+// second a throwaway object comes and goes every step, which changes the tree and so has every
+// body and collider looked at. A write whose mark was missed leaves the first copy's Box2D
+// behind the second's: they must agree bit for bit at every step.
+class MarkedWrites {
+  public:
+    World world;
+    std::vector<Obj> objects;  // every object, in the order made
+    std::vector<Obj> bodies;   // those with a body
+    std::vector<Obj> shapes;   // those with a collider
+    std::vector<Rigidbody2D*> rbs;
+    int entries = 0;
+
+    explicit MarkedWrites(bool churn) : churn_(churn) {
+        world.log().setCapturing(true);
+        physics(world).setGravity({0, -2});
+        Obj holder = add("holder", {});
+        holder.setPosition({-1, 0, 0});
+        Obj k = body("k", holder, BodyType::Kinematic, {1, 0});
+        circle(k, 0.2f);
+        Obj arm = add("arm", k);  // a ring's piece: a collider under its body's object
+        arm.setLocalPosition({0.6f, 0, 0});
+        box(arm, {0.4f, 0.1f});
+        Obj d = body("d", {}, BodyType::Dynamic, {0, 2});
+        circle(d, 0.25f);
+        Obj rider = body("rider", d, BodyType::Kinematic, {0.5f, 0});  // rides on d
+        circle(rider, 0.1f);
+        Obj under = body("under", d, BodyType::Dynamic, {-0.6f, 0});  // a body under a body
+        circle(under, 0.1f);
+        Obj squash = add("squash", {});
+        squash.setLocalScale({2, 1, 1});  // uneven: the collider follows the body's turn
+        Obj spin = body("spin", squash, BodyType::Dynamic, {1, 3});
+        box(spin, {0.3f, 0.2f});
+        rbs.back()->setAngularVelocity(200);
+        // Rides on the turning body, under the uneven scale: its collider follows its pose.
+        Obj spinRider = body("spinRider", spin, BodyType::Kinematic, {0.4f, 0});
+        box(spinRider, {0.2f, 0.1f});
+        Obj frame = add("frame", {});
+        frame.setPosition({0, -3, 0});
+        Obj wall = add("wall", frame);  // no body, under a parent
+        box(wall, {6, 0.3f});
+        Obj post = add("post", {});  // no body, a root
+        post.setPosition({2.5f, -1, 0});
+        box(post, {0.3f, 3});
+        Obj band = add("band", {});
+        band.setPosition({0, 0.5f, 0});
+        box(band, {6, 0.2f}).setTrigger(true);
+        Obj s = body("s", {}, BodyType::Static, {-2, -1});
+        circle(s, 0.3f);
+        // Under a static body: a turn of that body moves it within the same step.
+        Obj onStatic = body("onStatic", s, BodyType::Kinematic, {0.8f, 0});
+        circle(onStatic, 0.15f);
+        // Plain objects, watched only once something with a body or collider is put under them.
+        add("loose", {}).setPosition({1, 1, 0});
+        add("loose2", {}).setLocalEuler({0, 0, 10});
+        // A dynamic body that falls asleep under a body that goes on moving by its velocity.
+        Obj carrier = body("carrier", {}, BodyType::Kinematic, {-8, 0});
+        rbs.back()->setVelocity({0, 0.5f});
+        Obj sleeper = body("sleeper", carrier, BodyType::Dynamic, {0, 1});
+        rbs.back()->setGravityScale(0);
+        circle(sleeper, 0.2f);
+    }
+
+    // One random write, the same in both copies for the same draw.
+    void write(std::mt19937& rng) {
+        auto pick = [&](const std::vector<Obj>& v) { return v[rng() % v.size()]; };
+        auto num = [&](float lo, float hi) {
+            return lo + (hi - lo) * float(rng() % 1000) / 1000.0f;
+        };
+        switch (rng() % 13) {
+            case 0:
+                pick(objects).setLocalPosition({num(-2, 2), num(-2, 3), 0});
+                break;
+            case 1:
+                pick(objects).setLocalEuler({0, 0, num(-180, 180)});
+                break;
+            case 2:
+                pick(objects).setLocalScale({num(0.5f, 1.5f), num(0.5f, 1.5f), 1});
+                break;
+            case 3: {
+                Obj o = pick(objects);
+                o.setLocalPosition(o.localPosition());  // the same numbers again
+                break;
+            }
+            case 4:
+                rbs[rng() % rbs.size()]->setVelocity({num(-3, 3), num(-3, 3)});
+                break;
+            case 5:
+                rbs[rng() % rbs.size()]->moveRotation(num(-90, 90));
+                break;
+            case 6:
+                rbs[rng() % rbs.size()]->setGravityScale(num(0, 2));
+                break;
+            case 7: {
+                Rigidbody2D* rb = rbs[rng() % rbs.size()];
+                const BodyType types[] = {BodyType::Dynamic, BodyType::Kinematic, BodyType::Static};
+                rb->setBodyType(types[rng() % 3]);
+                break;
+            }
+            case 8:
+                if (auto* c = pick(shapes).find<CircleCollider2D>()) c->setRadius(num(0.1f, 0.3f));
+                break;
+            case 9:
+                pick(shapes).find<Collider2D>()->setOffset({num(-0.2f, 0.2f), 0});
+                break;
+            case 10: {
+                Collider2D* c = pick(shapes).find<Collider2D>();
+                c->setBounciness(num(0, 1));
+                break;
+            }
+            case 11: {
+                // Under another object or made a root (one under its own child is refused).
+                Obj o = pick(objects), p = rng() % 3 == 0 ? Obj() : pick(objects);
+                world.setParent(o, p, rng() % 2 == 0);
+                break;
+            }
+            default:
+                break;  // a step with no write
+        }
+    }
+
+    void step() {
+        if (churn_) world.destroy(world.create("churn"));
+        world.step();
+    }
+
+    // Every Box2D body's pose and velocity and every fixture's outline, as bits.
+    std::vector<uint32_t> state() {
+        std::vector<uint32_t> out;
+        auto put = [&](float f) {
+            uint32_t u;
+            std::memcpy(&u, &f, 4);
+            out.push_back(u);
+        };
+        for (Rigidbody2D* rb : rbs) {
+            const b2Body* b = physics(world).box2dBody(*rb);
+            if (!b) {
+                out.push_back(~0u);
+                continue;
+            }
+            put(b->GetPosition().x), put(b->GetPosition().y), put(b->GetAngle());
+            put(b->GetLinearVelocity().x), put(b->GetLinearVelocity().y);
+            out.push_back(uint32_t(b->GetType()));
+        }
+        for (const DebugShape& d : physics(world).debugShapes()) {
+            put(d.center.x), put(d.center.y), put(d.radius);
+            for (Vec2 p : d.points) put(p.x), put(p.y);
+            out.push_back(d.trigger);
+        }
+        out.push_back(uint32_t(entries));
+        return out;
+    }
+
+  private:
+    class Counter final : public Component {
+        GF_COMPONENT(Counter)
+      public:
+        int* entries = nullptr;
+        void onTriggerEnter2D(const Contact2D&) override { ++*entries; }
+        void onCollisionEnter2D(const Contact2D&) override { ++*entries; }
+    };
+    Obj add(const char* name, Obj parent) {
+        Obj o = world.create(name, parent);
+        objects.push_back(o);
+        world.add<Counter>(o).entries = &entries;
+        return o;
+    }
+    Obj body(const char* name, Obj parent, BodyType type, Vec2 at) {
+        Obj o = add(name, parent);
+        o.setLocalPosition({at.x, at.y, 0});
+        rbs.push_back(&world.add<Rigidbody2D>(o, type));
+        bodies.push_back(o);
+        return o;
+    }
+    void circle(Obj o, float r) {
+        world.add<CircleCollider2D>(o, r).setBounciness(0.5f);
+        shapes.push_back(o);
+    }
+    Collider2D& box(Obj o, Vec2 size) {
+        shapes.push_back(o);
+        return world.add<BoxCollider2D>(o, size);
+    }
+    bool churn_;
+};
+
+TEST(MarkedWrites, LeaveBox2DAsALookAtEveryBodyAndColliderDoes) {
+    for (uint32_t seed : {1u, 2u, 3u, 4u}) {
+        MarkedWrites marked(false), everyOne(true);
+        std::mt19937 a(seed), b(seed);
+        for (int i = 0; i < 400; ++i) {
+            // Most steps write nothing, so that bodies and colliders settle between writes.
+            if (a() % 4 == 0) marked.write(a);
+            if (b() % 4 == 0) everyOne.write(b);
+            marked.step();
+            everyOne.step();
+            const auto x = marked.state(), y = everyOne.state();
+            if (x != y) {
+                ADD_FAILURE() << "seed " << seed << ": the copies part at step " << i;
+                break;
+            }
+        }
+    }
 }
 
 }  // namespace
