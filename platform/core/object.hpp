@@ -72,6 +72,11 @@ class GameObject {
     void setTransformWatch(TransformWatch* w) { watch_ = w; }
     // Taken off the watch's list: its next write puts it on again.
     void takeWritten() { watchListed_ = false; }
+    // Put under another parent (or made a root): told to the watch as a write is, since it
+    // moves what is on it as one does (the world calls this; the transform numbers stay).
+    void parentChanged() {
+        if (watch_ && !watchListed_) listWrite();
+    }
     // Some object under it is watched (a write of it moves what is on them).
     bool childrenWatched() const { return childrenWatched_; }
     void watchChildren() { childrenWatched_ = true; }

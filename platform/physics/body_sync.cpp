@@ -153,12 +153,9 @@ void PhysicsSystem::syncBodies(float dt) {
     // waiting wave balls share theirs).
     const GameObject* root = nullptr;
     Affine rootWorld;
-    const uint64_t tree = world_->structureVersion();
-    if (tree != bodiesTree_) {
-        // A changed tree: every body is looked at (and so is every collider in this step, so the
-        // writes so far need no marks). A body whose objects above it changed watches its new
-        // ones.
-        bodiesTree_ = tree;
+    if (everyOne_) {
+        // Every body is looked at (and so is every collider in this step, so the writes so far
+        // need no marks).
         bodyMarks_.clear();
         forgetWritten();
         for (auto& r : bodies_) {

@@ -214,10 +214,7 @@ GF_ALWAYS_INLINE void PhysicsSystem::visitCollider(ColliderRec& c, uint64_t tree
 void PhysicsSystem::syncColliders() {
     const uint64_t tree = world_->structureVersion();
     // No collider comes or goes while they are synced.
-    if (tree != collidersTree_ || bodiesVersion_ != collidersBodies_) {
-        // A changed tree or set of bodies may give any collider another owner or place.
-        collidersTree_ = tree;
-        collidersBodies_ = bodiesVersion_;
+    if (everyOne_) {
         colliderMarks_.clear();
         for (ColliderRec *it = colliders_.data(), *end = it + colliders_.size(); it != end; ++it)
             visitCollider(*it, tree);

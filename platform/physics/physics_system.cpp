@@ -99,8 +99,9 @@ void PhysicsSystem::addBody(Rigidbody2D& rb) {
     rb.slot_.system = this;
     rb.slot_.index = slot;
     watchUp(g);
-    noteBodyChanged(slot);
     noteBodiesBelow(*g);
+    // It and the colliders on and under its object (which it may now hold) are looked at.
+    markBelow(*g);
 }
 
 void PhysicsSystem::removeBody(Rigidbody2D& rb) {
@@ -116,6 +117,7 @@ void PhysicsSystem::removeBody(Rigidbody2D& rb) {
             c.hasBuilt = false;
             c.quick = false;
             relist(c);
+            noteColliderChanged(int32_t(&c - colliders_.data()));
         }
     relistBody(slot);
     if (r.joint) b2_->DestroyJoint(r.joint);

@@ -69,6 +69,9 @@ class PhysicsSystem final : public System {
     void addCollider(Collider2D& c);
     void removeCollider(Collider2D& c);
     b2Body* box2dBody(const Rigidbody2D& rb) const;  // nullptr until the first sync
+    // For checking: every body and collider is looked at in every step, as if each had been
+    // written (what the physics decides must not change with it).
+    void lookAtEveryOne(bool on) { everyOne_ = on; }
     // A setter wrote a registered body's settings or collider's inputs (by slot).
     void noteBodyChanged(int32_t slot);
     void noteColliderChanged(int32_t slot);
@@ -181,14 +184,11 @@ class PhysicsSystem final : public System {
     // (its own and those above it) is watched: its transform writes are listed in watch_, and
     // each step marks the bodies and colliders on and under the objects listed. Those marked, and
     // those whose last look did not leave them agreeing with Box2D, are looked at (in slot
-    // order, as a look at every one would meet them); when the tree or the set of bodies changed,
-    // every one is.
+    // order, as a look at every one would meet them). A change of parent counts as a write.
     TransformWatch watch_;
     SlotMarks bodyMarks_;
     SlotMarks colliderMarks_;
-    uint64_t bodiesTree_ = ~uint64_t(0);     // the tree when every body was last looked at
-    uint64_t collidersTree_ = ~uint64_t(0);  // the tree and bodies when every collider was
-    uint64_t collidersBodies_ = 0;
+    bool everyOne_ = false;
     uint32_t nextColliderId_ = 1;
     uint64_t bodiesVersion_ = 1;  // goes up as bodies come and go
 

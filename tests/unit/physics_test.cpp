@@ -1313,10 +1313,9 @@ TEST_F(PhysicsTest, DebugShapesListTriggersInWorldCoordinates) {
 }
 
 // The physics looks only at the bodies and colliders a write may have reached since they last
-// agreed with Box2D. Two copies of one field take the same random writes step by step; in the
-// second a throwaway object comes and goes every step, which changes the tree and so has every
-// body and collider looked at. A write whose mark was missed leaves the first copy's Box2D
-// behind the second's: they must agree bit for bit at every step.
+// agreed with Box2D. Two copies of one field take the same random writes step by step; the
+// second looks at every body and collider in every step. A write whose mark was missed leaves
+// the first copy's Box2D behind the second's: they must agree bit for bit at every step.
 class MarkedWrites {
   public:
     World world;
@@ -1326,8 +1325,9 @@ class MarkedWrites {
     std::vector<Rigidbody2D*> rbs;
     int entries = 0;
 
-    explicit MarkedWrites(bool churn) : churn_(churn) {
+    explicit MarkedWrites(bool everyOne) {
         world.log().setCapturing(true);
+        physics(world).lookAtEveryOne(everyOne);
         physics(world).setGravity({0, -2});
         Obj holder = add("holder", {});
         holder.setPosition({-1, 0, 0});
@@ -1382,7 +1382,7 @@ class MarkedWrites {
         auto num = [&](float lo, float hi) {
             return lo + (hi - lo) * float(rng() % 1000) / 1000.0f;
         };
-        switch (rng() % 13) {
+        switch (rng() % 16) {
             case 0:
                 pick(objects).setLocalPosition({num(-2, 2), num(-2, 3), 0});
                 break;
@@ -1429,15 +1429,28 @@ class MarkedWrites {
                 world.setParent(o, p, rng() % 2 == 0);
                 break;
             }
+            case 12: {
+                Rigidbody2D* rb = rbs[rng() % rbs.size()];
+                rb->setEnabled(!rb->enabled());
+                break;
+            }
+            case 13: {
+                Collider2D* c = pick(shapes).find<Collider2D>();
+                c->setEnabled(!c->enabled());
+                break;
+            }
+            case 14: {
+                // A body given to an object with a collider and none (its collider moves to it).
+                Obj o = pick(shapes);
+                if (!o.find<Rigidbody2D>()) world.add<Rigidbody2D>(o, BodyType::Kinematic);
+                break;
+            }
             default:
                 break;  // a step with no write
         }
     }
 
-    void step() {
-        if (churn_) world.destroy(world.create("churn"));
-        world.step();
-    }
+    void step() { world.step(); }
 
     // Every Box2D body's pose and velocity and every fixture's outline, as bits.
     std::vector<uint32_t> state() {
@@ -1495,7 +1508,6 @@ class MarkedWrites {
         shapes.push_back(o);
         return world.add<BoxCollider2D>(o, size);
     }
-    bool churn_;
 };
 
 TEST(MarkedWrites, LeaveBox2DAsALookAtEveryBodyAndColliderDoes) {
@@ -1516,6 +1528,94 @@ TEST(MarkedWrites, LeaveBox2DAsALookAtEveryBodyAndColliderDoes) {
         }
     }
 }
+
+// What is written and then goes before the next step leaves the marks behind safely: the marks
+// hold slots and ids, never the objects, and a slot or id made again belongs to its new owner.
+struct LeavingCase {
+    const char* name;
+    std::function<void(PhysicsTest&, Obj parent, Obj child)> act;
+};
+
+void PrintTo(const LeavingCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class Leaving : public PhysicsTest, public ::testing::WithParamInterface<LeavingCase> {};
+
+TEST_P(Leaving, WrittenThenGoneLeavesNothingBehind) {
+    physics(world).setGravity({0, 0});
+    Obj parent = world.create("parent");
+    Obj child = world.create("child", parent);
+    child.setLocalPosition({1, 0, 0});
+    world.add<Rigidbody2D>(child, BodyType::Kinematic);
+    world.add<CircleCollider2D>(child, 0.2f);
+    steps(3);  // settled
+    GetParam().act(*this, parent, child);
+    steps(2);
+    // Whatever is left, and anything made in the slots the others left, is where its transform
+    // puts it.
+    for (const DebugShape& d : physics(world).debugShapes()) {
+        ASSERT_TRUE(d.object.alive()) << GetParam().name;
+        const Vec3 want = d.object.position();
+        EXPECT_NEAR(d.center.x, want.x, 1e-4f) << GetParam().name;
+        EXPECT_NEAR(d.center.y, want.y, 1e-4f) << GetParam().name;
+    }
+    EXPECT_EQ(errors(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Marks, Leaving,
+    ::testing::Values(
+        LeavingCase{"ParentWrittenAndDestroyed",
+                    [](PhysicsTest& t, Obj parent, Obj) {
+                        parent.setPosition({2, 2, 0});
+                        t.world.destroy(parent);
+                    }},
+        LeavingCase{"ChildWrittenAndDestroyed",
+                    [](PhysicsTest& t, Obj, Obj child) {
+                        child.setLocalPosition({0, 3, 0});
+                        child.get<CircleCollider2D>()->setRadius(0.5f);
+                        child.get<Rigidbody2D>()->setGravityScale(2);
+                        t.world.destroy(child);
+                    }},
+        LeavingCase{"WrittenDestroyedAndItsSlotsMadeAgain",
+                    [](PhysicsTest& t, Obj parent, Obj) {
+                        parent.setPosition({-2, 0, 0});
+                        t.world.destroy(parent);
+                        t.world.step();  // gone: its object, body and collider slots are free
+                        Obj again = t.world.create("again");
+                        again.setPosition({4, -1, 0});
+                        t.world.add<Rigidbody2D>(again, BodyType::Static);
+                        t.world.add<CircleCollider2D>(again, 0.3f);
+                        t.world.step();
+                        again.setPosition({5, 1, 0});  // written once settled
+                    }},
+        LeavingCase{"ComponentsWrittenAndDisabled",
+                    [](PhysicsTest& t, Obj, Obj child) {
+                        child.get<CircleCollider2D>()->setRadius(0.4f);
+                        child.get<CircleCollider2D>()->setEnabled(false);
+                        child.get<Rigidbody2D>()->setVelocity({1, 0});
+                        child.get<Rigidbody2D>()->setEnabled(false);
+                        t.world.step();
+                        child.setLocalPosition({0, -2, 0});
+                        child.get<Rigidbody2D>()->setEnabled(true);
+                        child.get<CircleCollider2D>()->setEnabled(true);
+                    }},
+        LeavingCase{"ReparentedUnderANewObjectThenItMoves",
+                    [](PhysicsTest& t, Obj, Obj child) {
+                        Obj fresh = t.world.create("fresh");
+                        t.world.setParent(child, fresh, false);
+                        t.world.step();
+                        fresh.setPosition({-3, 3, 0});  // not watched until the child came
+                    }},
+        LeavingCase{"ItsObjectDeactivatedWrittenAndActivated",
+                    [](PhysicsTest& t, Obj parent, Obj) {
+                        parent.setActive(false);
+                        t.world.step();
+                        parent.setLocalEuler({0, 0, 90});
+                        parent.setActive(true);
+                    }}),
+    [](const ::testing::TestParamInfo<LeavingCase>& i) { return std::string(i.param.name); });
 
 }  // namespace
 }  // namespace gf
