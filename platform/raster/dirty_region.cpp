@@ -98,10 +98,12 @@ void DirtyRegion::joinNeighbours() {
         return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
     };
     auto area = [](IntRect r) { return long(r.w) * r.h; };
+    // A rectangle that grew is tried again against every one after it at once; passes repeat
+    // until nothing joins (one pass after the last join).
     for (bool joined = true; joined && rects_.size() > 1;) {
         joined = false;
-        for (size_t i = 0; i < rects_.size() && !joined; ++i)
-            for (size_t j = i + 1; j < rects_.size() && !joined; ++j) {
+        for (size_t i = 0; i < rects_.size(); ++i)
+            for (size_t j = i + 1; j < rects_.size(); ++j) {
                 const IntRect b = box(rects_[i], rects_[j]);
                 if (area(b) > area(rects_[i]) + area(rects_[j]) + kJoinSlack) continue;
                 bool free = true;
@@ -111,6 +113,7 @@ void DirtyRegion::joinNeighbours() {
                 rects_[i] = b;
                 rects_.erase(rects_.begin() + long(j));
                 joined = true;
+                j = i;  // from the one after i again
             }
     }
 }

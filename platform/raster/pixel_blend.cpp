@@ -72,11 +72,32 @@ void blendRow(uint32_t* d, const uint32_t* s, int n) {
 
 #if defined(GF_BLEND_AVX2)
 // The same blend, eight pixels at a time, where the processor has AVX2 (asked once at run time):
-// the same sums in the same order, so both give the same bits.
+// the same sums in the same order, so both give the same bits. Clear pixels leave the target as
+// it is, opaque ones replace it.
+__attribute__((target("avx2"))) inline __m256i blendEightAvx2(__m256i sp, __m256i dp) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i c255 = _mm256_set1_epi16(255), c128 = _mm256_set1_epi16(128);
+    const __m256i opaqueA = _mm256_set1_epi32(int(0xff000000u));
+    // Unpacking and packing both work within each 128-bit half, so the pixels come back in
+    // their order.
+    const __m256i slo = _mm256_unpacklo_epi8(sp, zero), shi = _mm256_unpackhi_epi8(sp, zero);
+    const __m256i dlo = _mm256_unpacklo_epi8(dp, zero), dhi = _mm256_unpackhi_epi8(dp, zero);
+    const __m256i alo = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(slo, 0xff), 0xff);
+    const __m256i ahi = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(shi, 0xff), 0xff);
+    __m256i rlo = _mm256_add_epi16(_mm256_mullo_epi16(slo, alo),
+                                   _mm256_mullo_epi16(dlo, _mm256_sub_epi16(c255, alo)));
+    __m256i rhi = _mm256_add_epi16(_mm256_mullo_epi16(shi, ahi),
+                                   _mm256_mullo_epi16(dhi, _mm256_sub_epi16(c255, ahi)));
+    rlo = _mm256_add_epi16(rlo, c128);
+    rhi = _mm256_add_epi16(rhi, c128);
+    rlo = _mm256_srli_epi16(_mm256_add_epi16(rlo, _mm256_srli_epi16(rlo, 8)), 8);
+    rhi = _mm256_srli_epi16(_mm256_add_epi16(rhi, _mm256_srli_epi16(rhi, 8)), 8);
+    return _mm256_or_si256(_mm256_packus_epi16(rlo, rhi), opaqueA);
+}
+
 __attribute__((target("avx2"))) void blendRowAvx2(uint32_t* d, const uint32_t* s, int n) {
     int i = 0;
     const __m256i zero = _mm256_setzero_si256();
-    const __m256i c255 = _mm256_set1_epi16(255), c128 = _mm256_set1_epi16(128);
     const __m256i opaqueA = _mm256_set1_epi32(int(0xff000000u));
     for (; i + 8 <= n; i += 8) {
         const __m256i sp = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
@@ -87,24 +108,18 @@ __attribute__((target("avx2"))) void blendRowAvx2(uint32_t* d, const uint32_t* s
             continue;
         }
         const __m256i dp = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
-        // Unpacking and packing both work within each 128-bit half, so the pixels come back in
-        // their order.
-        const __m256i slo = _mm256_unpacklo_epi8(sp, zero), shi = _mm256_unpackhi_epi8(sp, zero);
-        const __m256i dlo = _mm256_unpacklo_epi8(dp, zero), dhi = _mm256_unpackhi_epi8(dp, zero);
-        const __m256i alo = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(slo, 0xff), 0xff);
-        const __m256i ahi = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(shi, 0xff), 0xff);
-        __m256i rlo = _mm256_add_epi16(_mm256_mullo_epi16(slo, alo),
-                                       _mm256_mullo_epi16(dlo, _mm256_sub_epi16(c255, alo)));
-        __m256i rhi = _mm256_add_epi16(_mm256_mullo_epi16(shi, ahi),
-                                       _mm256_mullo_epi16(dhi, _mm256_sub_epi16(c255, ahi)));
-        rlo = _mm256_add_epi16(rlo, c128);
-        rhi = _mm256_add_epi16(rhi, c128);
-        rlo = _mm256_srli_epi16(_mm256_add_epi16(rlo, _mm256_srli_epi16(rlo, 8)), 8);
-        rhi = _mm256_srli_epi16(_mm256_add_epi16(rhi, _mm256_srli_epi16(rhi, 8)), 8);
-        const __m256i out = _mm256_or_si256(_mm256_packus_epi16(rlo, rhi), opaqueA);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), out);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), blendEightAvx2(sp, dp));
     }
-    blendRow(d + i, s + i, n - i);
+    if (i == n) return;
+    // The last one to seven pixels through a mask, the same sums (a row of a small sprite is
+    // mostly this tail). Masked-off lanes are neither read nor written.
+    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i mask = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), lanes);
+    const __m256i sp = _mm256_maskload_epi32(reinterpret_cast<const int*>(s + i), mask);
+    const __m256i alpha = _mm256_and_si256(sp, opaqueA);
+    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, zero)) == -1) return;
+    const __m256i dp = _mm256_maskload_epi32(reinterpret_cast<const int*>(d + i), mask);
+    _mm256_maskstore_epi32(reinterpret_cast<int*>(d + i), mask, blendEightAvx2(sp, dp));
 }
 
 // A colour's share `add` (s * a + 128 per channel) over `n` pixels, keeping `keep` of each.
@@ -168,6 +183,65 @@ void blendOver(const PixelTarget& t, const Pixels& px, IntRect src, int x, int y
 #endif
         else
             blendRow(d, s, n);
+    }
+}
+
+void tintRow(uint32_t* dst, const uint32_t* src, size_t n, uint32_t rgba) {
+    const uint32_t r = rgba >> 24, g = (rgba >> 16) & 0xff, b = (rgba >> 8) & 0xff, a = rgba & 0xff;
+    auto mul8 = [](uint32_t x, uint32_t c) {
+        const uint32_t t = x * c + 128;
+        return (t + (t >> 8)) >> 8;
+    };
+    size_t i = 0;
+#if defined(__SSE2__)
+    // Four pixels at a time, the same sums as below.
+    const __m128i zero = _mm_setzero_si128(), c128 = _mm_set1_epi16(128);
+    const __m128i tint = _mm_set_epi16(short(a), short(r), short(g), short(b), short(a), short(r),
+                                       short(g), short(b));
+    for (; i + 4 <= n; i += 4) {
+        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        __m128i lo = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(p, zero), tint), c128);
+        __m128i hi = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(p, zero), tint), c128);
+        lo = _mm_srli_epi16(_mm_add_epi16(lo, _mm_srli_epi16(lo, 8)), 8);
+        hi = _mm_srli_epi16(_mm_add_epi16(hi, _mm_srli_epi16(hi, 8)), 8);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_packus_epi16(lo, hi));
+    }
+#endif
+    for (; i < n; ++i) {
+        const uint32_t p = src[i];
+        dst[i] = mul8(p >> 24, a) << 24 | mul8((p >> 16) & 0xff, r) << 16 |
+                 mul8((p >> 8) & 0xff, g) << 8 | mul8(p & 0xff, b);
+    }
+}
+
+void blendOverTinted(const PixelTarget& t, const Pixels& px, IntRect src, int x, int y,
+                     IntRect clip, uint32_t rgba) {
+    src.w = std::min(src.w, px.w - src.x);
+    src.h = std::min(src.h, px.h - src.y);
+    const int x0 = std::max({x, clip.x, 0}), y0 = std::max({y, clip.y, 0});
+    const int x1 = std::min({x + src.w, clip.x + clip.w, t.w});
+    const int y1 = std::min({y + src.h, clip.y + clip.h, t.h});
+    if (x1 <= x0 || y1 <= y0 || src.x < 0 || src.y < 0) return;
+#if defined(GF_BLEND_AVX2)
+    const bool avx2 = hasAvx2();
+#endif
+    // Each row tinted a piece at a time into a buffer that stays in the cache, then blended.
+    constexpr int kPiece = 512;
+    uint32_t piece[kPiece];
+    for (int row = y0; row < y1; ++row) {
+        const uint32_t* s = px.argb.data() + size_t(src.y + row - y) * px.w + (src.x + x0 - x);
+        uint32_t* d = t.pixels + size_t(row) * t.pitch + x0;
+        for (int at = 0; at < x1 - x0; at += kPiece) {
+            const int n = std::min(kPiece, x1 - x0 - at);
+            tintRow(piece, s + at, size_t(n), rgba);
+#if defined(GF_BLEND_AVX2)
+            if (avx2) {
+                blendRowAvx2(d + at, piece, n);
+                continue;
+            }
+#endif
+            blendRow(d + at, piece, n);
+        }
     }
 }
 

@@ -21,6 +21,16 @@ struct PixelTarget {
 void blendOver(const PixelTarget& target, const Pixels& pixels, IntRect src, int x, int y,
                IntRect clip, bool opaque);
 
+// As blendOver, each source pixel first multiplied by the colour `rgba` (RGBA8, high byte to
+// low) exactly as tintRow makes a tinted copy: a label fading in or out is laid in its colour of
+// the moment, with no copy made for it.
+void blendOverTinted(const PixelTarget& target, const Pixels& pixels, IntRect src, int x, int y,
+                     IntRect clip, uint32_t rgba);
+
+// `n` pixels multiplied channel by channel by the colour `rgba` (RGBA8, high byte to low),
+// rounded: what a tinted copy of a picture holds.
+void tintRow(uint32_t* dst, const uint32_t* src, size_t n, uint32_t rgba);
+
 // Lays one straight-alpha colour over the rectangle `rect` of the target, inside `clip`: a plain
 // panel stretched over the screen, without reading a picture for it.
 void fillOver(const PixelTarget& target, IntRect rect, IntRect clip, uint32_t argb);

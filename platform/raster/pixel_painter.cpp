@@ -116,14 +116,25 @@ void PixelPainter::copy(const DrawImage& t, IntRect src, FRect dst) {
 void PixelPainter::image(const DrawImage& img, Vec2 center, Vec2 size, float degrees, bool flip,
                          Color tint) {
     if (!img || !target_.pixels || toByte(tint.a) == 0) return;
-    const DrawImage t = tinted(img, tint);
     const FRect dst{center.x - size.x / 2, center.y - size.y / 2, size.x, size.y};
     const float turn = std::fmod(degrees, 360.0f);
     ++submissions_;
     if (std::abs(turn) < 0.01f && !flip) {
-        copy(t, {0, 0, t.w, t.h}, dst);
+        if (const DrawImage t = tints_.tintedUnlessFading(img, rgbaOf(tint))) {
+            copy(t, {0, 0, t.w, t.h}, dst);
+        } else if (std::abs(dst.w - float(img.w)) <= 1.0f &&
+                   std::abs(dst.h - float(img.h)) <= 1.0f) {
+            // A fading picture at its own size: tinted as it is laid, the same pixels as a copy.
+            blendOverTinted(target_, *img.pixels, {0, 0, img.w, img.h},
+                            int(std::lround(dst.x + (dst.w - float(img.w)) / 2)),
+                            int(std::lround(dst.y + (dst.h - float(img.h)) / 2)), within_,
+                            rgbaOf(tint));
+        } else {
+            copy(tinted(img, tint), {0, 0, img.w, img.h}, dst);
+        }
         return;
     }
+    const DrawImage t = tinted(img, tint);
     // Only the inked part is turned, about the whole picture's centre.
     IntRect ink = t.inked.w > 0 ? t.inked : IntRect{0, 0, t.w, t.h};
     const float sx = size.x / float(t.w), sy = size.y / float(t.h);

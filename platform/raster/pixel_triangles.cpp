@@ -7,6 +7,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define GF_RIBBON_AVX2 1
+#endif
 
 namespace gf::raster {
 
@@ -64,6 +68,59 @@ inline uint32_t over(uint32_t d, uint32_t r, uint32_t g, uint32_t b, uint32_t a)
 inline uint32_t byte(float v) {
     return uint32_t(std::clamp(v + 0.5f, 0.0f, 255.0f));
 }
+
+#if defined(GF_RIBBON_AVX2)
+bool hasAvx2() {
+    static const bool yes = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+    return yes;
+}
+
+// The colours of columns a (low half) and b (high half) as 32-bit b g r a, rounded as byte()
+// rounds: +0.5 and truncation, clamped to 0 .. 255.
+__attribute__((target("avx2"))) inline __m256i ribbonBytesAvx2(__m256 start, __m256 step, int64_t a,
+                                                               int64_t b) {
+    const __m256 kk = _mm256_setr_ps(float(a), float(a), float(a), float(a), float(b), float(b),
+                                     float(b), float(b));
+    const __m256 colour = _mm256_add_ps(start, _mm256_mul_ps(kk, step));
+    return _mm256_cvttps_epi32(_mm256_min_ps(
+        _mm256_max_ps(_mm256_add_ps(colour, _mm256_set1_ps(0.5f)), _mm256_setzero_ps()),
+        _mm256_set1_ps(255.0f)));
+}
+
+// Columns [k, to) of a row, four pixels at a time where the processor has AVX2: each pixel's
+// colour is start + k * step as in the two-at-a-time loop below, and the same blend sums, so
+// both give the same bits. Returns the first column left undone.
+__attribute__((target("avx2"))) int64_t ribbonRowAvx2(uint32_t* px, int64_t k, int64_t to,
+                                                      const float start[4], const float step[4]) {
+    // Two pixels in each register (b, g, r, a each): the first holds columns k and k + 2, the
+    // second k + 1 and k + 3, so that packing them lays the four out in order.
+    const __m256 st =
+        _mm256_setr_ps(step[0], step[1], step[2], step[3], step[0], step[1], step[2], step[3]);
+    const __m256 sa = _mm256_setr_ps(start[0], start[1], start[2], start[3], start[0], start[1],
+                                     start[2], start[3]);
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i c255 = _mm256_set1_epi16(255), c128 = _mm256_set1_epi16(128);
+    const __m128i opaqueA = _mm_set1_epi32(int(0xff000000u));
+    for (; k + 4 <= to; k += 4) {
+        const __m256i src = _mm256_packs_epi32(ribbonBytesAvx2(sa, st, k, k + 2),
+                                               ribbonBytesAvx2(sa, st, k + 1, k + 3));
+        const __m256i av = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(src, 0xff), 0xff);
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi16(av, zero)) == -1) continue;
+        uint32_t* p = px + k;
+        const __m256i dst =
+            _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+        __m256i sum =
+            _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(src, av),
+                                              _mm256_mullo_epi16(dst, _mm256_sub_epi16(c255, av))),
+                             c128);
+        sum = _mm256_srli_epi16(_mm256_add_epi16(sum, _mm256_srli_epi16(sum, 8)), 8);
+        const __m256i bytes = _mm256_permute4x64_epi64(_mm256_packus_epi16(sum, zero), 0x08);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p),
+                         _mm_or_si128(_mm256_castsi256_si128(bytes), opaqueA));
+    }
+    return k;
+}
+#endif
 
 void fillOne(const PixelTarget& t, IntRect clip, Corner p0, Corner p1, Corner p2) {
     int64_t area = edge(p0, p1, p2.x, p2.y);
@@ -147,6 +204,13 @@ void fillOne(const PixelTarget& t, IntRect clip, Corner p0, Corner p1, Corner p2
         const __m128i c255 = _mm_set1_epi16(255), c128 = _mm_set1_epi16(128);
         const __m128i opaqueA = _mm_set1_epi32(int(0xff000000u));
         int64_t k = from;
+#if defined(GF_RIBBON_AVX2)
+        if (to - k >= 4 && hasAvx2()) {
+            const float startBgra[4] = {colourAt[2], colourAt[1], colourAt[0], colourAt[3]};
+            const float stepBgra[4] = {colourX[2], colourX[1], colourX[0], colourX[3]};
+            k = ribbonRowAvx2(row + bx0, k, to, startBgra, stepBgra);
+        }
+#endif
         // Two pixels at a time: s * a + d * (255 - a), then / 255 rounded, per channel in 16
         // bits (a clear pixel keeps its colour, an opaque one takes the ribbon's).
         for (; k + 2 <= to; k += 2) {

@@ -3,59 +3,57 @@
 #include <algorithm>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "platform/raster/pixel_blend.hpp"
 
 namespace gf::raster {
 
 namespace {
 constexpr uint64_t kKeepFrames = 30;
 constexpr long kMaxPixels = 16L << 20;  // 64 MB of copies at most
-
-// x * c / 255, rounded, for bytes.
-inline uint32_t mul8(uint32_t x, uint32_t c) {
-    uint32_t t = x * c + 128;
-    return (t + (t >> 8)) >> 8;
-}
 }  // namespace
 
 DrawImage TintCache::tinted(const DrawImage& tex, uint32_t rgba) {
     if (rgba == 0xffffffffu || !tex.pixels) return tex;
-    auto key = std::make_pair(tex.id, rgba);
-    if (auto it = copies_.find(key); it != copies_.end()) {
+    if (auto it = copies_.find(std::make_pair(tex.id, rgba)); it != copies_.end()) {
         it->second.lastUsed = frame_;
         return it->second.tex;
     }
-    const uint32_t r = rgba >> 24, g = (rgba >> 16) & 0xff, b = (rgba >> 8) & 0xff, a = rgba & 0xff;
+    return make(tex, rgba);
+}
+
+DrawImage TintCache::tintedUnlessFading(const DrawImage& tex, uint32_t rgba) {
+    if (rgba == 0xffffffffu || !tex.pixels) return tex;
+    if (auto it = copies_.find(std::make_pair(tex.id, rgba)); it != copies_.end()) {
+        it->second.lastUsed = frame_;
+        return it->second.tex;
+    }
+    // The picture was asked for last frame in colours without copies, and not in this one:
+    // its tint is changing. A colour asked for again in the same frame (the picture drawn in
+    // several parts, or twice) gets the same answer; one that holds for a frame gets a copy.
+    Misses& m = misses_[tex.id];
+    if (m.frame != frame_) {
+        m.before.clear();
+        if (m.frame + 1 == frame_)
+            for (const auto& [colour, fading] : m.now) m.before.push_back(colour);
+        m.now.clear();
+        m.frame = frame_;
+    }
+    for (const auto& [colour, fading] : m.now)
+        if (colour == rgba) return fading ? DrawImage{} : make(tex, rgba);
+    const bool fading =
+        !m.before.empty() && std::find(m.before.begin(), m.before.end(), rgba) == m.before.end();
+    m.now.push_back({rgba, fading});
+    return fading ? DrawImage{} : make(tex, rgba);
+}
+
+DrawImage TintCache::make(const DrawImage& tex, uint32_t rgba) {
+    const uint32_t a = rgba & 0xff;
     auto px = std::make_shared<Pixels>();
     px->w = tex.pixels->w;
     px->h = tex.pixels->h;
     px->argb.resize(tex.pixels->argb.size());
-    const uint32_t* src = tex.pixels->argb.data();
-    uint32_t* dst = px->argb.data();
-    size_t i = 0;
-    const size_t n = px->argb.size();
-#if defined(__SSE2__)
-    // Four pixels at a time, the same sums as below: a label fading in or out is tinted anew
-    // every frame.
-    const __m128i zero = _mm_setzero_si128(), c128 = _mm_set1_epi16(128);
-    const __m128i tint = _mm_set_epi16(short(a), short(r), short(g), short(b), short(a), short(r),
-                                       short(g), short(b));
-    for (; i + 4 <= n; i += 4) {
-        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
-        __m128i lo = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(p, zero), tint), c128);
-        __m128i hi = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(p, zero), tint), c128);
-        lo = _mm_srli_epi16(_mm_add_epi16(lo, _mm_srli_epi16(lo, 8)), 8);
-        hi = _mm_srli_epi16(_mm_add_epi16(hi, _mm_srli_epi16(hi, 8)), 8);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_packus_epi16(lo, hi));
-    }
-#endif
-    for (; i < n; ++i) {
-        uint32_t p = src[i];
-        dst[i] = mul8(p >> 24, a) << 24 | mul8((p >> 16) & 0xff, r) << 16 |
-                 mul8((p >> 8) & 0xff, g) << 8 | mul8(p & 0xff, b);
-    }
+    tintRow(px->argb.data(), tex.pixels->argb.data(), px->argb.size(), rgba);
+    auto key = std::make_pair(tex.id, rgba);
     DrawImage copy{px->w, px->h, nextId_++, tex.opaque && a == 0xff, px, tex.inked};
     copies_[key] = {copy, frame_};
     pixels_ += long(px->w) * px->h;
@@ -82,6 +80,7 @@ void TintCache::endFrame() {
             copies_.erase(it);
         }
     }
+    std::erase_if(misses_, [this](const auto& kv) { return kv.second.frame + 1 < frame_; });
     ++frame_;
 }
 

@@ -1,8 +1,10 @@
 // The software blend onto the target's pixels: SDL's "over" arithmetic, every alpha, clipping.
 #include "platform/raster/pixel_blend.hpp"
+#include "platform/raster/tint_cache.hpp"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <random>
 
 namespace {
@@ -99,6 +101,106 @@ TEST(PixelBlend, OneColourOverARectangleBlendsAsAPictureOfIt) {
     mixed.h = 1;
     mixed.argb = {0xffffffffu, 0xfffffffeu};
     EXPECT_FALSE(gf::raster::uniform(mixed));
+}
+
+TEST(PixelBlend, RowsOfEveryLengthGetTheExactSumsAndNothingPastTheirEnd) {
+    // Rows of 1 to 40 pixels at odd places in a wider target (eight at a time, the last few
+    // through a mask, or one by one): each pixel is exactly (s a + d (255 - a)) / 255 rounded as
+    // SDL rounds, and the pixels beside the row stay as they were.
+    std::mt19937 rng(3);
+    auto exact = [](uint32_t s, uint32_t d) {
+        const uint32_t a = s >> 24;
+        uint32_t out = 0xff000000u;
+        for (int shift = 0; shift < 24; shift += 8) {
+            uint32_t x = ((s >> shift) & 0xff) * a + ((d >> shift) & 0xff) * (255 - a) + 128;
+            out |= ((x + (x >> 8)) >> 8) << shift;
+        }
+        return out;
+    };
+    for (int n = 1; n <= 40; ++n) {
+        Pixels src;
+        src.w = n;
+        src.h = 1;
+        for (int i = 0; i < n; ++i) {
+            const uint32_t pick = rng() % 4;  // clear, opaque or in between
+            const uint32_t alpha = pick == 0 ? 0 : pick == 1 ? 255 : rng() % 256;
+            src.argb.push_back(alpha << 24 | (rng() & 0xffffff));
+        }
+        std::vector<uint32_t> dst(64), before;
+        for (uint32_t& p : dst) p = 0xff000000u | (rng() & 0xffffff);
+        before = dst;
+        const int at = 3 + n % 5;
+        gf::raster::blendOver({dst.data(), 64, 1, 64}, src, {0, 0, n, 1}, at, 0, {0, 0, 64, 1},
+                              false);
+        for (int x = 0; x < 64; ++x) {
+            const uint32_t want = x >= at && x < at + n
+                                      ? exact(src.argb[size_t(x - at)], before[size_t(x)])
+                                      : before[size_t(x)];
+            ASSERT_EQ(dst[size_t(x)], want) << "row of " << n << ", pixel " << x;
+        }
+    }
+}
+
+TEST(PixelBlend, ATintLaidAsItBlendsGivesTheTintedCopysPixels) {
+    // Rows of every length up to 40 (and one past a piece of 512), each tinted as it blends and
+    // tinted into a copy first: the same bits, and nothing beside the rows is touched.
+    std::mt19937 rng(5);
+    for (int n : {1, 2, 3, 4, 5, 7, 8, 9, 15, 16, 17, 31, 40, 515}) {
+        const uint32_t rgba = rng();
+        Pixels src;
+        src.w = n;
+        src.h = 2;
+        for (int i = 0; i < 2 * n; ++i) src.argb.push_back(rng());
+        Pixels copy = src;
+        gf::raster::tintRow(copy.argb.data(), src.argb.data(), src.argb.size(), rgba);
+        const int w = n + 9;
+        std::vector<uint32_t> a(size_t(w) * 3), b;
+        for (uint32_t& p : a) p = 0xff000000u | (rng() & 0xffffff);
+        b = a;
+        gf::raster::blendOverTinted({a.data(), w, 3, w}, src, {0, 0, n, 2}, 4, 1, {0, 0, w, 3},
+                                    rgba);
+        gf::raster::blendOver({b.data(), w, 3, w}, copy, {0, 0, n, 2}, 4, 1, {0, 0, w, 3}, false);
+        ASSERT_EQ(a, b) << "row of " << n << ", tint " << std::hex << rgba;
+    }
+}
+
+TEST(TintCache, AChangingTintIsLeftToTheBlendAndASteadyOneIsCopiedOnce) {
+    gf::raster::TintCache tints;
+    auto px = std::make_shared<Pixels>();
+    px->w = px->h = 2;
+    px->argb.assign(4, 0x80ffffffu);
+    const gf::raster::DrawImage img{2, 2, 7, false, px, {}};
+    // Steady: a copy, the same one frame after frame.
+    const gf::raster::DrawImage first = tints.tintedUnlessFading(img, 0xff0000ffu);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first.pixels->argb.front(), 0x80ff0000u);
+    tints.endFrame();
+    EXPECT_EQ(tints.tintedUnlessFading(img, 0xff0000ffu).id, first.id);
+    tints.endFrame();
+    // A fade: a new alpha every frame, after the first one no copies (asked twice in a frame,
+    // the same answer), and a copy again once the colour holds for a frame.
+    const size_t kept = tints.size();
+    for (uint32_t alpha = 0x40; alpha < 0x50; ++alpha) {
+        const bool copied = alpha == 0x40;
+        for (int part = 0; part < 2; ++part)
+            EXPECT_EQ(bool(tints.tintedUnlessFading(img, 0xffffff00u | alpha)), copied)
+                << "alpha " << alpha << ", part " << part;
+        tints.endFrame();
+    }
+    EXPECT_EQ(tints.size(), kept + 1);
+    tints.endFrame();  // a frame with the picture not drawn: the last colour held
+    EXPECT_TRUE(tints.tintedUnlessFading(img, 0xffffff4fu));
+    // One picture in three steady colours at once (cards of one panel in three tints): each
+    // gets its copy, and they are kept.
+    gf::raster::TintCache several;
+    for (int frame = 0; frame < 3; ++frame) {
+        for (uint32_t rgba : {0xff0000ffu, 0x00ff00ffu, 0x0000ffffu})
+            EXPECT_TRUE(several.tintedUnlessFading(img, rgba)) << "frame " << frame;
+        several.endFrame();
+    }
+    EXPECT_EQ(several.size(), 3u);
+    // Opaque white is the picture itself.
+    EXPECT_EQ(tints.tintedUnlessFading(img, 0xffffffffu).id, img.id);
 }
 
 }  // namespace

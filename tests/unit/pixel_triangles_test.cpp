@@ -88,4 +88,40 @@ TEST(PixelTriangles, StaysInsideTheClipAndDropsBadTriangles) {
         }
 }
 
+TEST(PixelTriangles, APixelGetsTheSameBitsWhateverRunItIsDrawnIn) {
+    // A fading ribbon over a patterned target, drawn whole (long runs: four pixels at a time
+    // where the processor can) and then again column by column and in clips of odd widths
+    // (runs of one to seven pixels: the two-at-a-time and single-pixel paths). Every pixel must
+    // come out the same: a part of the screen drawn again has to match the whole frame.
+    std::vector<ColorVertex> vs;
+    std::vector<int> idx;
+    for (int i = 0; i < 9; ++i) {
+        const float x = 2.3f + float(i) * 7.4f, y = 6.1f + float(i * i) * 0.55f;
+        const uint8_t a = uint8_t(255 - i * 31), g = uint8_t(40 + i * 20);
+        vs.push_back({x, y - 4.6f + float(i) * 0.3f, 250, g, 30, a});
+        vs.push_back({x + 1.7f, y + 5.2f, 250, g, 30, a});
+        if (i > 0) {
+            const int k = int(vs.size()) - 4;
+            idx.insert(idx.end(), {k, k + 1, k + 2, k + 1, k + 3, k + 2});
+        }
+    }
+    Screen whole;
+    for (size_t i = 0; i < whole.px.size(); ++i)
+        whole.px[i] = kBlack | uint32_t(i * 2654435761u >> 8);
+    const Screen start = whole;
+    gf::raster::fillTriangles(whole.target(), {0, 0, 64, 64}, vs.data(), int(vs.size()), idx.data(),
+                              int(idx.size()));
+    EXPECT_NE(whole.px, start.px);
+    for (int width : {1, 3, 5, 7}) {
+        Screen parts = start;
+        for (int x = 0; x < 64; x += width)
+            gf::raster::fillTriangles(parts.target(), {x, 0, width, 64}, vs.data(), int(vs.size()),
+                                      idx.data(), int(idx.size()));
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x)
+                ASSERT_EQ(parts.at(x, y), whole.at(x, y))
+                    << "clips " << width << " wide, pixel " << x << "," << y;
+    }
+}
+
 }  // namespace

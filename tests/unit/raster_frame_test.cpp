@@ -186,3 +186,43 @@ TEST(SpriteImages, KeepsSizesUpToItsLimits) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PixelPainterTint, AFadingPictureGetsTheSamePixelsAsATintedCopyOfIt) {
+    // A label fading in over twelve frames at its own size, a frame whole and one in parts: each
+    // frame's pixels equal blending a tinted copy made for that frame's colour.
+    auto px = std::make_shared<gf::raster::Pixels>();
+    px->w = 21;
+    px->h = 6;
+    for (int i = 0; i < px->w * px->h; ++i) px->argb.push_back(uint32_t(i * 40503u) | 0x30000000u);
+    const gf::raster::DrawImage label = gf::raster::imageOf(px, 900);
+    std::vector<uint32_t> buffer(40 * 20), want(40 * 20);
+    gf::raster::PixelPainter painter;
+    painter.setTarget({buffer.data(), 40, 20, 40});
+    for (int frame = 0; frame < 12; ++frame) {
+        for (size_t i = 0; i < buffer.size(); ++i)
+            buffer[i] = want[i] = 0xff000000u | uint32_t(i * 7919u);
+        const gf::Color tint{0.9f, 0.95f, 1.0f, 0.3f + 0.05f * float(frame)};
+        painter.beginFrame(40, 20);
+        if (frame % 2) {  // drawn in two parts, as a frame drawn again where it changed
+            painter.setLimit({0, 0, 17, 20});
+            painter.image(label, {19.5f, 9}, {21, 6}, 0, false, tint);
+            painter.setLimit({17, 0, 23, 20});
+        }
+        painter.image(label, {19.5f, 9}, {21, 6}, 0, false, tint);
+        painter.endFrame();
+        gf::raster::Pixels copy = *px;
+        const uint32_t rgba = uint32_t(gf::raster::toByte(tint.r)) << 24 |
+                              uint32_t(gf::raster::toByte(tint.g)) << 16 |
+                              uint32_t(gf::raster::toByte(tint.b)) << 8 |
+                              gf::raster::toByte(tint.a);
+        gf::raster::tintRow(copy.argb.data(), px->argb.data(), px->argb.size(), rgba);
+        gf::raster::blendOver({want.data(), 40, 20, 40}, copy, {0, 0, 21, 6}, 9, 6, {0, 0, 40, 20},
+                              false);
+        ASSERT_EQ(buffer, want) << "frame " << frame;
+    }
+    EXPECT_LE(painter.tintCount(), 2u) << "no copy made for each step of the fade";
+}
+
+}  // namespace
