@@ -67,7 +67,8 @@ class GameObject {
         localEuler_.z = degrees;
         wrote();
     }
-    // The watch told of this object's writes (null: none). A copy starts unwatched.
+    // The watch told of this object's writes (null: none). The objects a template's copy makes
+    // start unwatched.
     TransformWatch* transformWatch() const { return watch_; }
     void setTransformWatch(TransformWatch* w) { watch_ = w; }
     // Taken off the watch's list: its next write puts it on again.
