@@ -159,12 +159,33 @@ void DirtyRectPainter::image(const DrawImage& img, Vec2 center, Vec2 size, float
     op.degrees = degrees;
     op.flip = flip;
     op.color = tint;
-    // The whole picture's box turned about its centre holds every pixel a turn of it writes.
     const float rad = degrees * 0.0174532925f;
-    const float c = std::abs(std::cos(rad)), s = std::abs(std::sin(rad));
-    const float hw = (c * std::abs(size.x) + s * std::abs(size.y)) / 2;
-    const float hh = (s * std::abs(size.x) + c * std::abs(size.y)) / 2;
-    add(std::move(op), around(center.x - hw, center.y - hh, center.x + hw, center.y + hh));
+    const float c = std::cos(rad), s = std::sin(rad);
+    if (std::abs(std::fmod(degrees, 360.0f)) < 0.01f && !flip) {
+        // Not turned: the picture's box.
+        const float hw = std::abs(size.x) / 2, hh = std::abs(size.y) / 2;
+        add(std::move(op), around(center.x - hw, center.y - hh, center.x + hw, center.y + hh));
+        return;
+    }
+    // A turn writes only round the inked part (a ring piece is a strip of its square): that
+    // part's box, a texel wider all round for the sample's reach, turned about the centre.
+    const IntRect ink = img.inked.w > 0 ? img.inked : IntRect{0, 0, img.w, img.h};
+    const float kx = size.x / float(std::max(1, img.w)), ky = size.y / float(std::max(1, img.h));
+    const float ix0 = float(flip ? img.w - ink.x - ink.w : ink.x) - 1, iy0 = float(ink.y) - 1;
+    const float u0 = (ix0 - float(img.w) / 2) * kx,
+                u1 = (ix0 + float(ink.w + 2) - float(img.w) / 2) * kx;
+    const float v0 = (iy0 - float(img.h) / 2) * ky,
+                v1 = (iy0 + float(ink.h + 2) - float(img.h) / 2) * ky;
+    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+    for (float u : {u0, u1})
+        for (float v : {v0, v1}) {
+            const float x = center.x + u * c - v * s, y = center.y + u * s + v * c;
+            x0 = std::min(x0, x);
+            x1 = std::max(x1, x);
+            y0 = std::min(y0, y);
+            y1 = std::max(y1, y);
+        }
+    add(std::move(op), around(x0, y0, x1, y1));
 }
 
 void DirtyRectPainter::imagePart(const DrawImage& img, IntRect src, FRect dst, Color tint) {

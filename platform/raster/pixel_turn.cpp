@@ -8,6 +8,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define GF_TURN_AVX2 1
+#endif
 
 namespace gf::raster {
 
@@ -88,6 +92,89 @@ inline uint32_t straight(uint32_t c) {
     return a << 24 | ch((c >> 16) & 0xff) << 16 | ch((c >> 8) & 0xff) << 8 | ch(c & 0xff);
 }
 
+#if defined(GF_TURN_AVX2)
+bool hasAvx2() {
+    static const bool yes = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+    return yes;
+}
+
+// Two pixels' texel pairs (16-bit channels, one pixel in each 128-bit half) mixed by their
+// weights: down first, then across, as bilinear() does.
+__attribute__((target("avx2"), always_inline)) inline __m256i mixPairs(__m256i top, __m256i bottom,
+                                                                       __m256i wx, __m256i wy) {
+    const __m256i c256 = _mm256_set1_epi16(256);
+    const __m256i down =
+        _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(top, _mm256_sub_epi16(c256, wy)),
+                                           _mm256_mullo_epi16(bottom, wy)),
+                          8);
+    return _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(down, _mm256_sub_epi16(c256, wx)),
+                                              _mm256_mullo_epi16(_mm256_srli_si256(down, 8), wx)),
+                             8);
+}
+
+// `n` samples along a row, four at a time, every one inside the padded part: texel place
+// (fx, fy) in 16.16, moving by (stepX, stepY) a pixel. The same sums as bilinear(), so the same
+// bits: down the two rows first, then across.
+__attribute__((target("avx2"))) void sampleRowAvx2(uint32_t* line, const uint32_t* pre, int pw,
+                                                   int32_t fx, int32_t fy, int32_t stepX,
+                                                   int32_t stepY, int n) {
+    const __m128i lanes = _mm_set_epi32(3, 2, 1, 0);
+    __m128i vx = _mm_add_epi32(_mm_set1_epi32(fx), _mm_mullo_epi32(lanes, _mm_set1_epi32(stepX)));
+    __m128i vy = _mm_add_epi32(_mm_set1_epi32(fy), _mm_mullo_epi32(lanes, _mm_set1_epi32(stepY)));
+    const __m128i step4x = _mm_set1_epi32(stepX * 4), step4y = _mm_set1_epi32(stepY * 4);
+    const __m128i pitch = _mm_set1_epi32(pw), low = _mm_set1_epi32(0xff);
+    const __m256i zero = _mm256_setzero_si256();
+    // Each pixel's weight (a byte in its 32-bit lane) spread over the eight 16-bit lanes of its
+    // two texels: pixels 0 and 2 for the low unpack, 1 and 3 for the high one.
+    const __m256i spreadLo =
+        _mm256_setr_epi8(0, -1, 0, -1, 0, -1, 0, -1, 0, -1, 0, -1, 0, -1, 0, -1, 8, -1, 8, -1, 8,
+                         -1, 8, -1, 8, -1, 8, -1, 8, -1, 8, -1);
+    const __m256i spreadHi =
+        _mm256_setr_epi8(4, -1, 4, -1, 4, -1, 4, -1, 4, -1, 4, -1, 4, -1, 4, -1, 12, -1, 12, -1, 12,
+                         -1, 12, -1, 12, -1, 12, -1, 12, -1, 12, -1);
+    alignas(16) int32_t at[4];
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const __m128i idx =
+            _mm_add_epi32(_mm_mullo_epi32(_mm_srai_epi32(vy, 16), pitch), _mm_srai_epi32(vx, 16));
+        _mm_store_si128(reinterpret_cast<__m128i*>(at), idx);
+        // Two pixels' texel pairs in one register: the first's in the low half.
+        auto pairs = [&](int k, int off) {
+            const __m128i a = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(pre + at[k] + off));
+            return _mm_castpd_si128(_mm_loadh_pd(
+                _mm_castsi128_pd(a), reinterpret_cast<const double*>(pre + at[k + 1] + off)));
+        };
+        const __m256i top = _mm256_set_m128i(pairs(2, 0), pairs(0, 0));
+        const __m256i bottom = _mm256_set_m128i(pairs(2, pw), pairs(0, pw));
+        const __m128i ax = _mm_and_si128(_mm_srli_epi32(vx, 8), low);
+        const __m128i ay = _mm_and_si128(_mm_srli_epi32(vy, 8), low);
+        vx = _mm_add_epi32(vx, step4x);
+        vy = _mm_add_epi32(vy, step4y);
+        if (_mm256_testz_si256(_mm256_or_si256(top, bottom), _mm256_or_si256(top, bottom))) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(line + i), _mm_setzero_si128());
+            continue;  // clear all round
+        }
+        // The 128-bit halves of the texel pairs hold pixels 0, 1 and 2, 3.
+        const __m256i ax2 = _mm256_broadcastsi128_si256(ax), ay2 = _mm256_broadcastsi128_si256(ay);
+        // Pixels 0 and 2 come with the low unpack, 1 and 3 with the high one.
+        const __m256i even =
+            mixPairs(_mm256_unpacklo_epi8(top, zero), _mm256_unpacklo_epi8(bottom, zero),
+                     _mm256_shuffle_epi8(ax2, spreadLo), _mm256_shuffle_epi8(ay2, spreadLo));
+        const __m256i odd =
+            mixPairs(_mm256_unpackhi_epi8(top, zero), _mm256_unpackhi_epi8(bottom, zero),
+                     _mm256_shuffle_epi8(ax2, spreadHi), _mm256_shuffle_epi8(ay2, spreadHi));
+        const __m256i packed = _mm256_packus_epi16(_mm256_unpacklo_epi64(even, odd), zero);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(line + i),
+                         _mm256_castsi256_si128(_mm256_permute4x64_epi64(packed, 0x08)));
+    }
+    for (; i < n; ++i) {
+        const int32_t cx = fx + i * stepX, cy = fy + i * stepY;
+        const uint32_t* t = pre + size_t(cy >> 16) * pw + (cx >> 16);
+        line[i] = bilinear(t, pw, uint32_t(cx >> 8) & 0xff, uint32_t(cy >> 8) & 0xff);
+    }
+}
+#endif
+
 }  // namespace
 
 PreparedPart preparePart(const Pixels& px, IntRect src) {
@@ -116,6 +203,23 @@ TurnedPart turnPart(const Pixels& px, IntRect src, const TurnPlace& p, long maxP
 
 TurnedPart turnPart(const PreparedPart& prepared, const TurnPlace& p, long maxPixels) {
     TurnedPart out;
+    const TurnedRows rows = turnRows(prepared, p, maxPixels);
+    if (rows.empty()) return out;
+    out.x = rows.x;
+    out.y = rows.y;
+    out.pixels.w = rows.w;
+    out.pixels.h = rows.h;
+    out.pixels.argb.assign(size_t(rows.w) * rows.h, 0);
+    for (int r = 0; r < rows.h; ++r) {
+        const uint32_t* from = rows.row(r);
+        uint32_t* to = out.pixels.argb.data() + size_t(r) * rows.w;
+        for (int c = rows.from[size_t(r)]; c < rows.to[size_t(r)]; ++c) to[c] = straight(from[c]);
+    }
+    return out;
+}
+
+TurnedRows turnRows(const PreparedPart& prepared, const TurnPlace& p, long maxPixels) {
+    TurnedRows out;
     const IntRect src{0, 0, prepared.w, prepared.h};
     if (src.w <= 0 || src.h <= 0 || !(p.w > 0) || !(p.h > 0)) return out;
     const float rad = p.degrees * kDegToRad;
@@ -141,13 +245,15 @@ TurnedPart turnPart(const PreparedPart& prepared, const TurnPlace& p, long maxPi
     if (bw <= 0 || bh <= 0 || long(bw) * bh > maxPixels) return out;
     out.x = bx;
     out.y = by;
-    out.pixels.w = bw;
-    out.pixels.h = bh;
-    out.pixels.argb.assign(size_t(bw) * bh, 0);
+    out.w = bw;
+    out.h = bh;
+    out.from.assign(size_t(bh), 0);
+    out.to.assign(size_t(bh), 0);
+    out.texels.reset(new uint32_t[size_t(bw) * size_t(bh)]);
 
     constexpr int kPad = PreparedPart::kPad;
     const int pw = src.w + 2 * kPad, ph = src.h + 2 * kPad;
-    const std::vector<uint32_t>& pre = prepared.texels;
+    const uint32_t* pre = prepared.texels.data();
 
     // Texel coordinates (centres at whole numbers, the padded part's top-left texel at 0) of a
     // target pixel's centre: linear in the target's x and y. The mirror runs u from the
@@ -165,6 +271,9 @@ TurnedPart turnPart(const PreparedPart& prepared, const TurnPlace& p, long maxPi
     const int32_t stepX = int32_t(std::lround(duX * kOne)),
                   stepY = int32_t(std::lround(dvX * kOne));
     const int32_t maxX = int32_t(pw - 2) << 16, maxY = int32_t(ph - 2) << 16;
+#if defined(GF_TURN_AVX2)
+    const bool avx2 = hasAvx2();
+#endif
     for (int row = 0; row < bh; ++row) {
         float fx0, fy0;
         texelAt(float(bx) + 0.5f, float(by + row) + 0.5f, fx0, fy0);
@@ -175,29 +284,163 @@ TurnedPart turnPart(const PreparedPart& prepared, const TurnPlace& p, long maxPi
         const int c0 = std::max(0, int(std::floor(from)) - 1);
         const int c1 = std::min(bw, int(std::ceil(to)) + 1);
         if (c1 <= c0) continue;
-        uint32_t* line = out.pixels.argb.data() + size_t(row) * bw;
+        out.from[size_t(row)] = c0;
+        out.to[size_t(row)] = c1;
+        out.samples += c1 - c0;
+        uint32_t* line = out.texels.get() + size_t(row) * size_t(bw);
         int32_t fx = int32_t(std::lround((fx0 + float(c0) * duX) * kOne));
         int32_t fy = int32_t(std::lround((fy0 + float(c0) * dvX) * kOne));
         auto sample = [&](int col, int32_t cx, int32_t cy) __attribute__((always_inline)) {
             const uint32_t ax = uint32_t(cx >> 8) & 0xff, ay = uint32_t(cy >> 8) & 0xff;
-            const uint32_t* t = pre.data() + size_t(cy >> 16) * pw + (cx >> 16);
-            if ((t[0] | t[1] | t[pw] | t[pw + 1]) == 0) return;  // clear all round
-            line[col] = straight(bilinear(t, pw, ax, ay));
+            const uint32_t* t = pre + size_t(cy >> 16) * pw + (cx >> 16);
+            line[col] = (t[0] | t[1] | t[pw] | t[pw + 1]) == 0 ? 0 : bilinear(t, pw, ax, ay);
         };
-        // The texel place runs straight along the row: when both ends lie inside the padded
-        // part, every sample between does.
-        const int64_t lastX = int64_t(fx) + int64_t(c1 - 1 - c0) * stepX;
-        const int64_t lastY = int64_t(fy) + int64_t(c1 - 1 - c0) * stepY;
-        auto inside = [](int64_t v, int32_t max) { return v >= 0 && v <= max; };
-        if (inside(fx, maxX) && inside(lastX, maxX) && inside(fy, maxY) && inside(lastY, maxY)) {
-            for (int col = c0; col < c1; ++col, fx += stepX, fy += stepY) sample(col, fx, fy);
-        } else {
-            // Beyond the padding every texel is clear: the clamp keeps the reads inside it.
-            for (int col = c0; col < c1; ++col, fx += stepX, fy += stepY)
-                sample(col, std::clamp(fx, 0, maxX), std::clamp(fy, 0, maxY));
+        // The texel place runs straight along the row, so the columns whose samples lie inside
+        // the padded part are one run: the ends are sampled with a clamp (beyond the padding
+        // every texel is clear, and the clamp keeps the reads inside it), the run between
+        // without.
+        auto inside = [&](int col) {
+            const int64_t x = int64_t(fx) + int64_t(col - c0) * stepX;
+            const int64_t y = int64_t(fy) + int64_t(col - c0) * stepY;
+            return x >= 0 && x <= maxX && y >= 0 && y <= maxY;
+        };
+        auto clamped = [&](int col) {
+            const int32_t x =
+                int32_t(std::clamp<int64_t>(int64_t(fx) + int64_t(col - c0) * stepX, 0, maxX));
+            const int32_t y =
+                int32_t(std::clamp<int64_t>(int64_t(fy) + int64_t(col - c0) * stepY, 0, maxY));
+            sample(col, x, y);
+        };
+        int lo = c0, hi = c1;
+        for (; lo < hi && !inside(lo); ++lo) clamped(lo);
+        for (; hi > lo && !inside(hi - 1); --hi) clamped(hi - 1);
+        if (lo == hi) continue;
+        const int32_t runX = fx + (lo - c0) * stepX, runY = fy + (lo - c0) * stepY;
+#if defined(GF_TURN_AVX2)
+        if (avx2) {
+            sampleRowAvx2(line + lo, pre, pw, runX, runY, stepX, stepY, hi - lo);
+            continue;
         }
+#endif
+        int32_t x = runX, y = runY;
+        for (int col = lo; col < hi; ++col, x += stepX, y += stepY) sample(col, x, y);
     }
     return out;
+}
+
+namespace {
+
+// x / 255 for x in 0 .. 255 * 255 + 128, rounded.
+inline uint32_t div255(uint32_t x) {
+    x += 128;
+    return (x + (x >> 8)) >> 8;
+}
+
+inline uint32_t overPremultiplied(uint32_t s, uint32_t d) {
+    const uint32_t a = s >> 24;
+    if (a == 0) return d | 0xff000000u;
+    if (a == 255) return s;
+    const uint32_t na = 255 - a;
+    const uint32_t r = div255(((s >> 16) & 0xff) * 255 + ((d >> 16) & 0xff) * na);
+    const uint32_t g = div255(((s >> 8) & 0xff) * 255 + ((d >> 8) & 0xff) * na);
+    const uint32_t b = div255((s & 0xff) * 255 + (d & 0xff) * na);
+    return 0xff000000u | r << 16 | g << 8 | b;
+}
+
+void overRow(uint32_t* d, const uint32_t* s, int n) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i c255 = _mm_set1_epi16(255), c128 = _mm_set1_epi16(128);
+    const __m128i opaqueA = _mm_set1_epi32(int(0xff000000u));
+    for (; i + 4 <= n; i += 4) {
+        const __m128i sp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+        const __m128i alpha = _mm_and_si128(sp, opaqueA);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, zero)) == 0xffff) continue;
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, opaqueA)) == 0xffff) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), sp);
+            continue;
+        }
+        const __m128i dp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+        const __m128i slo = _mm_unpacklo_epi8(sp, zero), shi = _mm_unpackhi_epi8(sp, zero);
+        const __m128i dlo = _mm_unpacklo_epi8(dp, zero), dhi = _mm_unpackhi_epi8(dp, zero);
+        const __m128i alo = _mm_shufflehi_epi16(_mm_shufflelo_epi16(slo, 0xff), 0xff);
+        const __m128i ahi = _mm_shufflehi_epi16(_mm_shufflelo_epi16(shi, 0xff), 0xff);
+        __m128i rlo = _mm_add_epi16(_mm_mullo_epi16(slo, c255),
+                                    _mm_mullo_epi16(dlo, _mm_sub_epi16(c255, alo)));
+        __m128i rhi = _mm_add_epi16(_mm_mullo_epi16(shi, c255),
+                                    _mm_mullo_epi16(dhi, _mm_sub_epi16(c255, ahi)));
+        rlo = _mm_add_epi16(rlo, c128);
+        rhi = _mm_add_epi16(rhi, c128);
+        rlo = _mm_srli_epi16(_mm_add_epi16(rlo, _mm_srli_epi16(rlo, 8)), 8);
+        rhi = _mm_srli_epi16(_mm_add_epi16(rhi, _mm_srli_epi16(rhi, 8)), 8);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i),
+                         _mm_or_si128(_mm_packus_epi16(rlo, rhi), opaqueA));
+    }
+#endif
+    for (; i < n; ++i) d[i] = overPremultiplied(s[i], d[i]);
+}
+
+#if defined(GF_TURN_AVX2)
+// The same sums eight pixels at a time, where the processor has AVX2 (asked once at run time).
+__attribute__((target("avx2"))) void overRowAvx2(uint32_t* d, const uint32_t* s, int n) {
+    int i = 0;
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i c255 = _mm256_set1_epi16(255), c128 = _mm256_set1_epi16(128);
+    const __m256i opaqueA = _mm256_set1_epi32(int(0xff000000u));
+    for (; i + 8 <= n; i += 8) {
+        const __m256i sp = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
+        const __m256i alpha = _mm256_and_si256(sp, opaqueA);
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, zero)) == -1) continue;
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, opaqueA)) == -1) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), sp);
+            continue;
+        }
+        const __m256i dp = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
+        const __m256i slo = _mm256_unpacklo_epi8(sp, zero), shi = _mm256_unpackhi_epi8(sp, zero);
+        const __m256i dlo = _mm256_unpacklo_epi8(dp, zero), dhi = _mm256_unpackhi_epi8(dp, zero);
+        const __m256i alo = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(slo, 0xff), 0xff);
+        const __m256i ahi = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(shi, 0xff), 0xff);
+        __m256i rlo = _mm256_add_epi16(_mm256_mullo_epi16(slo, c255),
+                                       _mm256_mullo_epi16(dlo, _mm256_sub_epi16(c255, alo)));
+        __m256i rhi = _mm256_add_epi16(_mm256_mullo_epi16(shi, c255),
+                                       _mm256_mullo_epi16(dhi, _mm256_sub_epi16(c255, ahi)));
+        rlo = _mm256_add_epi16(rlo, c128);
+        rhi = _mm256_add_epi16(rhi, c128);
+        rlo = _mm256_srli_epi16(_mm256_add_epi16(rlo, _mm256_srli_epi16(rlo, 8)), 8);
+        rhi = _mm256_srli_epi16(_mm256_add_epi16(rhi, _mm256_srli_epi16(rhi, 8)), 8);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i),
+                            _mm256_or_si256(_mm256_packus_epi16(rlo, rhi), opaqueA));
+    }
+    overRow(d + i, s + i, n - i);
+}
+
+#endif
+
+}  // namespace
+
+void blendTurned(const PixelTarget& t, const TurnedRows& part, int x, int y, IntRect clip) {
+    if (part.empty() || !t.pixels) return;
+    const int cx0 = std::max(clip.x, 0), cx1 = std::min(clip.x + clip.w, t.w);
+    const int y0 = std::max({y, clip.y, 0}), y1 = std::min({y + part.h, clip.y + clip.h, t.h});
+#if defined(GF_TURN_AVX2)
+    const bool avx2 = hasAvx2();
+#endif
+    for (int ty = y0; ty < y1; ++ty) {
+        const int r = ty - y;
+        const int c0 = std::max(part.from[size_t(r)], cx0 - x);
+        const int c1 = std::min(part.to[size_t(r)], cx1 - x);
+        if (c1 <= c0) continue;
+        uint32_t* d = t.pixels + size_t(ty) * t.pitch + (x + c0);
+        const uint32_t* s = part.row(r) + c0;
+#if defined(GF_TURN_AVX2)
+        if (avx2) {
+            overRowAvx2(d, s, c1 - c0);
+            continue;
+        }
+#endif
+        overRow(d, s, c1 - c0);
+    }
 }
 
 }  // namespace gf::raster

@@ -4,9 +4,11 @@
 // drawn (the ring's eight turned pieces were well over half of a play frame). The copy is
 // sampled bilinearly with premultiplied alpha, so edges fade smoothly and never darken.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/raster/draw_image.hpp"
+#include "platform/raster/pixel_blend.hpp"
 
 namespace gf::raster {
 
@@ -42,5 +44,25 @@ struct PreparedPart {
 };
 PreparedPart preparePart(const Pixels& pixels, IntRect src);
 TurnedPart turnPart(const PreparedPart& part, const TurnPlace& place, long maxPixels = 16L << 20);
+
+// A turned part as the painter keeps it: premultiplied, and made only where a sample can reach
+// the part, row by row (a turned strip fills a small share of its box). Nothing is written
+// outside a row's columns [from, to), so nothing has to be cleared first, and the blend reads
+// only those columns.
+struct TurnedRows {
+    int x = 0, y = 0, w = 0, h = 0;      // the box in the target, as TurnedPart's
+    std::vector<int> from, to;           // each row's columns
+    std::unique_ptr<uint32_t[]> texels;  // w x h; only each row's columns hold samples
+    long samples = 0;                    // how many
+    bool empty() const { return w == 0; }
+    const uint32_t* row(int r) const { return texels.get() + size_t(r) * size_t(w); }
+};
+TurnedRows turnRows(const PreparedPart& part, const TurnPlace& place, long maxPixels = 16L << 20);
+
+// Lays the turned rows with the box's top-left at (x, y) of the target "over" what is there,
+// inside `clip`: a premultiplied colour p with alpha a and the target's d give
+// (255 p + (255 - a) d) / 255, rounded. Within one step of a channel of blending the same sample
+// taken back to straight alpha (turnPart and blendOver), and the same bits for an opaque sample.
+void blendTurned(const PixelTarget& target, const TurnedRows& part, int x, int y, IntRect clip);
 
 }  // namespace gf::raster

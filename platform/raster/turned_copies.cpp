@@ -16,8 +16,8 @@ bool TurnedCopies::draw(const PixelTarget& target, IntRect clip, const DrawImage
                   place.x - fx,     place.y - fy, place.w,   place.h, place.degrees,
                   place.pivotX,     place.pivotY, place.flip};
     auto it = copies_.find(key);
-    TurnedPart made;
-    const TurnedPart* part = nullptr;
+    TurnedRows made;
+    const TurnedRows* part = nullptr;
     if (it != copies_.end()) {
         it->second.lastUsed = frame_;
         part = &it->second.part;
@@ -25,10 +25,10 @@ bool TurnedCopies::draw(const PixelTarget& target, IntRect clip, const DrawImage
         TurnPlace within = place;
         within.x = key.fx;
         within.y = key.fy;
-        made = turnPart(prepared(tex, src), within, kMaxPartPixels);
-        if (made.pixels.w == 0) return false;
+        made = turnRows(prepared(tex, src), within, kMaxPartPixels);
+        if (made.empty()) return false;
         ++made_;
-        const long n = long(made.pixels.w) * made.pixels.h;
+        const long n = long(made.w) * made.h;
         if (pixels_ + n <= maxPixels_) {
             pixels_ += n;
             it = copies_.emplace(key, Copy{tex.pixels, std::move(made), frame_}).first;
@@ -37,8 +37,7 @@ bool TurnedCopies::draw(const PixelTarget& target, IntRect clip, const DrawImage
             part = &made;
         }
     }
-    blendOver(target, part->pixels, {0, 0, part->pixels.w, part->pixels.h}, int(fx) + part->x,
-              int(fy) + part->y, clip, false);
+    blendTurned(target, *part, int(fx) + part->x, int(fy) + part->y, clip);
     return true;
 }
 
@@ -56,7 +55,7 @@ void TurnedCopies::endFrame() {
                   [this](const auto& kv) { return kv.second.lastUsed + keepFrames_ <= frame_; });
     for (auto it = copies_.begin(); it != copies_.end();) {
         if (it->second.lastUsed + keepFrames_ <= frame_) {
-            pixels_ -= long(it->second.part.pixels.w) * it->second.part.pixels.h;
+            pixels_ -= long(it->second.part.w) * it->second.part.h;
             it = copies_.erase(it);
         } else {
             ++it;

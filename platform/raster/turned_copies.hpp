@@ -37,7 +37,7 @@ class TurnedCopies {
     };
     struct Copy {
         std::shared_ptr<const Pixels> source;  // keeps the key's pixels from being reused
-        TurnedPart part;
+        TurnedRows part;
         uint64_t lastUsed = 0;
     };
     struct SourceKey {

@@ -4,8 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "platform/raster/turned_copies.hpp"
 
@@ -141,6 +145,95 @@ TEST(TurnedCopies, ACopyIsKeptWhileDrawnAndLetGoTwoFramesLater) {
     // No pixels on the side: nothing drawn, SDL's turn is left to do it.
     EXPECT_FALSE(
         copies.draw(target, {0, 0, 64, 64}, gf::raster::DrawImage{}, {0, 0, 16, 16}, place));
+}
+
+// A picture whose alpha and colours change texel by texel, clear round the edge: every blend
+// weight and rounding case shows up in a turn of it.
+Pixels shaded(int w, int h) {
+    Pixels p = picture(w, h, 0);
+    for (int y = 1; y < h - 1; ++y)
+        for (int x = 1; x < w - 1; ++x) {
+            const uint32_t a = uint32_t(40 + (x * 37 + y * 11) % 216);
+            p.argb[size_t(y) * w + x] = (x % 5 == 0 ? 255u : a) << 24 |
+                                        uint32_t(x * 53 % 256) << 16 | uint32_t(y * 97 % 256) << 8 |
+                                        uint32_t((x * y) % 256);
+        }
+    return p;
+}
+
+// What a screen holds under the turn: a pattern, so that each target channel is different.
+std::vector<uint32_t> backdrop(int w, int h) {
+    std::vector<uint32_t> px(size_t(w) * h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            px[size_t(y) * w + x] = 0xff000000u | uint32_t(x * 7 % 256) << 16 |
+                                    uint32_t(y * 5 % 256) << 8 | uint32_t((x + y) * 3 % 256);
+    return px;
+}
+
+int channelStep(uint32_t a, uint32_t b) {
+    int most = 0;
+    for (int shift : {0, 8, 16, 24})
+        most = std::max(most, std::abs(int((a >> shift) & 0xff) - int((b >> shift) & 0xff)));
+    return most;
+}
+
+// The painter keeps its turns premultiplied and blends them so; the turn taken back to straight
+// alpha and blended is how they were drawn before. The two stay within one step of a channel,
+// are the same where the turn is opaque or clear, and drawing in parts (clip by clip, as the
+// window draws a frame again where it changed) gives exactly the pixels of one whole draw.
+TEST(TurnedCopies, BlendWithinAStepOfTheStraightTurnAndTheSameInParts) {
+    constexpr int kW = 96, kH = 96;
+    gf::raster::DrawImage tex;
+    tex.pixels = std::make_shared<Pixels>(shaded(40, 14));
+    for (const TurnPlace& place : {TurnPlace{20.3f, 30.6f, 40, 14, 17, 20, 7, false},
+                                   TurnPlace{25, 40, 40, 14, 36, 20, 7, true},
+                                   TurnPlace{10.8f, 20.1f, 60, 21, 144, 30, 10, false},
+                                   TurnPlace{30.5f, 35.5f, 30, 10, -72.5f, 15, 5, true},
+                                   TurnPlace{28, 41, 40, 14, 90, 20, 7, false},
+                                   // Stretched, not turned: the painter's scaled copies.
+                                   TurnPlace{12.4f, 18.7f, 70, 20, 0, 35, 10, false}}) {
+        const std::string name = std::to_string(place.degrees) + " degrees";
+        // Before: the turn in straight alpha, blended as any picture is.
+        std::vector<uint32_t> before = backdrop(kW, kH);
+        const gf::raster::PixelTarget was{before.data(), kW, kH, kW};
+        TurnPlace within = place;
+        within.x -= std::floor(place.x);
+        within.y -= std::floor(place.y);
+        const TurnedPart straight = gf::raster::turnPart(*tex.pixels, {0, 0, 40, 14}, within);
+        ASSERT_GT(straight.pixels.w, 0) << name;
+        gf::raster::blendOver(was, straight.pixels, {0, 0, straight.pixels.w, straight.pixels.h},
+                              int(std::floor(place.x)) + straight.x,
+                              int(std::floor(place.y)) + straight.y, {0, 0, kW, kH}, false);
+        // Now: whole, and in four parts by a fresh set of copies.
+        std::vector<uint32_t> whole = backdrop(kW, kH), parts = backdrop(kW, kH);
+        gf::raster::TurnedCopies one, four;
+        ASSERT_TRUE(
+            one.draw({whole.data(), kW, kH, kW}, {0, 0, kW, kH}, tex, {0, 0, 40, 14}, place));
+        for (const IntRect clip : {IntRect{0, 0, 47, 53}, IntRect{47, 0, 49, 53},
+                                   IntRect{0, 53, 47, 43}, IntRect{47, 53, 49, 43}})
+            four.draw({parts.data(), kW, kH, kW}, clip, tex, {0, 0, 40, 14}, place);
+        EXPECT_EQ(four.made(), 1) << name << ": one turn serves every part";
+        int changed = 0, worst = 0, inked = 0;
+        const std::vector<uint32_t> under = backdrop(kW, kH);
+        for (size_t i = 0; i < whole.size(); ++i) {
+            ASSERT_EQ(whole[i], parts[i]) << name << ", pixel " << i % kW << ", " << i / kW;
+            const int step = channelStep(whole[i], before[i]);
+            worst = std::max(worst, step);
+            changed += step > 0;
+            inked += before[i] != under[i];
+            // Where the turn is opaque or clear, the very same pixel.
+            const uint32_t a = at(straight, int(i % kW) - int(std::floor(place.x)),
+                                  int(i / kW) - int(std::floor(place.y))) >>
+                               24;
+            if (a == 0 || a == 255) {
+                ASSERT_EQ(whole[i], before[i]) << name << ", alpha " << a;
+            }
+        }
+        EXPECT_LE(worst, 1) << name;
+        EXPECT_GT(inked, 200) << name << ": the turn was drawn";
+        EXPECT_LT(changed, inked / 2) << name << ": most pixels are the same as before";
+    }
 }
 
 }  // namespace
