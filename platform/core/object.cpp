@@ -6,6 +6,11 @@
 
 namespace gf {
 
+void GameObject::listWrite() {
+    watchListed_ = true;
+    watch_->written.push_back(self_.id());
+}
+
 Affine Affine::trs(Vec3 t, float degrees, Vec3 s) {
     const float r = degrees * kDegToRad;
     return trsCosSin(t, std::cos(r), std::sin(r), s);

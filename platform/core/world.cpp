@@ -175,6 +175,7 @@ void World::setParent(Obj o, Obj parent, bool keepWorldPosition) {
     g->parent_ = parent.get() ? parent : Obj();
     if (GameObject* np = g->parent_.get()) np->children_.push_back(o);
     ++structureVersion_;
+    g->parentChanged();
     if (keepWorldPosition) {
         g->setWorldPosition(worldPos);
         const GameObject* np = g->parent_.get();

@@ -3,9 +3,9 @@
 // formats, the font shaping), and loading and relocating those was most of what a headless run
 // spent before its first frame, although a headless run plays no sound, draws no text and saves
 // no picture unless a scenario asks for a screenshot. The functions the game calls are defined
-// here under their own names, each looking its library's function up once; a library that cannot
-// be loaded answers as the library does when it fails (an error code, a null pointer) and leaves
-// the reason in SDL_GetError, where the callers read the libraries' errors already.
+// here under their own names (late_library.hpp); a library that cannot be loaded answers as the
+// library does when it fails (an error code, a null pointer) and leaves the reason in
+// SDL_GetError, where the callers read the libraries' errors already.
 //
 // The browser page links these libraries statically and does not build this file.
 #include <SDL.h>
@@ -13,6 +13,9 @@
 #include <SDL_mixer.h>
 #include <SDL_ttf.h>
 
+#include <string>
+
+#include "platform/sdl/late_libraries.hpp"
 #include "platform/sdl/late_library.hpp"
 
 namespace {
@@ -77,3 +80,8 @@ GF_LATE(ttf, void, TTF_CloseFont, (TTF_Font * font), (font), )
 GF_LATE(ttf, SDL_Surface*, TTF_RenderUTF8_Blended_Wrapped,
         (TTF_Font * font, const char* text, SDL_Color fg, Uint32 wrapLength),
         (font, text, fg, wrapLength), nullptr)
+
+void gf::sdl::loadLateLibraries() {
+    mixer().symbol("Mix_OpenAudio");
+    ttf().symbol("TTF_Init");
+}

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 namespace gf::sdl {
@@ -26,6 +27,11 @@ TextCache::~TextCache() {
     for (auto& [key, f] : fonts_)
         if (f) TTF_CloseFont(f);
     if (ttfReady_) TTF_Quit();
+}
+
+void TextCache::useFontFiles(FontFiles files) {
+    fontFiles_ = std::move(files);
+    fontsFound_ = true;
 }
 
 TTF_Font* TextCache::font(int pixelSize, bool bold) {
