@@ -4,7 +4,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
+#include <ctime>
+#include <mutex>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 #include "app/online_posting.hpp"
 #include "app/recording_lines.hpp"
@@ -15,8 +22,10 @@
 #include "platform/core/world.hpp"
 #include "platform/render/trail_recorder.hpp"
 #include "platform/sdl/debug_overlay.hpp"
+#include "platform/sdl/font_files.hpp"
 #include "platform/sdl/input_feed.hpp"
 #include "platform/sdl/input_recorder.hpp"
+#include "platform/sdl/late_libraries.hpp"
 #include "platform/sdl/screen_drawer.hpp"
 #include "platform/sdl/screenshots.hpp"
 #include "platform/sdl/sdl_audio.hpp"
@@ -41,6 +50,19 @@ constexpr double kPostRetrySeconds = 10;
 
 double seconds(Uint64 ticks) {
     return double(ticks) / double(SDL_GetPerformanceFrequency());
+}
+
+// The CPU time the start-up took: this (the main) thread's and the whole process's.
+std::string startupCpuLine() {
+    auto ms = [](clockid_t clock) {
+        timespec t{};
+        return clock_gettime(clock, &t) == 0 ? double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6
+                                             : -1.0;
+    };
+    char line[96];
+    std::snprintf(line, sizeof line, "window: start-up CPU %.1f ms main thread, %.1f ms in all",
+                  ms(CLOCK_THREAD_CPUTIME_ID), ms(CLOCK_PROCESS_CPUTIME_ID));
+    return line;
 }
 
 // The game's scene "main".
@@ -79,6 +101,21 @@ struct WindowGame::State {
             frontEnd.report(line);
         else
             std::fprintf(stderr, "glassfall: %.*s\n", int(line.size()), line.data());
+    }
+
+    // Lines said while the window is being made, told once it is open.
+    std::vector<std::string> heldLines;
+    bool holdingLines = true;
+    void reportOrHold(std::string_view line) {
+        if (holdingLines)
+            heldLines.emplace_back(line);
+        else
+            report(line);
+    }
+    void tellHeldLines() {
+        holdingLines = false;
+        for (const std::string& line : heldLines) report(line);
+        heldLines.clear();
     }
 
     // The screen the game draws for and reads the pointer against is the drawable size after
@@ -169,24 +206,93 @@ std::unique_ptr<WindowGame> WindowGame::open(const Options& options,
         options.renderer == "opengl" ? sdl::RendererKind::OpenGL : sdl::RendererKind::Software;
     sdl::WindowOptions windowOptions{options.width, options.height, kind};
     windowOptions.fullscreen = options.fullscreen;
-    s->window = sdl::Window::open(windowOptions);
-    if (!s->window) return nullptr;
-    sdl::Window& win = *s->window;
-    gf::World& world = s->world;
 
-    world.log().setPrinting(options.debugLog);
-    world.random().seed(options.seed);
     // Settings, leaderboard and analytics share the data folder's last free bytes, in that
     // order. A folder that cannot be locked is only read: another copy may have its stores open.
     auto space = std::make_shared<gf::StoreSpace>(dataDir);
     std::unique_ptr<gf::Settings> settings;
-    if (s->frontEnd.access == DataDirAccess::memoryOnly) {
-        space->stopSaving();
-        settings = gf::SqliteSettings::snapshot(dataDir);
-    } else {
-        settings = gf::SqliteSettings::open(
-            dataDir, [&st](std::string_view line) { st.report(line); }, space);
+    sdl::FontFiles fonts;
+    gf::raster::SpriteImages sprites(gf::raster::SpriteImages::Options{});
+    // The stored settings open and the label fonts are looked up on a second thread while this
+    // one makes the window (with OpenGL, most of the start-up, which then also has the sound and
+    // text libraries loaded there). None of it touches SDL's video, the world or the window, and
+    // the results are taken only once that thread has ended. What the settings say meanwhile is
+    // held until the window is open: a start without a window says only why.
+    const DataDirAccess access = s->frontEnd.access;
+    auto beside = [&st, &settings, &fonts, &space, &dataDir, access] {
+        if (access == DataDirAccess::memoryOnly) {
+            space->stopSaving();
+            settings = gf::SqliteSettings::snapshot(dataDir);
+        } else {
+            settings = gf::SqliteSettings::open(
+                dataDir, [&st](std::string_view line) { st.reportOrHold(line); }, space);
+        }
+        fonts = sdl::findFontFiles();
+    };
+#ifdef __EMSCRIPTEN__
+    beside();  // a page has one thread
+    s->window = sdl::Window::open(windowOptions);
+#else
+    {
+        // With OpenGL the sound and text libraries are loaded there too, once the window is
+        // made: SDL's video takes the loader's lock over and over until then (each function of
+        // X11's and the bus's libraries is looked up), while it hardly does during the
+        // renderer's making, which takes long enough to cover the loading.
+        struct Gate {
+            std::mutex m;
+            std::condition_variable cv;
+            bool open = false;
+            void let() {
+                std::lock_guard lock(m);
+                open = true;
+                cv.notify_all();
+            }
+            void await() {
+                std::unique_lock lock(m);
+                cv.wait(lock, [this] { return open; });
+            }
+        } windowMade;
+        if (kind == sdl::RendererKind::OpenGL) windowOptions.windowMade = [&] { windowMade.let(); };
+        // With OpenGL there is time to draw the whole sprite catalogue for the window's asked
+        // size before the window is made (the first frame would draw the ones it shows); it is
+        // used only if the picture has that scale (not when full screen or on a high-density
+        // screen, say), so the first frame is the same either way.
+        if (kind == sdl::RendererKind::OpenGL)
+            sprites.load(gf::raster::FrameDrawer::spriteScale(
+                gf::ViewMapping({float(options.width), float(options.height)}, {})));
+        std::thread helper;
+        try {
+            helper = std::thread([&beside, &windowMade, &sprites, kind] {
+                beside();
+                if (kind != sdl::RendererKind::OpenGL) return;
+                sprites.drawAll();
+                windowMade.await();
+                sdl::loadLateLibraries();
+            });
+        } catch (const std::system_error&) {
+            beside();  // no thread to spare
+        }
+        struct Joined {
+            std::thread& t;
+            ~Joined() {
+                if (t.joinable()) t.join();
+            }
+        } joined{helper};
+        // Let through before the join on every way out, also when no window was begun.
+        struct LetThrough {
+            Gate& gate;
+            ~LetThrough() { gate.let(); }
+        } letThrough{windowMade};
+        s->window = sdl::Window::open(windowOptions);
     }
+#endif
+    if (!s->window) return nullptr;
+    sdl::Window& win = *s->window;
+    gf::World& world = s->world;
+    s->tellHeldLines();
+
+    world.log().setPrinting(options.debugLog);
+    world.random().seed(options.seed);
     if (s->frontEnd.settings) settings = s->frontEnd.settings(std::move(settings));
     world.setSettings(std::move(settings));
 
@@ -197,6 +303,7 @@ std::unique_ptr<WindowGame> WindowGame::open(const Options& options,
                                                         gf::raster::SpriteImages::Options{});
         s->drawer->setDirectTarget([&win] { return win.surface(); });
     }
+    s->drawer->text().useFontFiles(std::move(fonts));
     s->input = std::make_shared<sdl::SdlInput>();
     win.takeSizeChange();
     s->input->setWindowSize(win.windowSize(), s->drawable());
@@ -278,6 +385,9 @@ std::unique_ptr<WindowGame> WindowGame::open(const Options& options,
     s->services.video->watchReadiness(
         [writeBetween](bool ready) { writeBetween(ready ? "video ready" : "video none"); });
     if (!world.loadSceneNow(installScene(world))) return nullptr;
+    if (sprites.scale() > 0 && sprites.scale() == gf::raster::FrameDrawer::spriteScale(
+                                                      gf::ViewMapping::of(world, s->drawable())))
+        s->drawer->sprites() = std::move(sprites);
     s->rendererName = sdl::rendererName(win.renderer());
     s->last = s->lastDraw = SDL_GetPerformanceCounter();
     s->figuresSince = s->lastPostRetry = seconds(s->last);
@@ -402,8 +512,10 @@ bool WindowGame::pass() {
                       steps};
         if (!s.shownOnce) {
             s.shownOnce = true;
-            // The start-up measure (tools/startup_time.py) waits for this line.
+            // The start-up measure (tools/startup_time.py) waits for this line, and reads the
+            // CPU time spent to get here from the next.
             world.log().debug("window: first frame shown");
+            world.log().debug(startupCpuLine());
             std::fflush(stdout);
         }
         s.drawer->endFrame();

@@ -1,12 +1,19 @@
 #!/usr/bin/env python3
 """Time from launch to the first frame of the main menu in the window, under Xvfb.
 
-Starts one Xvfb server, launches the game N times (each with a fresh data folder and a feed
-that closes the window after the first frame), and prints each time and the median: the moment
-the game prints "window: first frame shown" (with --debug-log) counted from just before the
-launch.
+Starts one Xvfb server, launches the game N times for each renderer asked for (each launch
+with a fresh data folder and a feed that closes the window after the first frame; the
+renderers take turns, so a busy moment of the machine falls on all of them alike), and prints
+each time and the medians: the moment the game prints "window: first frame shown" (with
+--debug-log) counted from just before the launch, and the CPU time the game had used by then
+(the main thread's and the whole process's, from the line after it).
 
-    tools/startup_time.py [--runs 10] [--game build/app/glassfall] [-- extra game flags]
+The server is started with -noreset, as a desktop's X server runs: otherwise Xvfb starts
+over whenever its last client leaves (building its keyboard map again), and the next launch
+waits for that.
+
+    tools/startup_time.py [--runs 10] [--renderers software,opengl] [--game build/app/glassfall]
+                          [-- extra game flags]
 """
 import argparse
 import os
@@ -17,7 +24,6 @@ import sys
 import tempfile
 import time
 
-
 def free_display():
     for n in range(90, 200):
         if not os.path.exists(f"/tmp/.X{n}-lock"):
@@ -25,46 +31,75 @@ def free_display():
     sys.exit("startup_time: no free X display number between :90 and :199")
 
 
+def launch(game, feed, data, extra, env):
+    t0 = time.perf_counter()
+    proc = subprocess.Popen([game, "--debug-log", "--feed", feed, "--data-dir", data] + extra,
+                            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, env=env, text=True)
+    shown = main_cpu = all_cpu = None
+    for line in proc.stdout:
+        if "window: first frame shown" in line:
+            shown = time.perf_counter() - t0
+        elif shown is not None:
+            # "window: start-up CPU 123.4 ms main thread, 234.5 ms in all"
+            words = line.split()
+            if "start-up" in words and "CPU" in words:
+                at = words.index("CPU")
+                main_cpu, all_cpu = float(words[at + 1]), float(words[at + 5])
+            break
+    proc.stdout.close()
+    proc.wait()
+    return proc.returncode, shown, main_cpu, all_cpu
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--runs", type=int, default=10)
     ap.add_argument("--game", default="build/app/glassfall")
+    ap.add_argument("--renderers", default="",
+                    help="comma-separated renderers to take turns (software,opengl); "
+                         "none: the game's own choice or the extra flags'")
     ap.add_argument("--keep-data", action="store_true",
                     help="launch every run on the same data folder (a warm second start)")
     ap.add_argument("extra", nargs="*")
     args = ap.parse_args()
     if not os.access(args.game, os.X_OK):
         sys.exit(f"startup_time: no game at {args.game}; build it first")
+    renderers = [r for r in args.renderers.split(",") if r] or [None]
     display = free_display()
-    xvfb = subprocess.Popen(["Xvfb", f":{display}", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+    xvfb = subprocess.Popen(["Xvfb", f":{display}", "-screen", "0", "1280x1024x24", "-nolisten",
+                             "tcp", "-noreset"],
                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     work = tempfile.mkdtemp(prefix="gf-startup-")
+    figures = {r: [] for r in renderers}
     try:
         time.sleep(0.5)  # the server takes a moment to listen
         feed = os.path.join(work, "quit.feed")
         with open(feed, "w") as f:
             f.write("0 quit\n")
         env = dict(os.environ, DISPLAY=f":{display}", SDL_AUDIODRIVER="dummy")
-        times = []
+        print(f"load average {os.getloadavg()[0]:.1f} at the start")
         for i in range(args.runs):
-            data = os.path.join(work, "data" if args.keep_data else f"data{i}")
-            t0 = time.perf_counter()
-            game = subprocess.Popen([args.game, "--debug-log", "--feed", feed, "--data-dir", data]
-                                    + args.extra, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
-                                    env=env, text=True)
-            shown = None
-            for line in game.stdout:
-                if "window: first frame shown" in line:
-                    shown = time.perf_counter() - t0
-                    break
-            game.stdout.close()
-            game.wait()
-            if shown is None:
-                sys.exit(f"startup_time: run {i + 1} ended (status {game.returncode}) before its first frame")
-            times.append(shown)
-            print(f"run {i + 1:2d}: {shown * 1000:6.1f} ms")
-        print(f"median of {len(times)}: {statistics.median(times) * 1000:.1f} ms"
-              f" (min {min(times) * 1000:.1f}, max {max(times) * 1000:.1f})")
+            for r in renderers:
+                name = r or "game"
+                data = os.path.join(work, "data" if args.keep_data else f"data{i}-{name}")
+                extra = (["--renderer", r] if r else []) + args.extra
+                status, shown, main_cpu, all_cpu = launch(args.game, feed, data, extra, env)
+                if shown is None:
+                    sys.exit(f"startup_time: run {i + 1} ({name}) ended (status {status}) "
+                             "before its first frame")
+                figures[r].append((shown * 1000, main_cpu, all_cpu))
+                print(f"run {i + 1:2d} {name:9s}: {shown * 1000:6.1f} ms"
+                      f" (CPU: main thread {main_cpu:5.1f} ms, all threads {all_cpu:5.1f} ms)")
+        print(f"load average {os.getloadavg()[0]:.1f} at the end")
+        for r in renderers:
+            wall = [f[0] for f in figures[r]]
+            print(f"{r or 'game'}: median of {len(wall)}: {statistics.median(wall):.1f} ms"
+                  f" (min {min(wall):.1f}, max {max(wall):.1f}); CPU medians: main thread"
+                  f" {statistics.median(f[1] for f in figures[r]):.1f} ms, all threads"
+                  f" {statistics.median(f[2] for f in figures[r]):.1f} ms")
+        if len(renderers) == 2:
+            a, b = (statistics.median(f[0] for f in figures[r]) for r in renderers)
+            print(f"{renderers[1]} / {renderers[0]}: {b / a:.2f}")
     finally:
         xvfb.terminate()
         xvfb.wait()

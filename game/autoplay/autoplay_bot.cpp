@@ -21,12 +21,11 @@ constexpr gf::Vec2 kRestSpot{0, -600};
 constexpr int kSettleFrames = 12;  // a control must stand still this long before a tap
 constexpr int kWaitBeforeThrow = 20;
 
-gf::Vec2 spriteSize(gf::Obj o) {
-    gf::GameObject* g = o.get();
-    if (!g) return {};
-    auto* s = g->get<gf::SpriteRenderer>();
+// The sprite's size in the world, from the object's world transform.
+gf::Vec2 spriteSize(const gf::GameObject& g, const gf::Affine& toWorld) {
+    auto* s = g.get<gf::SpriteRenderer>();
     if (!s) return {};
-    gf::Vec2 scale = g->lossyScale();
+    gf::Vec2 scale = toWorld.axisScales();
     return {s->size.x * scale.x, s->size.y * scale.y};
 }
 
@@ -58,13 +57,16 @@ AutoplayBot::Seen AutoplayBot::look() const {
     s.valid = true;
     auto* sprite = ball->get<gf::SpriteRenderer>();
     s.ballShown = ball->activeInHierarchy() && sprite && sprite->enabled();
-    s.ball = ball->worldPosition().xy();
+    // Each one's world transform once: its position and its sprite's size both come from it.
+    const gf::Affine ballToWorld = ball->localToWorld(), paddleToWorld = paddle->localToWorld();
+    s.ball = ballToWorld.apply({}).xy();
     if (auto* rb = ball->get<gf::Rigidbody2D>()) s.ballVelocity = rb->velocity();
-    s.paddleX = paddle->worldPosition().x;
-    gf::Vec2 paddleSize = spriteSize(paddle->handle());
-    s.paddleY = paddle->worldPosition().y + paddleSize.y / 2;
+    const gf::Vec3 paddleAt = paddleToWorld.apply({});
+    s.paddleX = paddleAt.x;
+    gf::Vec2 paddleSize = spriteSize(*paddle, paddleToWorld);
+    s.paddleY = paddleAt.y + paddleSize.y / 2;
     s.paddleWidth = std::max(paddleSize.x, 0.05f);
-    gf::Vec2 ballSize = spriteSize(ball->handle());
+    gf::Vec2 ballSize = spriteSize(*ball, ballToWorld);
     s.ballRadius = std::max(ballSize.x, ballSize.y) / 2;
     return s;
 }

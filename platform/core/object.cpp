@@ -2,7 +2,14 @@
 
 #include <cmath>
 
+#include "platform/core/world.hpp"
+
 namespace gf {
+
+void GameObject::listWrite() {
+    watchListed_ = true;
+    watch_->written.push_back(self_.id());
+}
 
 Affine Affine::trs(Vec3 t, float degrees, Vec3 s) {
     const float r = degrees * kDegToRad;
@@ -56,9 +63,13 @@ Affine Affine::inverse() const {
 }
 
 bool GameObject::activeInHierarchy() const {
-    if (!active_) return false;
-    const GameObject* p = parent_.get();
-    return p ? p->activeInHierarchy() : true;
+    // Up the parents, each looked up inline (the update phase asks this of every behaviour).
+    for (const GameObject* g = this; g->active_;) {
+        const World* w = g->parent_.world();
+        g = w ? w->get(g->parent_) : nullptr;
+        if (!g) return true;
+    }
+    return false;
 }
 
 Affine GameObject::localMatrix() const {
@@ -90,9 +101,12 @@ float GameObject::worldRotation() const {
     return r;
 }
 
+Vec2 Affine::axisScales() const {
+    return {std::sqrt(a * a + b * b), std::sqrt(c * c + d * d)};
+}
+
 Vec2 GameObject::lossyScale() const {
-    Affine m = localToWorld();
-    return {std::sqrt(m.a * m.a + m.b * m.b), std::sqrt(m.c * m.c + m.d * m.d)};
+    return localToWorld().axisScales();
 }
 
 Vec3 GameObject::chainScale() const {

@@ -21,6 +21,15 @@ struct Affine {
     Affine operator*(const Affine& o) const;
     Vec3 apply(Vec3 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty, p.z + tz}; }
     Affine inverse() const;
+    // The lengths of the mapped x and y axes: the scale a sprite under this map shows.
+    Vec2 axisScales() const;
+};
+
+// The objects a watcher (the physics, for the objects its bodies and colliders hang on) was told
+// of: each watched object goes on the list at its first transform write, once, by its id, until
+// the watcher takes it off again.
+struct TransformWatch {
+    std::vector<ObjId> written;
 };
 
 class GameObject {
@@ -43,23 +52,37 @@ class GameObject {
     const Vec3& localScale() const { return localScale_; }
     void setLocalPosition(Vec3 p) {
         localPosition_ = p;
-        ++transformVersion_;
+        wrote();
     }
     void setLocalEuler(Vec3 e) {
         localEuler_ = e;
-        ++transformVersion_;
+        wrote();
     }
     void setLocalScale(Vec3 s) {
         localScale_ = s;
-        ++transformVersion_;
+        wrote();
     }
     // Moves and turns it in its plane (x, y and the turn about z), keeping the rest: one write.
     void setLocal2D(Vec2 p, float degrees) {
         localPosition_.x = p.x;
         localPosition_.y = p.y;
         localEuler_.z = degrees;
-        ++transformVersion_;
+        wrote();
     }
+    // The watch told of this object's writes (null: none). The objects a template's copy makes
+    // start unwatched.
+    TransformWatch* transformWatch() const { return watch_; }
+    void setTransformWatch(TransformWatch* w) { watch_ = w; }
+    // Taken off the watch's list: its next write puts it on again.
+    void takeWritten() { watchListed_ = false; }
+    // Put under another parent (or made a root): told to the watch as a write is, since it
+    // moves what is on it as one does (the world calls this; the transform numbers stay).
+    void parentChanged() {
+        if (watch_ && !watchListed_) listWrite();
+    }
+    // Some object under it is watched (a write of it moves what is on them).
+    bool childrenWatched() const { return childrenWatched_; }
+    void watchChildren() { childrenWatched_ = true; }
     // Goes up with every write of the local transform above (wrapping after 2^32 writes).
     uint32_t transformVersion() const { return transformVersion_; }
     Affine localToWorld() const;
@@ -106,6 +129,14 @@ class GameObject {
     Vec3 localEuler_;
     Vec3 localScale_{1, 1, 1};
     uint32_t transformVersion_ = 0;
+    TransformWatch* watch_ = nullptr;
+    bool watchListed_ = false;  // on watch_'s list
+    bool childrenWatched_ = false;
+    void wrote() {
+        ++transformVersion_;
+        if (watch_ && !watchListed_) listWrite();
+    }
+    void listWrite();  // out of line: the setters stay a few instructions
     // The cosine and sine of the last z rotation turned into a transform: most objects keep
     // their rotation for many frames.
     mutable float trigDegrees_ = 0, cos_ = 1, sin_ = 0;

@@ -175,6 +175,7 @@ void World::setParent(Obj o, Obj parent, bool keepWorldPosition) {
     g->parent_ = parent.get() ? parent : Obj();
     if (GameObject* np = g->parent_.get()) np->children_.push_back(o);
     ++structureVersion_;
+    g->parentChanged();
     if (keepWorldPosition) {
         g->setWorldPosition(worldPos);
         const GameObject* np = g->parent_.get();
@@ -607,8 +608,13 @@ bool takesUpdates(Component* c) {
 void World::updatePhase() {
     // The behaviours as the objects were made and the components added; what comes during the
     // phase starts next frame, and an object released meanwhile is skipped.
-    const auto& list = listOf(typeIdOf<UpdatingBehaviour>(), &takesUpdates);
-    updateScratch_.assign(list.begin(), list.end());
+    const TypeId id = typeIdOf<UpdatingBehaviour>();
+    const auto& list = listOf(id, &takesUpdates);
+    // Copied again only when the list changed since the last copy (most frames it did not).
+    if (byType_[id].changed != updateScratchOf_) {
+        updateScratch_.assign(list.begin(), list.end());
+        updateScratchOf_ = byType_[id].changed;
+    }
     const uint64_t releases = releases_;
     for (const Indexed& e : updateScratch_) {
         if (releases_ != releases && !get(e.object)) continue;

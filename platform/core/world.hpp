@@ -61,6 +61,8 @@ class World {
     void setParent(Obj o, Obj parent, bool keepWorldPosition = true);
     void keepOnLoad(Obj o);
     GameObject* get(ObjId id) const;
+    // The same as o.get() for a handle of this world, inline: for the engine's per-frame loops.
+    GameObject* get(const Obj& o) const { return o.world() == this ? get(o.id()) : o.get(); }
     Obj handle(ObjId id) { return Obj(this, id); }
     Obj find(std::string_view name) const;  // first live object by that name, active or not
     std::vector<Obj> findAllWithTag(std::string_view tag) const;
@@ -279,8 +281,9 @@ class World {
     mutable std::vector<TypeList> byType_;  // by the TypeId asked for
     mutable std::vector<CachedSystem> systemById_;
     std::vector<Indexed> updateScratch_;
-    uint64_t releases_ = 0;    // objects released so far
-    uint64_t orderSwept_ = 0;  // releases_ when the order last dropped released objects
+    uint64_t updateScratchOf_ = 0;  // the updating list's `changed` when it was copied
+    uint64_t releases_ = 0;         // objects released so far
+    uint64_t orderSwept_ = 0;       // releases_ when the order last dropped released objects
 
     uint64_t frame_ = 0;
     double time_ = 0;

@@ -1,5 +1,8 @@
 // The desktop's and the headless runs' way to the score server: cpp-httplib on a thread of its
-// own, so a slow or absent server never holds a frame.
+// own, so a slow or absent server never holds a frame. Built as a module of its own
+// (glassfall-online.so) that the game loads only once a server is named: cpp-httplib and the
+// OpenSSL under it are most of what a start-up would otherwise spend linking
+// (late_http_backend.cpp has the other side).
 #include <httplib.h>
 
 #include <condition_variable>
@@ -89,8 +92,10 @@ class ThreadedHttp final : public HttpBackend {
 
 }  // namespace
 
-std::unique_ptr<HttpBackend> makeHttpBackend(const std::string& baseUrl) {
-    return std::make_unique<ThreadedHttp>(baseUrl);
-}
-
 }  // namespace gf
+
+// The module's one entry point; the game owns (and deletes) what it answers.
+extern "C" __attribute__((visibility("default"))) gf::HttpBackend* gf_online_http_backend(
+    const char* baseUrl) {
+    return new gf::ThreadedHttp(baseUrl);
+}

@@ -100,52 +100,87 @@ GF_ALWAYS_INLINE bool PhysicsSystem::poseUnchanged(const BodyRec& r) {
     return !g->parent().id();
 }
 
+GF_ALWAYS_INLINE void PhysicsSystem::visitBody(BodyRec& r, float dt, const GameObject*& root,
+                                               Affine& rootWorld) {
+    // Most bodies are left alone between steps: the same transform numbers (its own and those
+    // above it) and the same settings as last time.
+    const GameObject& g = *r.go;
+    const bool same =
+        r.seen && r.seenUp == 0 ? !g.parent().id() && r.seenOwn.same(g) : poseUnchanged(r);
+    if (!same) {
+        if (r.seen && r.seenUp == 1 && underKeptRoot(r)) {
+            // Moved under the same root as before (a tween moving a ball under its parent):
+            // only its own numbers changed.
+            if (root != r.seenObjs[0]) {
+                root = r.seenObjs[0];
+                rootWorld = root->localMatrix();  // a root's world transform
+            }
+            syncBodyPose(r, &rootWorld);
+        } else {
+            syncBodyPose(r);
+        }
+    }
+    if (!r.body) return;
+    const Rigidbody2D& rb = *r.comp;
+    // No setter since the settings were last found applied: nothing to look at.
+    if (r.settingsSeen && rb.settingsVersion_ == r.settingsVersion) return;
+    const uint32_t apart =
+        (uint32_t(uint8_t(r.appliedType)) ^ uint32_t(rb.type_)) |
+        (uint32_t(rb.constraints_) ^ uint32_t(r.appliedConstraints)) |
+        uint32_t(rb.pendingVelocity_.has_value()) |
+        uint32_t(rb.pendingAngularVelocity_.has_value()) | uint32_t(rb.pendingAngle_.has_value()) |
+        bitsApart(rb.gravityScale_, r.appliedGravity) | bitsApart(rb.linearDrag_, r.appliedDrag) |
+        bitsApart(rb.angularDrag_, r.appliedAngularDrag) | bitsApart(rb.mass_, r.appliedMass) |
+        uint32_t(r.badSettings);
+    const bool settingsSame = apart == 0;
+    if (!settingsSame) {
+        applyBodySettings(r, dt);
+    } else {
+        r.settingsSeen = true;
+        r.settingsVersion = rb.settingsVersion_;
+    }
+}
+
+// Whether a look at the body would find nothing to do while no write reaches it: its transform
+// numbers and those above it kept, and every setting found applied.
+GF_ALWAYS_INLINE bool PhysicsSystem::bodySettled(const BodyRec& r) {
+    return r.live && r.seen && r.body && r.settingsSeen &&
+           r.comp->settingsVersion_ == r.settingsVersion;
+}
+
 void PhysicsSystem::syncBodies(float dt) {
     // The world transform of the root that the bodies last looked at sit under (the tweened and
     // waiting wave balls share theirs).
     const GameObject* root = nullptr;
     Affine rootWorld;
-    for (auto& r : bodies_) {
-        if (!r.live) continue;
-        // Most bodies are left alone between steps: the same transform numbers (its own and those
-        // above it) and the same settings as last time.
-        const GameObject& g = *r.go;
-        const bool same =
-            r.seen && r.seenUp == 0 ? !g.parent().id() && r.seenOwn.same(g) : poseUnchanged(r);
-        if (!same) {
-            if (r.seen && r.seenUp == 1 && underKeptRoot(r)) {
-                // Moved under the same root as before (a tween moving a ball under its parent):
-                // only its own numbers changed.
-                if (root != r.seenObjs[0]) {
-                    root = r.seenObjs[0];
-                    rootWorld = root->localMatrix();  // a root's world transform
-                }
-                syncBodyPose(r, &rootWorld);
-            } else {
-                syncBodyPose(r);
-            }
+    if (everyOne_) {
+        // Every body is looked at (and so is every collider in this step, so the writes so far
+        // need no marks).
+        bodyMarks_.clear();
+        forgetWritten();
+        for (auto& r : bodies_) {
+            if (!r.live) continue;
+            visitBody(r, dt, root, rootWorld);
+            // A write by the settings pass (a turn) reaches the bodies before it at the next
+            // sync, as a look at every body would.
+            if (!watch_.written.empty()) drainWritten();
         }
-        if (!r.body) continue;
-        const Rigidbody2D& rb = *r.comp;
-        // No setter since the settings were last found applied: nothing to look at.
-        if (r.settingsSeen && rb.settingsVersion_ == r.settingsVersion) continue;
-        const uint32_t apart = (uint32_t(uint8_t(r.appliedType)) ^ uint32_t(rb.type_)) |
-                               (uint32_t(rb.constraints_) ^ uint32_t(r.appliedConstraints)) |
-                               uint32_t(rb.pendingVelocity_.has_value()) |
-                               uint32_t(rb.pendingAngularVelocity_.has_value()) |
-                               uint32_t(rb.pendingAngle_.has_value()) |
-                               bitsApart(rb.gravityScale_, r.appliedGravity) |
-                               bitsApart(rb.linearDrag_, r.appliedDrag) |
-                               bitsApart(rb.angularDrag_, r.appliedAngularDrag) |
-                               bitsApart(rb.mass_, r.appliedMass) | uint32_t(r.badSettings);
-        const bool settingsSame = apart == 0;
-        if (!settingsSame) {
-            applyBodySettings(r, dt);
-        } else {
-            r.settingsSeen = true;
-            r.settingsVersion = rb.settingsVersion_;
-        }
+        for (size_t i = 0; i < bodies_.size(); ++i)
+            if (bodies_[i].live && !bodySettled(bodies_[i])) noteBodyChanged(int32_t(i));
+        return;
     }
+    drainWritten();
+    if (!bodyMarks_.any()) return;
+    // In slot order, once each; a write by the settings pass (a turn) marks the bodies under it,
+    // and those after it in slot order are looked at in this sync, as a look at every body would
+    // meet them.
+    bodyMarks_.take([&](int32_t slot) {
+        BodyRec& r = bodies_[size_t(slot)];
+        if (!r.live) return;
+        visitBody(r, dt, root, rootWorld);
+        if (!watch_.written.empty()) drainWritten();
+        if (!bodySettled(r)) noteBodyChanged(slot);
+    });
 }
 
 bool PhysicsSystem::keepChain(BodyRec& r) {
@@ -231,11 +266,20 @@ void PhysicsSystem::syncBodyPose(BodyRec& r, const Affine* rootWorld) {
         ObjId ids[BodyRec::kChain];
         std::copy(r.seenIds, r.seenIds + BodyRec::kChain, ids);
         r.seen = keepChain(r);
-        if (r.seen != wasSeen || r.seenUp != up || !std::equal(ids, ids + up, r.seenIds))
+        if (r.seen != wasSeen || r.seenUp != up || !std::equal(ids, ids + up, r.seenIds)) {
             recheckRider(r);
+            // Other objects above it: their writes move it, and it may sit under a body.
+            watchUp(&g);
+            noteBodiesBelow(g);
+        } else if (!r.seen) {
+            watchUp(&g);  // more above it than are kept: any of them may be new
+            noteBodiesBelow(g);
+        }
         ++r.poseStamp;
         noteOwnScale(r);
     }
+    // Colliders that follow the body's pose look again (a rider moves with no write of its own).
+    if (r.poseFollowed) markColliders(r.objId);
     if (!r.body) {
         b2BodyDef def;
         def.type = effectiveType(*r.comp);
@@ -520,8 +564,15 @@ void PhysicsSystem::writeBack() {
         GameObject& g = *r.go;
         // A root seen: this step's sync left its kept numbers and version agreed.
         assert(!(r.seen && r.seenUp == 0) || r.seenOwn.version == g.transformVersion());
+        // The write leaves the body agreeing with its object (kept below), and the colliders on
+        // and under it in the body's space: only the bodies under it and the colliders that
+        // follow the body's pose are marked for the next sync.
+        g.setTransformWatch(nullptr);
         writePose(g, r.seen ? (r.seenUp ? r.seenObjs[0] : nullptr) : g.parent().get(), p, a,
                   parentPose);
+        g.setTransformWatch(&watch_);
+        if (r.poseFollowed) markColliders(r.objId);
+        if (r.bodiesBelow) markBodiesBelow(g);
         ++r.poseStamp;
         r.worldKnown = false;
         if (r.seen && r.seenUp == 0) {
@@ -551,6 +602,7 @@ void PhysicsSystem::writeBack() {
             } else {
                 r.seen = false;
                 recheckRider(r);
+                noteBodyChanged(int32_t(&r - bodies_.data()));
             }
         }
         r.pos = p;
@@ -563,7 +615,10 @@ void PhysicsSystem::writeBack() {
     if (!movedNow_.empty()) {
         for (int32_t slot : riders_) {
             BodyRec& r = bodies_[size_t(slot)];
-            if (belowAMovedBody(r)) syncBodyPose(r);
+            if (belowAMovedBody(r)) {
+                syncBodyPose(r);
+                noteBodyChanged(slot);  // the next sync finds whether it agrees
+            }
         }
     }
     for (BodyRec* r : movedNow_) r->movedNow = false;

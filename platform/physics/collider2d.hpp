@@ -41,18 +41,18 @@ class Collider2D : public Component {
     Vec2 offset() const { return offset_; }  // local units
     void setOffset(Vec2 o) {
         offset_ = o;
-        ++inputsVersion_;
+        inputsChanged();
     }
     // Restitution, 0..1; a pair bounces with the larger of the two.
     float bounciness() const { return bounciness_; }
     void setBounciness(float b) {
         bounciness_ = b;
-        ++inputsVersion_;
+        inputsChanged();
     }
     float friction() const { return friction_; }
     void setFriction(float f) {
         friction_ = f;
-        ++inputsVersion_;
+        inputsChanged();
     }
     // m/s: a contact that closes slower than this does not bounce (Box2D's restitution
     // threshold). A pair uses the smaller of its two. Read when the fixtures are made.
@@ -65,7 +65,7 @@ class Collider2D : public Component {
     bool isTrigger() const { return trigger_; }
     void setTrigger(bool on) {  // applied at the next sync
         trigger_ = on;
-        ++inputsVersion_;
+        inputsChanged();
     }
 
     // World box of the shape where the transform places it now, without Box2D's skin.
@@ -86,7 +86,10 @@ class Collider2D : public Component {
     Collider2D() = default;
     Collider2D(const Collider2D&) = default;
     void visitCommon(FieldVisitor& v);
-    void inputsChanged() { ++inputsVersion_; }
+    void inputsChanged() {
+        ++inputsVersion_;
+        if (slot_.registered()) slot_.colliderChanged();
+    }
     Vec2 offset_;
     float bounciness_ = 0;
     float friction_ = 0.4f;

@@ -51,168 +51,185 @@ int convexHull(const b2Vec2* in, int n, b2Vec2* out) {
 
 }  // namespace
 
-void PhysicsSystem::syncColliders() {
-    const uint64_t tree = world_->structureVersion();
-    // No collider comes or goes while they are synced.
-    for (ColliderRec *it = colliders_.data(), *end = it + colliders_.size(); it != end; ++it) {
-        ColliderRec& c = *it;
-        if (c.quick) {
-            bool space;
-            if (c.made == ColliderRec::Made::SceneRoot) {
-                const GameObject& g = *c.go;
-                space = c.placedTree == tree && c.placedBodies == bodiesVersion_ &&
-                        !g.parent().id() && sameRoot(c, g);
-            } else if (c.made == ColliderRec::Made::SceneChain) {
-                space = chainKept(c, tree, ObjId{});
-            } else if (c.made == ColliderRec::Made::BodyChain) {
-                const BodyRec& b = bodies_[size_t(c.body)];
-                space = b.scaleStamp == c.quickStamp && chainKept(c, tree, b.objId);
-            } else {
-                // On its body's own object: made from the body's scale alone, the same scale;
-                // otherwise the body's pose as it was.
-                const BodyRec& b = bodies_[size_t(c.body)];
-                space = (c.made == ColliderRec::Made::OwnScale ? b.scaleStamp : b.poseStamp) ==
-                        c.quickStamp;
-            }
-            if (space && sameShapeAndMaterial(c)) continue;
-            c.quick = false;
-        }
-        if (!c.live) continue;
-        BodyRec* br = c.body >= 0 ? &bodies_[size_t(c.body)] : nullptr;
-        // A collider not on its own body's object may have been re-parented under another.
-        // Its owner can change only when the tree or the set of bodies did.
-        if (!(br && br->go == c.go)) {
-            if (!(c.body != -2 && c.placedTree == tree && c.placedBodies == bodiesVersion_)) {
-                const int32_t owner = findBody(c.go);
-                if (owner != c.body) {
-                    destroyFixtures(c, true);
-                    c.body = owner;
-                    c.hasBuilt = false;
-                }
-                br = c.body >= 0 ? &bodies_[size_t(c.body)] : nullptr;
-            }
-            c.placedTree = tree;
-            c.placedBodies = bodiesVersion_;
-        }
-        if (br && (!br->body || br->badPose)) continue;
-        b2Body* body = br ? br->body : sceneBody_;
-
-        // The collider object's local space in its body's space.
-        float L[6];
-        const bool rootBody = br && br->isRoot;
-        const bool ownScaled = br && br->go == c.go && br->ownDiagonal;
-        const GameObject& g = *c.go;
-        bool lSame = false;
-        if (c.hasBuilt && c.made == ColliderRec::Made::OwnScale && ownScaled) {
-            // Built from this very scale (a root body's are made from the scale alone): the same
-            // space.
-            lSame = sameBits(br->ownScale.x, c.L[0]) && sameBits(br->ownScale.y, c.L[3]);
-        } else if (c.hasBuilt && c.made == ColliderRec::Made::SceneRoot && !br &&
-                   !g.parent().id()) {
-            // Built from these very local numbers: the same numbers make the same space.
-            lSame = sameRoot(c, g);
-        }
-        if (lSame) {
-            if (sameShapeAndMaterial(c)) {
-                // Back on the quick path (a change of the tree or the bodies took it off).
-                c.quick = quickable(c, br);
-                continue;
-            }
-            std::copy(c.L, c.L + 6, L);
-        } else if (ownScaled) {
-            // On its body's own object: the body sits at the object's world position turned as
-            // the object is, so only the object's scale down its parents is left in the body's
-            // space (composing the inverse body pose with the world transform gives the same but
-            // for rounding, and for the few micrometres body and transform may differ by).
-            const Vec2 sc = br->ownScale;
-            L[0] = sc.x, L[1] = 0, L[2] = 0, L[3] = sc.y, L[4] = 0, L[5] = 0;
-        } else if (rootBody && c.go->parent().id() == br->objId) {
-            // A child of a root body's object: its local transform under the body's scale.
-            const Vec3 sc = br->go->localScale();
-            const Affine m =
-                Affine::trs(c.go->localPosition(), c.go->localEuler().z, c.go->localScale());
-            L[0] = sc.x * m.a, L[1] = sc.y * m.b, L[2] = sc.x * m.c, L[3] = sc.y * m.d;
-            L[4] = sc.x * m.tx, L[5] = sc.y * m.ty;
-        } else if (br) {
-            composeInBody(*br, c, L);
+GF_ALWAYS_INLINE void PhysicsSystem::visitCollider(ColliderRec& c, uint64_t tree) {
+    if (c.quick) {
+        bool space;
+        if (c.made == ColliderRec::Made::SceneRoot) {
+            const GameObject& g = *c.go;
+            space = c.placedTree == tree && c.placedBodies == bodiesVersion_ && !g.parent().id() &&
+                    sameRoot(c, g);
+        } else if (c.made == ColliderRec::Made::SceneChain) {
+            space = chainKept(c, tree, ObjId{});
+        } else if (c.made == ColliderRec::Made::BodyChain) {
+            const BodyRec& b = bodies_[size_t(c.body)];
+            space = b.scaleStamp == c.quickStamp && chainKept(c, tree, b.objId);
         } else {
-            const Affine w = c.go->localToWorld();
-            L[0] = w.a, L[1] = w.b, L[2] = w.c, L[3] = w.d, L[4] = w.tx, L[5] = w.ty;
+            // On its body's own object: made from the body's scale alone, the same scale;
+            // otherwise the body's pose as it was.
+            const BodyRec& b = bodies_[size_t(c.body)];
+            space = (c.made == ColliderRec::Made::OwnScale ? b.scaleStamp : b.poseStamp) ==
+                    c.quickStamp;
         }
-        bool lFinite = true;
-        // Exactly the numbers it was built from (the usual case) were finite then. Equal bits
-        // are equal numbers (c.L is never NaN); a zero of the other sign takes the long way.
-        if (!lSame) {
-            lSame = c.hasBuilt;
-            if (!lSame || std::memcmp(L, c.L, sizeof L) != 0)
-                for (int k = 0; k < 6; ++k) {
-                    lFinite = lFinite && std::isfinite(L[k]) && std::fabs(L[k]) < kMaxCoordinate;
-                    lSame = lSame && near(L[k], c.L[k], kPoseTolerance);
-                }
-        }
-        if (lSame && sameShapeAndMaterial(c)) {
-            c.quick = quickable(c, br);
-            continue;
-        }
-        if (lSame && c.comp->describes(c.built)) {
-            // Same geometry: only flags and material may have changed.
-            const bool trig = c.comp->isTrigger();
-            if (trig != c.trigger) {
-                c.inputsSeen = false;
-                c.trigger = trig;
-                for (b2Fixture* f : c.fixtures) f->SetSensor(trig);
-                ++fixturesVersion_;
-                relist(c);
-                body->SetAwake(true);
+        if (space && sameShapeAndMaterial(c)) return;
+        c.quick = false;
+    }
+    if (!c.live) return;
+    // The long way: its object may be under other objects than when it was last watched.
+    watchUp(c.go);
+    BodyRec* br = c.body >= 0 ? &bodies_[size_t(c.body)] : nullptr;
+    // A collider not on its own body's object may have been re-parented under another.
+    // Its owner can change only when the tree or the set of bodies did.
+    if (!(br && br->go == c.go)) {
+        if (!(c.body != -2 && c.placedTree == tree && c.placedBodies == bodiesVersion_)) {
+            const int32_t owner = findBody(c.go);
+            if (owner != c.body) {
+                destroyFixtures(c, true);
+                c.body = owner;
+                c.hasBuilt = false;
             }
-            if (c.comp->bounciness() != c.bounciness || c.comp->friction() != c.friction) {
-                c.inputsSeen = false;
-                c.bounciness = c.comp->bounciness();
-                c.friction = c.comp->friction();
-                for (b2Fixture* f : c.fixtures) {
-                    f->SetRestitution(std::max(0.0f, c.bounciness));
-                    f->SetFriction(std::max(0.0f, c.friction));
-                }
-                for (b2ContactEdge* e = body->GetContactList(); e; e = e->next) {
-                    e->contact->ResetFriction();
-                    e->contact->ResetRestitution();
-                }
-            }
+            br = c.body >= 0 ? &bodies_[size_t(c.body)] : nullptr;
+        }
+        c.placedTree = tree;
+        c.placedBodies = bodiesVersion_;
+    }
+    if (br && (!br->body || br->badPose)) return;
+    b2Body* body = br ? br->body : sceneBody_;
+
+    // The collider object's local space in its body's space.
+    float L[6];
+    const bool rootBody = br && br->isRoot;
+    const bool ownScaled = br && br->go == c.go && br->ownDiagonal;
+    const GameObject& g = *c.go;
+    bool lSame = false;
+    if (c.hasBuilt && c.made == ColliderRec::Made::OwnScale && ownScaled) {
+        // Built from this very scale (a root body's are made from the scale alone): the same
+        // space.
+        lSame = sameBits(br->ownScale.x, c.L[0]) && sameBits(br->ownScale.y, c.L[3]);
+    } else if (c.hasBuilt && c.made == ColliderRec::Made::SceneRoot && !br && !g.parent().id()) {
+        // Built from these very local numbers: the same numbers make the same space.
+        lSame = sameRoot(c, g);
+    }
+    if (lSame) {
+        if (sameShapeAndMaterial(c)) {
+            // Back on the quick path (a change of the tree or the bodies took it off).
             c.quick = quickable(c, br);
-            continue;
+            return;
         }
-        if (!lFinite) {
-            destroyFixtures(c, false);  // the body's own pose error line has said it
-            continue;
+        std::copy(c.L, c.L + 6, L);
+    } else if (ownScaled) {
+        // On its body's own object: the body sits at the object's world position turned as
+        // the object is, so only the object's scale down its parents is left in the body's
+        // space (composing the inverse body pose with the world transform gives the same but
+        // for rounding, and for the few micrometres body and transform may differ by).
+        const Vec2 sc = br->ownScale;
+        L[0] = sc.x, L[1] = 0, L[2] = 0, L[3] = sc.y, L[4] = 0, L[5] = 0;
+    } else if (rootBody && c.go->parent().id() == br->objId) {
+        // A child of a root body's object: its local transform under the body's scale.
+        const Vec3 sc = br->go->localScale();
+        const Affine m =
+            Affine::trs(c.go->localPosition(), c.go->localEuler().z, c.go->localScale());
+        L[0] = sc.x * m.a, L[1] = sc.y * m.b, L[2] = sc.x * m.c, L[3] = sc.y * m.d;
+        L[4] = sc.x * m.tx, L[5] = sc.y * m.ty;
+    } else if (br) {
+        composeInBody(*br, c, L);
+    } else {
+        const Affine w = c.go->localToWorld();
+        L[0] = w.a, L[1] = w.b, L[2] = w.c, L[3] = w.d, L[4] = w.tx, L[5] = w.ty;
+    }
+    bool lFinite = true;
+    // Exactly the numbers it was built from (the usual case) were finite then. Equal bits
+    // are equal numbers (c.L is never NaN); a zero of the other sign takes the long way.
+    if (!lSame) {
+        lSame = c.hasBuilt;
+        if (!lSame || std::memcmp(L, c.L, sizeof L) != 0)
+            for (int k = 0; k < 6; ++k) {
+                lFinite = lFinite && std::isfinite(L[k]) && std::fabs(L[k]) < kMaxCoordinate;
+                lSame = lSame && near(L[k], c.L[k], kPoseTolerance);
+            }
+    }
+    if (lSame && sameShapeAndMaterial(c)) {
+        c.quick = quickable(c, br);
+        return;
+    }
+    if (lSame && c.comp->describes(c.built)) {
+        // Same geometry: only flags and material may have changed.
+        const bool trig = c.comp->isTrigger();
+        if (trig != c.trigger) {
+            c.inputsSeen = false;
+            c.trigger = trig;
+            for (b2Fixture* f : c.fixtures) f->SetSensor(trig);
+            ++fixturesVersion_;
+            relist(c);
+            body->SetAwake(true);
         }
-        // Under parents the fixtures are made from the space composed as for any other collider
-        // (the numbers they were always made from); between builds the scale alone tells.
-        if (ownScaled && !rootBody) composeInBody(*br, c, L);
-        const bool ok = c.comp->describe(scratch_, scratchError_);
-        if (!ok) {
-            if (!c.badLogged || !(scratch_ == c.built))
-                log().error("physics: " + std::string(c.comp->typeName()) + " on '" + c.go->name +
-                            "' " + scratchError_ + " (until then it takes no part in physics)");
-            c.badLogged = true;
-            destroyFixtures(c, false);
-            c.built = scratch_;
-            std::copy(L, L + 6, c.L);
-            c.hasBuilt = true;
-            noteMade(c, br);
-            noteInputs(c);
-            continue;
+        if (c.comp->bounciness() != c.bounciness || c.comp->friction() != c.friction) {
+            c.inputsSeen = false;
+            c.bounciness = c.comp->bounciness();
+            c.friction = c.comp->friction();
+            for (b2Fixture* f : c.fixtures) {
+                f->SetRestitution(std::max(0.0f, c.bounciness));
+                f->SetFriction(std::max(0.0f, c.friction));
+            }
+            for (b2ContactEdge* e = body->GetContactList(); e; e = e->next) {
+                e->contact->ResetFriction();
+                e->contact->ResetRestitution();
+            }
         }
-        c.badLogged = false;
-        destroyFixtures(c, true);
+        c.quick = quickable(c, br);
+        return;
+    }
+    if (!lFinite) {
+        destroyFixtures(c, false);  // the body's own pose error line has said it
+        return;
+    }
+    // Under parents the fixtures are made from the space composed as for any other collider
+    // (the numbers they were always made from); between builds the scale alone tells.
+    if (ownScaled && !rootBody) composeInBody(*br, c, L);
+    const bool ok = c.comp->describe(scratch_, scratchError_);
+    if (!ok) {
+        if (!c.badLogged || !(scratch_ == c.built))
+            log().error("physics: " + std::string(c.comp->typeName()) + " on '" + c.go->name +
+                        "' " + scratchError_ + " (until then it takes no part in physics)");
+        c.badLogged = true;
+        destroyFixtures(c, false);
         c.built = scratch_;
         std::copy(L, L + 6, c.L);
         c.hasBuilt = true;
         noteMade(c, br);
         noteInputs(c);
-        buildFixtures(c, L);
-        c.quick = quickable(c, br);
-        (void)body;
+        return;
     }
+    c.badLogged = false;
+    destroyFixtures(c, true);
+    c.built = scratch_;
+    std::copy(L, L + 6, c.L);
+    c.hasBuilt = true;
+    noteMade(c, br);
+    noteInputs(c);
+    buildFixtures(c, L);
+    c.quick = quickable(c, br);
+    (void)body;
+}
+
+void PhysicsSystem::syncColliders() {
+    const uint64_t tree = world_->structureVersion();
+    // No collider comes or goes while they are synced.
+    if (everyOne_) {
+        colliderMarks_.clear();
+        for (ColliderRec *it = colliders_.data(), *end = it + colliders_.size(); it != end; ++it)
+            visitCollider(*it, tree);
+        for (size_t i = 0; i < colliders_.size(); ++i)
+            if (colliders_[i].live && !colliders_[i].quick) noteColliderChanged(int32_t(i));
+        return;
+    }
+    // In slot order, once each (the fixtures are made in the order a look at every one makes
+    // them); one left off the quick path is looked at again at the next sync.
+    if (!colliderMarks_.any()) return;
+    colliderMarks_.take([&](int32_t slot) {
+        ColliderRec& c = colliders_[size_t(slot)];
+        visitCollider(c, tree);
+        if (c.live && !c.quick) noteColliderChanged(slot);
+    });
 }
 
 // Whether a root object keeps the local numbers a collider on the scene body was built from: the
@@ -295,6 +312,7 @@ bool PhysicsSystem::quickable(ColliderRec& c, const BodyRec* br) {
     const bool scaleOnly = br->ownDiagonal;
     c.made = scaleOnly ? ColliderRec::Made::OwnScale : ColliderRec::Made::Other;
     c.quickStamp = scaleOnly ? br->scaleStamp : br->poseStamp;
+    if (!scaleOnly) br->poseFollowed = true;
     return true;
 }
 

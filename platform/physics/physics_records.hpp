@@ -165,6 +165,11 @@ struct PhysicsSystem::BodyRec {
     bool badPose = false;
     bool badSettings = false;
     bool live = false;
+    // Some collider on its object has followed its pose (Made::Other): a move marks them.
+    mutable bool poseFollowed = false;
+    // Some body may sit under its object (a move of it marks them); worked out again with the
+    // tree.
+    bool bodiesBelow = false;
 };
 
 struct PhysicsSystem::Candidate {
@@ -231,7 +236,9 @@ struct PhysicsSystem::ColliderRec {
     float bounciness = 0, friction = 0;
     bool badLogged = false;
     bool live = false;
-    uint64_t placedTree = 0;  // the world's shape and our bodies when its owner was last found
+    ObjId objId;                // its object's (the object may be half torn down at removal)
+    int32_t nextOnObject = -1;  // the next collider on the same object
+    uint64_t placedTree = 0;    // the world's shape and our bodies when its owner was last found
     uint64_t placedBodies = 0;
     // On a kinematic body: what the overlap test found for it, and the fixtures' version and
     // the still triggers' epoch it was found at.

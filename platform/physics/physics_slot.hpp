@@ -19,6 +19,10 @@ struct PhysicsSlot {
         system = nullptr;
         index = -1;
     }
+    // A setter has written the body's settings or the collider's inputs: the next step looks at
+    // it (a record no setter has reached since it was last found applied is passed over).
+    void bodyChanged() const;
+    void colliderChanged() const;
 };
 
 }  // namespace gf

@@ -98,6 +98,10 @@ void PhysicsSystem::addBody(Rigidbody2D& rb) {
         ridersDirty_ = true;
     rb.slot_.system = this;
     rb.slot_.index = slot;
+    watchUp(g);
+    noteBodiesBelow(*g);
+    // It and the colliders on and under its object (which it may now hold) are looked at.
+    markBelow(*g);
 }
 
 void PhysicsSystem::removeBody(Rigidbody2D& rb) {
@@ -113,6 +117,7 @@ void PhysicsSystem::removeBody(Rigidbody2D& rb) {
             c.hasBuilt = false;
             c.quick = false;
             relist(c);
+            noteColliderChanged(int32_t(&c - colliders_.data()));
         }
     relistBody(slot);
     if (r.joint) b2_->DestroyJoint(r.joint);
@@ -157,6 +162,15 @@ void PhysicsSystem::addCollider(Collider2D& c) {
     ++fixturesVersion_;  // the records may have moved
     c.slot_.system = this;
     c.slot_.index = slot;
+    const ObjId id = g->handle().id();
+    r.objId = id;
+    if (collidersByObject_.size() <= id.index) collidersByObject_.resize(id.index + 1);
+    ObjColliders& oc = collidersByObject_[id.index];
+    if (oc.gen != id.gen) oc = {id.gen, -1};
+    r.nextOnObject = oc.first;
+    oc.first = slot;
+    watchUp(g);
+    noteColliderChanged(slot);
 }
 
 void PhysicsSystem::removeCollider(Collider2D& c) {
@@ -165,6 +179,13 @@ void PhysicsSystem::removeCollider(Collider2D& c) {
     ColliderRec& r = colliders_[size_t(slot)];
     destroyFixtures(r, false);
     relist(r);
+    // Off its object's list (only its id is read: the object may be half torn down).
+    const ObjId id = r.objId;
+    if (id.index < collidersByObject_.size() && collidersByObject_[id.index].gen == id.gen) {
+        int32_t* link = &collidersByObject_[id.index].first;
+        while (*link >= 0 && *link != slot) link = &colliders_[size_t(*link)].nextOnObject;
+        if (*link == slot) *link = r.nextOnObject;
+    }
     r = ColliderRec{};
     ++fixturesVersion_;
     freeColliders_.push_back(slot);
@@ -174,6 +195,95 @@ void PhysicsSystem::removeCollider(Collider2D& c) {
 b2Body* PhysicsSystem::box2dBody(const Rigidbody2D& rb) const {
     if (!rb.slot_.registered()) return nullptr;
     return bodies_[size_t(rb.slot_.index)].body;
+}
+
+// ------------------------------------------------------------------ what the sync looks at
+
+void PhysicsSlot::bodyChanged() const {
+    system->noteBodyChanged(index);
+}
+
+void PhysicsSlot::colliderChanged() const {
+    system->noteColliderChanged(index);
+}
+
+void PhysicsSystem::noteBodyChanged(int32_t slot) {
+    bodyMarks_.mark(slot);
+}
+
+void PhysicsSystem::noteColliderChanged(int32_t slot) {
+    colliderMarks_.mark(slot);
+}
+
+// Watches the object and every one above it (a write on any of them moves what is on it).
+void PhysicsSystem::watchUp(GameObject* g) {
+    g->setTransformWatch(&watch_);
+    for (g = g->parent().get(); g; g = g->parent().get()) {
+        g->setTransformWatch(&watch_);
+        g->watchChildren();
+    }
+}
+
+// Marks the bodies and colliders on and under the objects written since the last look.
+void PhysicsSystem::drainWritten() {
+    std::vector<ObjId>& written = watch_.written;
+    // Marking writes nothing, so the list does not grow while it is read.
+    for (const ObjId id : written)
+        if (GameObject* g = world_->get(id)) {
+            g->takeWritten();
+            markBelow(*g);
+        }
+    written.clear();
+}
+
+// Takes the objects written off the list unmarked, when every body and collider is looked at.
+void PhysicsSystem::forgetWritten() {
+    for (const ObjId id : watch_.written)
+        if (GameObject* g = world_->get(id)) g->takeWritten();
+    watch_.written.clear();
+}
+
+void PhysicsSystem::markBelow(const GameObject& g) {
+    const ObjId id = g.handle().id();
+    if (id.index < bodyByObject_.size() && bodyByObject_[id.index].gen == id.gen &&
+        bodyByObject_[id.index].body >= 0)
+        noteBodyChanged(bodyByObject_[id.index].body);
+    markColliders(id);
+    // Objects not watched hold no body or collider (as the tree stood when every one was last
+    // looked at; a changed tree has every one looked at again).
+    if (!g.childrenWatched()) return;
+    for (const Obj& child : g.children())
+        if (const GameObject* cg = world_->get(child.id()); cg && cg->transformWatch() == &watch_)
+            markBelow(*cg);
+}
+
+void PhysicsSystem::markColliders(ObjId id) {
+    if (id.index >= collidersByObject_.size() || collidersByObject_[id.index].gen != id.gen) return;
+    for (int32_t slot = collidersByObject_[id.index].first; slot >= 0;
+         slot = colliders_[size_t(slot)].nextOnObject)
+        noteColliderChanged(slot);
+}
+
+void PhysicsSystem::markBodiesBelow(const GameObject& g) {
+    if (!g.childrenWatched()) return;
+    for (const Obj& child : g.children()) {
+        const GameObject* cg = world_->get(child.id());
+        if (!cg || cg->transformWatch() != &watch_) continue;
+        const ObjId id = child.id();
+        if (id.index < bodyByObject_.size() && bodyByObject_[id.index].gen == id.gen &&
+            bodyByObject_[id.index].body >= 0)
+            noteBodyChanged(bodyByObject_[id.index].body);
+        markBodiesBelow(*cg);
+    }
+}
+
+void PhysicsSystem::noteBodiesBelow(const GameObject& g) {
+    for (const GameObject* p = g.parent().get(); p; p = p->parent().get()) {
+        const ObjId id = p->handle().id();
+        if (id.index < bodyByObject_.size() && bodyByObject_[id.index].gen == id.gen &&
+            bodyByObject_[id.index].body >= 0)
+            bodies_[size_t(bodyByObject_[id.index].body)].bodiesBelow = true;
+    }
 }
 
 int32_t PhysicsSystem::findBody(GameObject* g) const {

@@ -17,6 +17,7 @@
 #include "platform/physics/collider2d.hpp"
 #include "platform/physics/pair_counts.hpp"
 #include "platform/physics/rigidbody2d.hpp"
+#include "platform/physics/slot_marks.hpp"
 
 struct b2AABB;
 class b2World;
@@ -68,6 +69,12 @@ class PhysicsSystem final : public System {
     void addCollider(Collider2D& c);
     void removeCollider(Collider2D& c);
     b2Body* box2dBody(const Rigidbody2D& rb) const;  // nullptr until the first sync
+    // For checking: every body and collider is looked at in every step, as if each had been
+    // written (what the physics decides must not change with it).
+    void lookAtEveryOne(bool on) { everyOne_ = on; }
+    // A setter wrote a registered body's settings or collider's inputs (by slot).
+    void noteBodyChanged(int32_t slot);
+    void noteColliderChanged(int32_t slot);
     Log& log() { return world_->log(); }
 
   private:
@@ -89,8 +96,19 @@ class PhysicsSystem final : public System {
     struct Candidate;
     class Listener;
 
+    // What the next sync looks at (physics_system.cpp): the bodies and colliders a write may
+    // have reached since they were last found agreeing with Box2D.
+    void watchUp(GameObject* g);
+    void drainWritten();
+    void forgetWritten();
+    void markBelow(const GameObject& g);        // the bodies and colliders on it and under it
+    void markColliders(ObjId id);               // the colliders on the object
+    void markBodiesBelow(const GameObject& g);  // the bodies under it
+    void noteBodiesBelow(const GameObject& g);  // the bodies above it have one below
     // Body sync and write-back (body_sync.cpp).
     void syncBodies(float dt);
+    void visitBody(BodyRec& r, float dt, const GameObject*& root, Affine& rootWorld);
+    static bool bodySettled(const BodyRec& r);
     static bool poseUnchanged(const BodyRec& r);
     static bool underKeptRoot(const BodyRec& r);
     void syncBodyPose(BodyRec& r, const Affine* rootWorld = nullptr);
@@ -109,6 +127,7 @@ class PhysicsSystem final : public System {
     bool belowAMovedBody(const BodyRec& r) const;
     // Collider sync (collider_sync.cpp).
     void syncColliders();
+    void visitCollider(ColliderRec& c, uint64_t tree);
     bool sameShapeAndMaterial(const ColliderRec& c) const;
     static bool sameRoot(ColliderRec& c, const GameObject& g);
     static void composeInBody(BodyRec& br, const ColliderRec& c, float L[6]);
@@ -156,6 +175,20 @@ class PhysicsSystem final : public System {
         int32_t body = -1;
     };
     std::vector<ObjBody> bodyByObject_;  // by object slot index
+    struct ObjColliders {
+        uint32_t gen = 0;
+        int32_t first = -1;  // through ColliderRec::nextOnObject
+    };
+    std::vector<ObjColliders> collidersByObject_;  // by object slot index
+    // Most bodies and colliders sit still between steps. Every object a body or collider hangs on
+    // (its own and those above it) is watched: its transform writes are listed in watch_, and
+    // each step marks the bodies and colliders on and under the objects listed. Those marked, and
+    // those whose last look did not leave them agreeing with Box2D, are looked at (in slot
+    // order, as a look at every one would meet them). A change of parent counts as a write.
+    TransformWatch watch_;
+    SlotMarks bodyMarks_;
+    SlotMarks colliderMarks_;
+    bool everyOne_ = false;
     uint32_t nextColliderId_ = 1;
     uint64_t bodiesVersion_ = 1;  // goes up as bodies come and go
 

@@ -45,7 +45,7 @@ void Rigidbody2D::setVelocity(Vec2 v) {
         return;
     }
     pendingVelocity_ = v;
-    ++settingsVersion_;
+    settingsChanged();
 }
 
 float Rigidbody2D::angularVelocity() const {
@@ -63,7 +63,7 @@ void Rigidbody2D::setAngularVelocity(float degreesPerSecond) {
         return;
     }
     pendingAngularVelocity_ = degreesPerSecond;
-    ++settingsVersion_;
+    settingsChanged();
 }
 
 Vec2 Rigidbody2D::position() const {
@@ -99,7 +99,7 @@ void Rigidbody2D::moveRotation(float degrees) {
         return;
     }
     pendingAngle_ = degrees;
-    ++settingsVersion_;
+    settingsChanged();
 }
 
 bool Rigidbody2D::isAwake() const {
@@ -108,7 +108,7 @@ bool Rigidbody2D::isAwake() const {
 }
 
 void Rigidbody2D::visitFields(FieldVisitor& v) {
-    ++settingsVersion_;  // the visitor may write any of them
+    settingsChanged();  // the visitor may write any of them
     v.field("mass", mass_);
     v.field("linearDrag", linearDrag_);
     v.field("angularDrag", angularDrag_);

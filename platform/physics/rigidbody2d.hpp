@@ -45,33 +45,33 @@ class Rigidbody2D final : public Component {
     float mass() const { return mass_; }  // kg, for dynamic bodies, whatever the colliders' areas
     void setMass(float kg) {
         mass_ = kg;
-        ++settingsVersion_;
+        settingsChanged();
     }
     float linearDrag() const { return linearDrag_; }  // 1/s
     void setLinearDrag(float d) {
         linearDrag_ = d;
-        ++settingsVersion_;
+        settingsChanged();
     }
     float angularDrag() const { return angularDrag_; }  // 1/s
     void setAngularDrag(float d) {
         angularDrag_ = d;
-        ++settingsVersion_;
+        settingsChanged();
     }
     float gravityScale() const { return gravityScale_; }
     void setGravityScale(float s) {
         gravityScale_ = s;
-        ++settingsVersion_;
+        settingsChanged();
     }
 
     BodyType bodyType() const { return type_; }
     void setBodyType(BodyType t) {
         type_ = t;
-        ++settingsVersion_;
+        settingsChanged();
     }
     Constraints constraints() const { return constraints_; }
     void setConstraints(Constraints c) {
         constraints_ = c;
-        ++settingsVersion_;
+        settingsChanged();
     }
 
     // m/s as Box2D has it; a value set since the last step reads back as set.
@@ -96,6 +96,10 @@ class Rigidbody2D final : public Component {
 
   private:
     friend class PhysicsSystem;
+    void settingsChanged() {
+        ++settingsVersion_;
+        if (slot_.registered()) slot_.bodyChanged();
+    }
     float mass_ = 1;
     float linearDrag_ = 0;
     float angularDrag_ = 0.05f;

@@ -95,7 +95,7 @@ void FrameDrawer::draw(World& world, Vec2 screen, bool worldHidden) {
     mapping_ = ViewMapping::of(world, screen);
     // The catalogue is drawn again for a new window size once the size has stood still for a
     // moment (dragging a window's edge would redraw it every frame).
-    const float scale = mapping_.picture().h / 1920.0f;
+    const float scale = spriteScale(mapping_);
     if (sprites_.scale() <= 0) {
         sprites_.load(scale);
     } else if (std::abs(scale / sprites_.scale() - 1) > 0.01f) {

@@ -46,6 +46,8 @@ class FrameDrawer {
     const DrawStats& stats() const { return stats_; }
     const ViewMapping& mapping() const { return mapping_; }
     SpriteImages& sprites() { return sprites_; }
+    // The scale the sprite catalogue is drawn at for a picture mapped so.
+    static float spriteScale(const ViewMapping& mapping) { return mapping.picture().h / 1920.0f; }
     TextSource* text() { return text_; }
     Painter& painter() { return *painter_; }
 

@@ -72,6 +72,10 @@ bool SpriteImages::ensure(Base& b) {
     return bool(b.tex);
 }
 
+void SpriteImages::drawAll() {
+    for (auto& [name, b] : base_) ensure(b);
+}
+
 void SpriteImages::unload() {
     base_.clear();
     exact_.clear();

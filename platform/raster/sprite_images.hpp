@@ -26,10 +26,15 @@ class SpriteImages {
     ~SpriteImages();
     SpriteImages(const SpriteImages&) = delete;
     SpriteImages& operator=(const SpriteImages&) = delete;
+    SpriteImages(SpriteImages&&) noexcept = default;
+    SpriteImages& operator=(SpriteImages&&) noexcept = default;
 
     // Draws the whole catalogue at `scale` times each sprite's own size; does nothing when the
     // scale is what it was.
     void load(float scale);
+    // Draws every catalogue sprite not drawn yet, at once (ahead of the first frame, on a thread
+    // of its own, for a picture of a known scale).
+    void drawAll();
     void unload();
     float scale() const { return scale_; }
 

@@ -3,81 +3,44 @@
 // formats, the font shaping), and loading and relocating those was most of what a headless run
 // spent before its first frame, although a headless run plays no sound, draws no text and saves
 // no picture unless a scenario asks for a screenshot. The functions the game calls are defined
-// here under their own names, each looking its library's function up once; a library that cannot
-// be loaded answers as the library does when it fails (an error code, a null pointer) and leaves
-// the reason in SDL_GetError, where the callers read the libraries' errors already.
+// here under their own names (late_library.hpp); a library that cannot be loaded answers as the
+// library does when it fails (an error code, a null pointer) and leaves the reason in
+// SDL_GetError, where the callers read the libraries' errors already.
 //
 // The browser page links these libraries statically and does not build this file.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_mixer.h>
 #include <SDL_ttf.h>
-#include <dlfcn.h>
 
-#include <mutex>
 #include <string>
+
+#include "platform/sdl/late_libraries.hpp"
+#include "platform/sdl/late_library.hpp"
 
 namespace {
 
-class LateLibrary {
-  public:
-    explicit LateLibrary(const char* soname) : soname_(soname) {}
+using gf::sdl::LateLibrary;
 
-    // The named function, or null when it is not there.
-    void* symbol(const char* name) {
-        std::call_once(opened_, [this] {
-            handle_ = dlopen(soname_, RTLD_NOW | RTLD_LOCAL);
-            if (!handle_) why_ = dlerror();  // kept: the next dl call may reuse its buffer
-        });
-        return handle_ ? dlsym(handle_, name) : nullptr;
-    }
-    // Says in SDL_GetError why the named function cannot be called.
-    void missing(const char* name) const {
-        if (handle_)
-            SDL_SetError("%s has no %s; install a newer version", soname_, name);
-        else
-            SDL_SetError("%s; install the package that has it", why_.c_str());
-    }
-
-  private:
-    const char* soname_;
-    std::once_flag opened_;
-    void* handle_ = nullptr;
-    std::string why_;
-};
+void toSdlError(const std::string& why) {
+    SDL_SetError("%s", why.c_str());
+}
 
 // Made at the first call, whenever that comes.
 LateLibrary& mixer() {
-    static LateLibrary lib("libSDL2_mixer-2.0.so.0");
+    static LateLibrary lib("libSDL2_mixer-2.0.so.0", toSdlError);
     return lib;
 }
 LateLibrary& image() {
-    static LateLibrary lib("libSDL2_image-2.0.so.0");
+    static LateLibrary lib("libSDL2_image-2.0.so.0", toSdlError);
     return lib;
 }
 LateLibrary& ttf() {
-    static LateLibrary lib("libSDL2_ttf-2.0.so.0");
+    static LateLibrary lib("libSDL2_ttf-2.0.so.0", toSdlError);
     return lib;
 }
 
-// The library's function of this one's name and type, looked up at the first call.
-template <class F>
-F* late(LateLibrary& lib, const char* name) {
-    return reinterpret_cast<F*>(lib.symbol(name));
-}
-
 }  // namespace
-
-// One definition per function: look it up once, answer `failed` when it is not there.
-#define GF_LATE(lib, type, name, params, args, failed)             \
-    extern "C" type SDLCALL name params {                          \
-        static auto* const f = late<decltype(name)>(lib(), #name); \
-        if (!f) {                                                  \
-            lib().missing(#name);                                  \
-            return failed;                                         \
-        }                                                          \
-        return f args;                                             \
-    }
 
 GF_LATE(mixer, int, Mix_OpenAudio, (int frequency, Uint16 format, int channels, int chunksize),
         (frequency, format, channels, chunksize), -1)
@@ -103,7 +66,7 @@ GF_LATE(image, int, IMG_Init, (int flags), (flags), 0)
 // The one that takes a stream to close has it closed when the library is not there, too.
 extern "C" int SDLCALL IMG_SaveJPG_RW(SDL_Surface* surface, SDL_RWops* dst, int freedst,
                                       int quality) {
-    static auto* const f = late<decltype(IMG_SaveJPG_RW)>(image(), "IMG_SaveJPG_RW");
+    static auto* const f = gf::sdl::late<decltype(IMG_SaveJPG_RW)>(image(), "IMG_SaveJPG_RW");
     if (f) return f(surface, dst, freedst, quality);
     if (freedst && dst) SDL_RWclose(dst);
     image().missing("IMG_SaveJPG_RW");
@@ -117,3 +80,8 @@ GF_LATE(ttf, void, TTF_CloseFont, (TTF_Font * font), (font), )
 GF_LATE(ttf, SDL_Surface*, TTF_RenderUTF8_Blended_Wrapped,
         (TTF_Font * font, const char* text, SDL_Color fg, Uint32 wrapLength),
         (font, text, fg, wrapLength), nullptr)
+
+void gf::sdl::loadLateLibraries() {
+    mixer().symbol("Mix_OpenAudio");
+    ttf().symbol("TTF_Init");
+}

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 #include "platform/sdl/raster_format.hpp"
@@ -28,6 +29,11 @@ TextCache::~TextCache() {
     for (auto& [key, f] : fonts_)
         if (f) TTF_CloseFont(f);
     if (ttfReady_) TTF_Quit();
+}
+
+void TextCache::useFontFiles(FontFiles files) {
+    fontFiles_ = std::move(files);
+    fontsFound_ = true;
 }
 
 TTF_Font* TextCache::font(int pixelSize, bool bold) {

@@ -24,6 +24,8 @@ class TextCache final : public raster::TextSource {
     raster::DrawImage text(const std::string& text, int pixelSize, bool bold) override;
     void endFrame() override;
     size_t size() const override { return entries_.size(); }
+    // The fonts to use, found ahead (findFontFiles) rather than at the first label.
+    void useFontFiles(FontFiles files);
 
   private:
     struct Entry {

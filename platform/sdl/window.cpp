@@ -50,6 +50,14 @@ constexpr const char* kWithoutDisplay =
 
 }  // namespace
 
+void Window::softwareInstead(Window& w) {
+    std::fprintf(stderr, "glassfall: OpenGL is not available (%s); drawing in software.\n",
+                 SDL_GetError());
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    w.kind_ = RendererKind::Software;
+}
+
 std::unique_ptr<Window> Window::open(const WindowOptions& o) {
     // Touches arrive as finger events and the mouse as the mouse: no copies of one as the other.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
@@ -70,11 +78,20 @@ std::unique_ptr<Window> Window::open(const WindowOptions& o) {
         return nullptr;
     }
     std::unique_ptr<Window> w(new Window());
+    w->kind_ = o.renderer;
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (o.renderer == RendererKind::OpenGL) flags |= SDL_WINDOW_OPENGL;
     if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    w->window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                  o.width, o.height, flags);
+    auto create = [&o](Uint32 f) {
+        return SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                o.width, o.height, f);
+    };
+    if (o.renderer == RendererKind::OpenGL) {
+        w->window_ = create(flags | SDL_WINDOW_OPENGL);
+        // No OpenGL library, or a video driver without it: the window is made for software.
+        if (!w->window_) softwareInstead(*w);
+    }
+    if (!w->window_) w->window_ = create(flags);
+    if (o.windowMade) o.windowMade();
     if (!w->window_) {
         std::fprintf(stderr, "glassfall: cannot open a window (%s)%s", SDL_GetError(),
                      kWithoutDisplay);
@@ -86,16 +103,10 @@ std::unique_ptr<Window> Window::open(const WindowOptions& o) {
     w->windowedX_ = w->windowedY_ = int(SDL_WINDOWPOS_CENTERED);
     w->windowedW_ = o.width;
     w->windowedH_ = o.height;
-    w->kind_ = o.renderer;
-    if (o.renderer == RendererKind::OpenGL) {
+    if (w->kind_ == RendererKind::OpenGL) {
         w->renderer_ = SDL_CreateRenderer(w->window_, -1,
                                           SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-        if (!w->renderer_) {
-            std::fprintf(stderr, "glassfall: OpenGL is not available (%s); drawing in software.\n",
-                         SDL_GetError());
-            SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
-            w->kind_ = RendererKind::Software;
-        }
+        if (!w->renderer_) softwareInstead(*w);
     }
     if (!w->renderer_) w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_SOFTWARE);
     if (!w->renderer_) {

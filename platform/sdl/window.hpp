@@ -2,6 +2,7 @@
 // The game's window and its renderer. Portrait, resizable, high-DPI aware; F11 switches to full
 // screen and back. The software renderer draws into the window's own pixels (SDL's framebuffer
 // acceleration off: measured fastest); the OpenGL one batches tinted quads and asks for vsync.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -20,6 +21,10 @@ struct WindowOptions {
     RendererKind renderer = RendererKind::Software;
     std::string title = "Glassfall";
     bool fullscreen = false;  // the desktop's size, switched back with F11
+    // Called once the window is made (or could not be), before its renderer is: from here on
+    // SDL no longer loads libraries or looks their functions up for a while, so another thread
+    // can load some without waiting for the loader.
+    std::function<void()> windowMade = nullptr;
 };
 
 class Window {
@@ -51,6 +56,8 @@ class Window {
 
   private:
     Window() = default;
+    // Says in one line that OpenGL cannot be used, and draws in software from here on.
+    static void softwareInstead(Window& w);
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     RendererKind kind_ = RendererKind::Software;

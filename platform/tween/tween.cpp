@@ -43,12 +43,19 @@ bool TweenSystem::isTweening(Obj target) const {
                        [&](const Tween& t) { return !t.dead && t.target == target; });
 }
 
-void TweenSystem::lateStep(World&, float gameDt) {
+void TweenSystem::lateStep(World& world, float gameDt) {
     if (gameDt <= 0) return;  // time scale 0: everything holds
+    // A move writes its object's local position through the parent's inverse world transform.
+    // The wave balls moving at once share a parent, so the inverse is worked out once: it stays
+    // true through this loop until a tween writes the parent or one above it, as nothing else
+    // moves during it.
+    const GameObject* inverted = nullptr;
+    Affine inverse;
+
     const size_t n = tweens_.size();
     for (size_t i = 0; i < n; ++i) {
         Tween& t = tweens_[i];
-        GameObject* g = t.target.get();
+        GameObject* g = world.get(t.target);
         if (t.dead || !g) {
             t.dead = true;
             continue;
@@ -72,7 +79,16 @@ void TweenSystem::lateStep(World&, float gameDt) {
         Vec3 v = last ? t.to : t.from + (t.to - t.from) * e;
         switch (t.kind) {
             case Kind::Move:
-                g->setWorldPosition(v);
+                // As GameObject::setWorldPosition, with the parent's inverse kept.
+                if (const GameObject* parent = world.get(g->parent())) {
+                    if (parent != inverted) {
+                        inverse = parent->localToWorld().inverse();
+                        inverted = parent;
+                    }
+                    g->setLocalPosition(inverse.apply(v));
+                } else {
+                    g->setLocalPosition(v);
+                }
                 break;
             case Kind::Scale:
                 g->setLocalScale(v);
@@ -82,6 +98,12 @@ void TweenSystem::lateStep(World&, float gameDt) {
                 t.written = v;
                 break;
         }
+        if (inverted && !g->children().empty())
+            for (const GameObject* p = inverted; p; p = world.get(p->parent()))
+                if (p == g) {
+                    inverted = nullptr;
+                    break;
+                }
         if (last) t.dead = true;
     }
     std::erase_if(tweens_, [](const Tween& t) { return t.dead; });

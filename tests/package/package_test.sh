@@ -27,11 +27,12 @@ for f in ./usr/games/glassfall ./usr/share/applications/glassfall.desktop \
     ./usr/share/icons/hicolor/256x256/apps/glassfall.png \
     ./usr/share/man/man6/glassfall.6.gz ./usr/share/doc/glassfall/changelog.gz \
     ./usr/share/metainfo/org.glassfall.Glassfall.metainfo.xml \
-    ./usr/share/doc/glassfall/copyright ./usr/share/doc/glassfall/scenarios.md; do
+    ./usr/share/doc/glassfall/copyright ./usr/share/doc/glassfall/scenarios.md \
+    ./usr/lib/games/glassfall/glassfall-online.so; do
     grep -q " $f\$" <<<"$contents" || { echo "the package lacks $f"; exit 1; }
 done
 depends=$(dpkg-deb -f "$deb" Depends)
-for d in libsdl2-2.0-0 libsdl2-ttf-2.0-0 libsdl2-mixer-2.0-0 libsdl2-image-2.0-0 libsqlite3-0 \
+for d in libsdl2-2.0-0 libsdl2-ttf-2.0-0 libsdl2-mixer-2.0-0 libsdl2-image-2.0-0 libsqlite3-0 libfontconfig1 \
     libbox2d fonts-dejavu-core; do
     grep -q "$d" <<<"$depends" || { echo "Depends lacks $d: $depends"; exit 1; }
 done
@@ -56,10 +57,23 @@ desktop-file-validate "$scratch/root/usr/share/applications/glassfall.desktop"
 man --warnings -l "$scratch/root/usr/share/man/man6/glassfall.6.gz" 2>&1 >/dev/null |
     { ! grep .; } || { echo "the manual page has warnings"; exit 1; }
 
-# The installed tree runs, from the package and from cmake --install.
+# The installed tree runs, from the package and from cmake --install, and finds its way to the
+# score server (a module it loads when a server is named; none answers on this port).
+online_module_loads() {
+    local data=$scratch/data-$RANDOM
+    "$1" --headless --autoplay --minutes 0.02 --data-dir "$data" \
+        --leaderboard-url http://127.0.0.1:9 >"$scratch/online.log" 2>&1 || true
+    if grep -q 'cannot reach its server' "$scratch/online.log"; then
+        cat "$scratch/online.log"
+        echo "$1 does not find its online module"
+        return 1
+    fi
+}
 "$scratch/root/usr/games/glassfall" --headless --autoplay --minutes 1
+online_module_loads "$scratch/root/usr/games/glassfall"
 cmake --install "$build" --prefix "$scratch/prefix" >/dev/null
 "$scratch/prefix/games/glassfall" --headless --autoplay --minutes 1
+online_module_loads "$scratch/prefix/games/glassfall"
 test -f "$scratch/prefix/share/icons/hicolor/128x128/apps/glassfall.png"
 test -f "$scratch/prefix/share/man/man6/glassfall.6.gz"
 

@@ -20,13 +20,14 @@ using nlohmann::json;
 
 // Runs the bot once; answers the scores it queued for the board, in order.
 std::vector<int64_t> botRun(const std::filesystem::path& gameDir, const std::string& url, int games,
-                            double minutes, uint64_t seed) {
+                            double minutes, uint64_t seed,
+                            const std::filesystem::path& game = test::executables().game) {
     const auto out = gameDir.parent_path() / (gameDir.filename().string() + ".out");
-    const std::string cmd = test::executables().game.string() +
-                            " --headless --autoplay --debug-log --seed " + std::to_string(seed) +
-                            " --games " + std::to_string(games) + " --minutes " +
-                            std::to_string(minutes) + " --data-dir " + gameDir.string() +
-                            " --leaderboard-url " + url + " > " + out.string() + " 2>&1";
+    const std::string cmd = game.string() + " --headless --autoplay --debug-log --seed " +
+                            std::to_string(seed) + " --games " + std::to_string(games) +
+                            " --minutes " + std::to_string(minutes) + " --data-dir " +
+                            gameDir.string() + " --leaderboard-url " + url + " > " + out.string() +
+                            " 2>&1";
     EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
     std::ifstream in(out);
     std::string line;
@@ -119,6 +120,42 @@ TEST(GameClient, GamesPlayedWhileTheServerIsDownAreSentInOrderOnceItIsBack) {
     sqlite3_close(db);
     EXPECT_EQ(byName["Score"], int64_t(queued.size()));
     EXPECT_GE(byName["initialize"], 2);
+}
+
+// The way to the server is a module the game loads from beside itself (or ../lib/games/glassfall):
+// a game copied without it says so in one line, and its games wait in the outbox for a game that
+// has it.
+TEST(GameClient, AGameWithoutItsOnlineModuleKeepsItsGamesForOneThatHasIt) {
+    const auto dir = test::freshFolder("alone");
+    const auto alone = dir / "bin" / "glassfall";
+    std::filesystem::create_directories(alone.parent_path());
+    std::filesystem::copy_file(test::executables().game, alone);
+    test::ServerProcess server(dir / "server", "", {"--workers", "1"});
+    const std::string url = "http://127.0.0.1:" + std::to_string(server.port());
+    std::vector<int64_t> queued;
+    for (uint64_t seed = 1; seed <= 60 && queued.empty(); ++seed) {
+        auto more = botRun(dir / "game", url, 5, 3, seed, alone);
+        queued.insert(queued.end(), more.begin(), more.end());
+    }
+    ASSERT_GE(queued.size(), 1u);
+    std::ifstream in(dir / "game.out");
+    std::stringstream said;
+    said << in.rdbuf();
+    EXPECT_NE(said.str().find("the global board cannot reach its server: glassfall-online.so is "
+                              "not beside the game"),
+              std::string::npos)
+        << said.str();
+    test::Client c(server.port());
+    EXPECT_EQ(c.get("/v1/metrics").body["games_by_state"].value("verified", 0), 0);
+
+    // The game with its module sends them.
+    botRun(dir / "game", url, 1, 0.05, 5);
+    ASSERT_TRUE(test::eventually(
+        [&] {
+            return c.get("/v1/metrics").body["games_by_state"].value("verified", 0) ==
+                   int(queued.size());
+        },
+        std::chrono::seconds(60)));
 }
 
 }  // namespace

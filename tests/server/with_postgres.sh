@@ -31,13 +31,17 @@ chmod 700 "$scratch"
 run() { "${as_user[@]}" env PATH=/usr/bin:/bin HOME="$scratch" "$@"; }
 
 # The executables are copied into the scratch folder, so that nobody can run them wherever the
-# build lives (a home folder closed to others).
+# build lives (a home folder closed to others), and with them the modules that lie beside them
+# (the game's glassfall-online.so, which it loads from its own folder).
 bin_dir="$scratch/bin"
 mkdir -p "$bin_dir"
 args=()
 for a in "$@"; do
     if [ -f "$a" ] && [ -x "$a" ]; then
         cp "$a" "$bin_dir/"
+        for m in "$(dirname "$a")"/*.so; do
+            [ -f "$m" ] && cp "$m" "$bin_dir/"
+        done
         args+=("$bin_dir/$(basename "$a")")
     else
         args+=("$a")

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
+#include <random>
 #include <utility>
 
 #include <box2d/box2d.h>
@@ -1309,6 +1311,311 @@ TEST_F(PhysicsTest, DebugShapesListTriggersInWorldCoordinates) {
     EXPECT_EQ(triggers, 1);
     EXPECT_EQ(edges, 2);
 }
+
+// The physics looks only at the bodies and colliders a write may have reached since they last
+// agreed with Box2D. Two copies of one field take the same random writes step by step; the
+// second looks at every body and collider in every step. A write whose mark was missed leaves
+// the first copy's Box2D behind the second's: they must agree bit for bit at every step.
+class MarkedWrites {
+  public:
+    World world;
+    std::vector<Obj> objects;  // every object, in the order made
+    std::vector<Obj> bodies;   // those with a body
+    std::vector<Obj> shapes;   // those with a collider
+    std::vector<Rigidbody2D*> rbs;
+    int entries = 0;
+
+    explicit MarkedWrites(bool everyOne) {
+        world.log().setCapturing(true);
+        physics(world).lookAtEveryOne(everyOne);
+        physics(world).setGravity({0, -2});
+        Obj holder = add("holder", {});
+        holder.setPosition({-1, 0, 0});
+        Obj k = body("k", holder, BodyType::Kinematic, {1, 0});
+        circle(k, 0.2f);
+        Obj arm = add("arm", k);  // a ring's piece: a collider under its body's object
+        arm.setLocalPosition({0.6f, 0, 0});
+        box(arm, {0.4f, 0.1f});
+        Obj d = body("d", {}, BodyType::Dynamic, {0, 2});
+        circle(d, 0.25f);
+        Obj rider = body("rider", d, BodyType::Kinematic, {0.5f, 0});  // rides on d
+        circle(rider, 0.1f);
+        Obj under = body("under", d, BodyType::Dynamic, {-0.6f, 0});  // a body under a body
+        circle(under, 0.1f);
+        Obj squash = add("squash", {});
+        squash.setLocalScale({2, 1, 1});  // uneven: the collider follows the body's turn
+        Obj spin = body("spin", squash, BodyType::Dynamic, {1, 3});
+        box(spin, {0.3f, 0.2f});
+        rbs.back()->setAngularVelocity(200);
+        // Rides on the turning body, under the uneven scale: its collider follows its pose.
+        Obj spinRider = body("spinRider", spin, BodyType::Kinematic, {0.4f, 0});
+        box(spinRider, {0.2f, 0.1f});
+        Obj frame = add("frame", {});
+        frame.setPosition({0, -3, 0});
+        Obj wall = add("wall", frame);  // no body, under a parent
+        box(wall, {6, 0.3f});
+        Obj post = add("post", {});  // no body, a root
+        post.setPosition({2.5f, -1, 0});
+        box(post, {0.3f, 3});
+        Obj band = add("band", {});
+        band.setPosition({0, 0.5f, 0});
+        box(band, {6, 0.2f}).setTrigger(true);
+        Obj s = body("s", {}, BodyType::Static, {-2, -1});
+        circle(s, 0.3f);
+        // Under a static body: a turn of that body moves it within the same step.
+        Obj onStatic = body("onStatic", s, BodyType::Kinematic, {0.8f, 0});
+        circle(onStatic, 0.15f);
+        // Plain objects, watched only once something with a body or collider is put under them.
+        add("loose", {}).setPosition({1, 1, 0});
+        add("loose2", {}).setLocalEuler({0, 0, 10});
+        // A dynamic body that falls asleep under a body that goes on moving by its velocity.
+        Obj carrier = body("carrier", {}, BodyType::Kinematic, {-8, 0});
+        rbs.back()->setVelocity({0, 0.5f});
+        Obj sleeper = body("sleeper", carrier, BodyType::Dynamic, {0, 1});
+        rbs.back()->setGravityScale(0);
+        circle(sleeper, 0.2f);
+    }
+
+    // One random write, the same in both copies for the same draw.
+    void write(std::mt19937& rng) {
+        auto pick = [&](const std::vector<Obj>& v) { return v[rng() % v.size()]; };
+        auto num = [&](float lo, float hi) {
+            return lo + (hi - lo) * float(rng() % 1000) / 1000.0f;
+        };
+        switch (rng() % 16) {
+            case 0:
+                pick(objects).setLocalPosition({num(-2, 2), num(-2, 3), 0});
+                break;
+            case 1:
+                pick(objects).setLocalEuler({0, 0, num(-180, 180)});
+                break;
+            case 2:
+                pick(objects).setLocalScale({num(0.5f, 1.5f), num(0.5f, 1.5f), 1});
+                break;
+            case 3: {
+                Obj o = pick(objects);
+                o.setLocalPosition(o.localPosition());  // the same numbers again
+                break;
+            }
+            case 4:
+                rbs[rng() % rbs.size()]->setVelocity({num(-3, 3), num(-3, 3)});
+                break;
+            case 5:
+                rbs[rng() % rbs.size()]->moveRotation(num(-90, 90));
+                break;
+            case 6:
+                rbs[rng() % rbs.size()]->setGravityScale(num(0, 2));
+                break;
+            case 7: {
+                Rigidbody2D* rb = rbs[rng() % rbs.size()];
+                const BodyType types[] = {BodyType::Dynamic, BodyType::Kinematic, BodyType::Static};
+                rb->setBodyType(types[rng() % 3]);
+                break;
+            }
+            case 8:
+                if (auto* c = pick(shapes).find<CircleCollider2D>()) c->setRadius(num(0.1f, 0.3f));
+                break;
+            case 9:
+                pick(shapes).find<Collider2D>()->setOffset({num(-0.2f, 0.2f), 0});
+                break;
+            case 10: {
+                Collider2D* c = pick(shapes).find<Collider2D>();
+                c->setBounciness(num(0, 1));
+                break;
+            }
+            case 11: {
+                // Under another object or made a root (one under its own child is refused).
+                Obj o = pick(objects), p = rng() % 3 == 0 ? Obj() : pick(objects);
+                world.setParent(o, p, rng() % 2 == 0);
+                break;
+            }
+            case 12: {
+                Rigidbody2D* rb = rbs[rng() % rbs.size()];
+                rb->setEnabled(!rb->enabled());
+                break;
+            }
+            case 13: {
+                Collider2D* c = pick(shapes).find<Collider2D>();
+                c->setEnabled(!c->enabled());
+                break;
+            }
+            case 14: {
+                // A body given to an object with a collider and none (its collider moves to it).
+                Obj o = pick(shapes);
+                if (!o.find<Rigidbody2D>()) world.add<Rigidbody2D>(o, BodyType::Kinematic);
+                break;
+            }
+            default:
+                break;  // a step with no write
+        }
+    }
+
+    void step() { world.step(); }
+
+    // Every Box2D body's pose and velocity and every fixture's outline, as bits.
+    std::vector<uint32_t> state() {
+        std::vector<uint32_t> out;
+        auto put = [&](float f) {
+            uint32_t u;
+            std::memcpy(&u, &f, 4);
+            out.push_back(u);
+        };
+        for (Rigidbody2D* rb : rbs) {
+            const b2Body* b = physics(world).box2dBody(*rb);
+            if (!b) {
+                out.push_back(~0u);
+                continue;
+            }
+            put(b->GetPosition().x), put(b->GetPosition().y), put(b->GetAngle());
+            put(b->GetLinearVelocity().x), put(b->GetLinearVelocity().y);
+            out.push_back(uint32_t(b->GetType()));
+        }
+        for (const DebugShape& d : physics(world).debugShapes()) {
+            put(d.center.x), put(d.center.y), put(d.radius);
+            for (Vec2 p : d.points) put(p.x), put(p.y);
+            out.push_back(d.trigger);
+        }
+        out.push_back(uint32_t(entries));
+        return out;
+    }
+
+  private:
+    class Counter final : public Component {
+        GF_COMPONENT(Counter)
+      public:
+        int* entries = nullptr;
+        void onTriggerEnter2D(const Contact2D&) override { ++*entries; }
+        void onCollisionEnter2D(const Contact2D&) override { ++*entries; }
+    };
+    Obj add(const char* name, Obj parent) {
+        Obj o = world.create(name, parent);
+        objects.push_back(o);
+        world.add<Counter>(o).entries = &entries;
+        return o;
+    }
+    Obj body(const char* name, Obj parent, BodyType type, Vec2 at) {
+        Obj o = add(name, parent);
+        o.setLocalPosition({at.x, at.y, 0});
+        rbs.push_back(&world.add<Rigidbody2D>(o, type));
+        bodies.push_back(o);
+        return o;
+    }
+    void circle(Obj o, float r) {
+        world.add<CircleCollider2D>(o, r).setBounciness(0.5f);
+        shapes.push_back(o);
+    }
+    Collider2D& box(Obj o, Vec2 size) {
+        shapes.push_back(o);
+        return world.add<BoxCollider2D>(o, size);
+    }
+};
+
+TEST(MarkedWrites, LeaveBox2DAsALookAtEveryBodyAndColliderDoes) {
+    for (uint32_t seed : {1u, 2u, 3u, 4u}) {
+        MarkedWrites marked(false), everyOne(true);
+        std::mt19937 a(seed), b(seed);
+        for (int i = 0; i < 400; ++i) {
+            // Most steps write nothing, so that bodies and colliders settle between writes.
+            if (a() % 4 == 0) marked.write(a);
+            if (b() % 4 == 0) everyOne.write(b);
+            marked.step();
+            everyOne.step();
+            const auto x = marked.state(), y = everyOne.state();
+            if (x != y) {
+                ADD_FAILURE() << "seed " << seed << ": the copies part at step " << i;
+                break;
+            }
+        }
+    }
+}
+
+// What is written and then goes before the next step leaves the marks behind safely: the marks
+// hold slots and ids, never the objects, and a slot or id made again belongs to its new owner.
+struct LeavingCase {
+    const char* name;
+    std::function<void(PhysicsTest&, Obj parent, Obj child)> act;
+};
+
+void PrintTo(const LeavingCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class Leaving : public PhysicsTest, public ::testing::WithParamInterface<LeavingCase> {};
+
+TEST_P(Leaving, WrittenThenGoneLeavesNothingBehind) {
+    physics(world).setGravity({0, 0});
+    Obj parent = world.create("parent");
+    Obj child = world.create("child", parent);
+    child.setLocalPosition({1, 0, 0});
+    world.add<Rigidbody2D>(child, BodyType::Kinematic);
+    world.add<CircleCollider2D>(child, 0.2f);
+    steps(3);  // settled
+    GetParam().act(*this, parent, child);
+    steps(2);
+    // Whatever is left, and anything made in the slots the others left, is where its transform
+    // puts it.
+    for (const DebugShape& d : physics(world).debugShapes()) {
+        ASSERT_TRUE(d.object.alive()) << GetParam().name;
+        const Vec3 want = d.object.position();
+        EXPECT_NEAR(d.center.x, want.x, 1e-4f) << GetParam().name;
+        EXPECT_NEAR(d.center.y, want.y, 1e-4f) << GetParam().name;
+    }
+    EXPECT_EQ(errors(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Marks, Leaving,
+    ::testing::Values(
+        LeavingCase{"ParentWrittenAndDestroyed",
+                    [](PhysicsTest& t, Obj parent, Obj) {
+                        parent.setPosition({2, 2, 0});
+                        t.world.destroy(parent);
+                    }},
+        LeavingCase{"ChildWrittenAndDestroyed",
+                    [](PhysicsTest& t, Obj, Obj child) {
+                        child.setLocalPosition({0, 3, 0});
+                        child.get<CircleCollider2D>()->setRadius(0.5f);
+                        child.get<Rigidbody2D>()->setGravityScale(2);
+                        t.world.destroy(child);
+                    }},
+        LeavingCase{"WrittenDestroyedAndItsSlotsMadeAgain",
+                    [](PhysicsTest& t, Obj parent, Obj) {
+                        parent.setPosition({-2, 0, 0});
+                        t.world.destroy(parent);
+                        t.world.step();  // gone: its object, body and collider slots are free
+                        Obj again = t.world.create("again");
+                        again.setPosition({4, -1, 0});
+                        t.world.add<Rigidbody2D>(again, BodyType::Static);
+                        t.world.add<CircleCollider2D>(again, 0.3f);
+                        t.world.step();
+                        again.setPosition({5, 1, 0});  // written once settled
+                    }},
+        LeavingCase{"ComponentsWrittenAndDisabled",
+                    [](PhysicsTest& t, Obj, Obj child) {
+                        child.get<CircleCollider2D>()->setRadius(0.4f);
+                        child.get<CircleCollider2D>()->setEnabled(false);
+                        child.get<Rigidbody2D>()->setVelocity({1, 0});
+                        child.get<Rigidbody2D>()->setEnabled(false);
+                        t.world.step();
+                        child.setLocalPosition({0, -2, 0});
+                        child.get<Rigidbody2D>()->setEnabled(true);
+                        child.get<CircleCollider2D>()->setEnabled(true);
+                    }},
+        LeavingCase{"ReparentedUnderANewObjectThenItMoves",
+                    [](PhysicsTest& t, Obj, Obj child) {
+                        Obj fresh = t.world.create("fresh");
+                        t.world.setParent(child, fresh, false);
+                        t.world.step();
+                        fresh.setPosition({-3, 3, 0});  // not watched until the child came
+                    }},
+        LeavingCase{"ItsObjectDeactivatedWrittenAndActivated",
+                    [](PhysicsTest& t, Obj parent, Obj) {
+                        parent.setActive(false);
+                        t.world.step();
+                        parent.setLocalEuler({0, 0, 90});
+                        parent.setActive(true);
+                    }}),
+    [](const ::testing::TestParamInfo<LeavingCase>& i) { return std::string(i.param.name); });
 
 }  // namespace
 }  // namespace gf

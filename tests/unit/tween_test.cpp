@@ -53,6 +53,57 @@ TEST(Tween, ScaleAndRotationAndDestroyedTargets) {
     EXPECT_EQ(f.world.log().lines().size(), 0u);
 }
 
+// Moves under one parent land where they are sent in the world, also when a tween of the same
+// frame moves, scales or turns the parent (or the parent's parent) between them.
+TEST(Tween, MovesUnderAParentLandWhereSentWhenTheParentChangesInTheSameFrame) {
+    enum class Change { None, MoveParent, ScaleParent, TurnParent, ScaleGrandparent };
+    for (Change change : {Change::None, Change::MoveParent, Change::ScaleParent, Change::TurnParent,
+                          Change::ScaleGrandparent}) {
+        Fixture f;
+        Obj top, parent, a, b, c;
+        f.load([&](gf::World& w) {
+            top = w.create("Top");
+            parent = w.create("Parent", top);
+            a = w.create("A", parent);
+            b = w.create("B", parent);
+            c = w.create("C", parent);
+        });
+        top.setPosition({1, 2, 0});
+        parent.setLocalPosition({3, -1, 0});
+        parent.setLocalScale({2, 2, 1});
+        auto& t = gf::tweens(f.world);
+        t.moveTo(a, {5, 6, 0}, 0);
+        switch (change) {
+            case Change::None:
+                break;
+            case Change::MoveParent:
+                t.moveTo(parent, {-4, 7, 0}, 0);
+                break;
+            case Change::ScaleParent:
+                t.scaleTo(parent, {0.5f, 4, 1}, 0);
+                break;
+            case Change::TurnParent:
+                t.rotateBy(parent, {0, 0, 90}, 0);
+                break;
+            case Change::ScaleGrandparent:
+                t.scaleTo(top, {3, 0.25f, 1}, 0);
+                break;
+        }
+        t.moveTo(b, {-2, 8, 0}, 0);
+        t.moveTo(c, {7, -3, 0}, 0);
+        f.frames(1);
+        const int which = int(change);
+        EXPECT_NEAR(b.position().x, -2, 1e-4) << "change " << which;
+        EXPECT_NEAR(b.position().y, 8, 1e-4) << "change " << which;
+        EXPECT_NEAR(c.position().x, 7, 1e-4) << "change " << which;
+        EXPECT_NEAR(c.position().y, -3, 1e-4) << "change " << which;
+        if (change == Change::None) {
+            EXPECT_NEAR(a.position().x, 5, 1e-4);
+            EXPECT_NEAR(a.position().y, 6, 1e-4);
+        }
+    }
+}
+
 // Two rotations of one object at once add up, and so does a turn set while one runs: a second
 // glass pickup turns the pieces further.
 TEST(Tween, RotationsAtOnceAddUp) {

@@ -29,6 +29,26 @@ env -u SDL_VIDEODRIVER "$game" --data-dir "$scratch/data" 2>"$scratch/display.er
 one_line "$scratch/display.err" "no display to open a window on"
 one_line "$scratch/display.err" "'glassfall --headless --autoplay' lets the bot play"
 
+# A settings file that is a folder: said once, after the window opened (the settings are opened
+# while the window is being made). Without a display only the display's line is said.
+mkdir -p "$scratch/odd/settings.db"
+SDL_VIDEODRIVER=dummy "$game" --feed "$scratch/quit.feed" --data-dir "$scratch/odd" \
+    2>"$scratch/odd.err" >/dev/null
+one_line "$scratch/odd.err" "Progress will not be saved this run: $scratch/odd/settings.db"
+status=0
+env -u SDL_VIDEODRIVER "$game" --data-dir "$scratch/odd" 2>"$scratch/odd-hidden.err" || status=$?
+[ "$status" -eq 1 ] || { echo "settings folder, no display: status $status"; exit 1; }
+one_line "$scratch/odd-hidden.err" "no display to open a window on"
+
+# OpenGL asked for where there is none (SDL's dummy video has no OpenGL): the game says so in
+# one line and draws in software.
+status=0
+SDL_VIDEODRIVER=dummy "$game" --feed "$scratch/quit.feed" --data-dir "$scratch/gl" \
+    --renderer opengl 2>"$scratch/gl.err" >/dev/null || status=$?
+[ "$status" -eq 0 ] || { echo "no OpenGL: status $status"; cat "$scratch/gl.err"; exit 1; }
+one_line "$scratch/gl.err" "OpenGL is not available"
+one_line "$scratch/gl.err" "; drawing in software."
+
 # A second copy on the same data folder.
 mkdir -p "$scratch/busy"
 exec 9>"$scratch/busy/glassfall.lock"
