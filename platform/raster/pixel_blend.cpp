@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/raster/channel_maths.hpp"
 #include "platform/raster/pixel_order.hpp"
 
 #if defined(__SSE2__)
@@ -17,12 +18,6 @@
 namespace gf::raster {
 
 namespace {
-
-// x / 255 for x in 0 .. 255 * 255 + 128, rounded as SDL rounds.
-inline uint32_t div255(uint32_t x) {
-    x += 128;
-    return (x + (x >> 8)) >> 8;
-}
 
 inline uint32_t blendPixel(uint32_t s, uint32_t d) {
     const uint32_t a = s >> 24;

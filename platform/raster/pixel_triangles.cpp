@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "platform/raster/channel_maths.hpp"
 #include "platform/raster/pixel_order.hpp"
 
 #if defined(__SSE2__)
@@ -56,11 +57,6 @@ inline int64_t edge(const Corner& a, const Corner& b, int64_t px, int64_t py) {
 inline int64_t tieBias(const Corner& a, const Corner& b) {
     const int64_t dx = b.x - a.x, dy = b.y - a.y;
     return (dy > 0 || (dy == 0 && dx < 0)) ? 0 : -1;
-}
-
-inline uint32_t div255(uint32_t x) {
-    x += 128;
-    return (x + (x >> 8)) >> 8;
 }
 
 inline uint32_t over(uint32_t d, uint32_t r, uint32_t g, uint32_t b, uint32_t a) {

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/raster/channel_maths.hpp"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -329,12 +331,6 @@ TurnedRows turnRows(const PreparedPart& prepared, const TurnPlace& p, long maxPi
 }
 
 namespace {
-
-// x / 255 for x in 0 .. 255 * 255 + 128, rounded.
-inline uint32_t div255(uint32_t x) {
-    x += 128;
-    return (x + (x >> 8)) >> 8;
-}
 
 inline uint32_t overPremultiplied(uint32_t s, uint32_t d) {
     const uint32_t a = s >> 24;
