@@ -70,7 +70,8 @@ class PhysicsSystem final : public System {
     void removeCollider(Collider2D& c);
     b2Body* box2dBody(const Rigidbody2D& rb) const;  // nullptr until the first sync
     // For checking: every body and collider is looked at in every step, as if each had been
-    // written (what the physics decides must not change with it).
+    // written, and every kinematic collider asks the overlap test anew (what the physics
+    // decides must not change with it).
     void lookAtEveryOne(bool on) { everyOne_ = on; }
     // A setter wrote a registered body's settings or collider's inputs (by slot).
     void noteBodyChanged(int32_t slot);
@@ -147,6 +148,7 @@ class PhysicsSystem final : public System {
     bool updateOverlapLists();
     void stillTriggerBounds();
     void findKinematicOverlaps();
+    bool keepsPastMovedTriggers(const ColliderRec& k, const b2AABB& around) const;
     void retest(ColliderRec& k);
     void findOverlapsOf(ColliderRec& k, std::vector<Candidate>& found);
     // Contact entries and their delivery (contact_events.cpp).
@@ -224,8 +226,9 @@ class PhysicsSystem final : public System {
     std::vector<int32_t> kinBodyOf_;           // by collider slot: the body whose kin holds it
     std::vector<int32_t> touched_;             // bodies moved since the last test, maybe still
     std::vector<int32_t> movedStill_;          // still bodies that did move since the last test
-    bool changedFound_ = false;                // some collider's answer changed this step
-    bool bodyPassDue_ = false;                 // some body's mass or freeze joint is to be made
+    std::vector<const b2Fixture*> movedTriggers_;  // their trigger fixtures
+    bool changedFound_ = false;                    // some collider's answer changed this step
+    bool bodyPassDue_ = false;                     // some body's mass or freeze joint is to be made
     std::vector<Candidate> scratchFound_;
     // Bodies written back by this step; bodies that are not dynamic with a body above them (they
     // ride along with it when it moves), listed for the tree and fixtures' versions.

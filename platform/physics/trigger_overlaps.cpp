@@ -253,6 +253,7 @@ void PhysicsSystem::findKinematicOverlaps() {
     for (int32_t slot : movedStill_) bodies_[size_t(slot)].movedSinceTest = false;
     movedStill_.clear();
     bool triggersMoved = rebuilt;
+    movedTriggers_.clear();
     for (int32_t slot : touched_) {
         BodyRec& r = bodies_[size_t(slot)];
         r.touched = false;
@@ -263,8 +264,11 @@ void PhysicsSystem::findKinematicOverlaps() {
         std::memcpy(r.testedPose, &xf, sizeof r.testedPose);
         r.movedSinceTest = true;
         movedStill_.push_back(slot);
-        for (const b2Fixture* f = r.body->GetFixtureList(); f && !triggersMoved; f = f->GetNext())
-            triggersMoved = f->IsSensor();
+        for (const b2Fixture* f = r.body->GetFixtureList(); f; f = f->GetNext())
+            if (f->IsSensor()) {
+                triggersMoved = true;
+                movedTriggers_.push_back(f);
+            }
     }
     touched_.clear();
     // Still triggers that moved change every answer; triggers that came or went only those
@@ -273,8 +277,23 @@ void PhysicsSystem::findKinematicOverlaps() {
     if (triggersMoved || triggersChanged) stillTriggerBounds();
     changedFound_ = rebuilt || relisted || overlapsReset_;
     overlapsReset_ = false;
-    if (triggersMoved) {
-        for (int32_t slot : kinematic_) retest(colliders_[size_t(slot)]);
+    if (everyOne_) {
+        // Every answer is asked for again (for checking: the answers kept must be these).
+        for (int32_t slot : kinematic_) {
+            colliders_[size_t(slot)].foundVersion = 0;
+            retest(colliders_[size_t(slot)]);
+        }
+    } else if (triggersMoved) {
+        b2AABB around{};
+        if (!movedTriggers_.empty()) around = movedTriggers_.front()->GetAABB(0);
+        for (const b2Fixture* t : movedTriggers_) around.Combine(around, t->GetAABB(0));
+        for (int32_t slot : kinematic_) {
+            ColliderRec& k = colliders_[size_t(slot)];
+            if (!rebuilt && !k.trigger && keepsPastMovedTriggers(k, around))
+                k.foundEpoch = stillEpoch_;
+            else
+                retest(k);
+        }
     } else {
         // Colliders changed since the last test, and those whose answers held one or may find
         // one now.
@@ -323,6 +342,34 @@ void PhysicsSystem::findKinematicOverlaps() {
         triggerEntries_.push_back(e);
     }
     overlaps_.swap(overlapScratch_);
+}
+
+// A kinematic solid's answer is the still triggers its boxes meet, in their order. When still
+// triggers have moved and nothing else it depends on has, only a moved one can enter or leave it:
+// one it held, or one whose box now meets its own (tested as the full test tests them, against
+// the box around all of them first). Meeting neither, it keeps its answer through this step.
+bool PhysicsSystem::keepsPastMovedTriggers(const ColliderRec& k, const b2AABB& around) const {
+    if (k.foundVersion != listsVersion_ || k.foundEpoch + 1 != stillEpoch_ ||
+        bodies_[size_t(k.body)].movedSinceTest)
+        return false;
+    const int32_t self = int32_t(&k - colliders_.data());
+    for (const Candidate& f : k.found) {
+        const ColliderRec& o = colliders_[size_t(f.a == self ? f.b : f.a)];
+        if (o.body >= 0 && bodies_[size_t(o.body)].movedSinceTest) return false;
+    }
+    auto apart = [](const b2AABB& box, const b2AABB& tb) {
+        return (tb.lowerBound.x > box.upperBound.x) | (tb.lowerBound.y > box.upperBound.y) |
+               (box.lowerBound.x > tb.upperBound.x) | (box.lowerBound.y > tb.upperBound.y);
+    };
+    for (const b2Fixture* fk : k.fixtures) {
+        b2AABB box = fk->GetAABB(0);
+        box.lowerBound -= b2Vec2(b2_linearSlop, b2_linearSlop);
+        box.upperBound += b2Vec2(b2_linearSlop, b2_linearSlop);
+        if (apart(box, around)) continue;
+        for (const b2Fixture* t : movedTriggers_)
+            if (!apart(box, t->GetAABB(0))) return false;
+    }
+    return true;
 }
 
 // Asks again what k overlaps, unless nothing its last answer depends on has changed.

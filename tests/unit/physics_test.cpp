@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <random>
 #include <utility>
 
@@ -1526,6 +1527,164 @@ TEST(MarkedWrites, LeaveBox2DAsALookAtEveryBodyAndColliderDoes) {
                 break;
             }
         }
+    }
+}
+
+// The overlap test keeps the answers of kinematic colliders between steps. A field of kinematic
+// solids, moving still triggers (static bodies written, kinematic ones moving by their velocity)
+// and scene triggers takes the same random changes in two copies; the second asks every answer
+// anew at every step. Both must give the same trigger entries, in the same order, with the same
+// points and normals.
+class TriggerField {
+  public:
+    World world;
+    std::vector<uint32_t> heard;  // every trigger entry, as numbers and bits
+    std::vector<Obj> objects;
+    std::vector<Rigidbody2D*> kinematics;
+    std::vector<Obj> made;  // triggers made on the way
+    std::vector<Rigidbody2D*> movers;
+    Rigidbody2D* flickers = nullptr;
+    Obj hopper;
+    int steps = 0;
+
+    explicit TriggerField(bool everyOne) {
+        world.log().setCapturing(true);
+        physics(world).lookAtEveryOne(everyOne);
+        physics(world).setGravity({0, 0});
+        for (int i = 0; i < 8; ++i) {
+            Obj b = add("ball", BodyType::Kinematic, {-2 + 0.6f * float(i), float(i % 2)});
+            world.add<CircleCollider2D>(b, 0.2f);
+        }
+        Obj slab = add("slab", BodyType::Kinematic, {0, -1});
+        world.add<BoxCollider2D>(slab, Vec2{0.8f, 0.2f});
+        for (int i = 0; i < 3; ++i) {
+            Obj z = add("zone", BodyType::Static, {-1.5f + 1.5f * float(i), 0.5f});
+            world.add<BoxCollider2D>(z, Vec2{0.5f, 0.5f}).setTrigger(true);
+        }
+        for (int i = 0; i < 2; ++i) {
+            Obj m = add("mover", BodyType::Kinematic, {-2.5f + 5 * float(i), 0});
+            world.add<CircleCollider2D>(m, 0.3f).setTrigger(true);
+            movers.push_back(kinematics.back());
+        }
+        // Leaves a ball and comes back to it within one step each way.
+        Obj flicker = add("flicker", BodyType::Kinematic, {-0.2f, 1});
+        world.add<CircleCollider2D>(flicker, 0.3f).setTrigger(true);
+        flickers = kinematics.back();
+        // A static trigger set off a ball and back by its transform.
+        hopper = add("hopper", BodyType::Static, {2.2f, 1});
+        world.add<CircleCollider2D>(hopper, 0.3f).setTrigger(true);
+        for (int i = 0; i < 2; ++i) {
+            Obj s = add("scene", std::nullopt, {-0.7f + 1.4f * float(i), -0.5f});
+            world.add<CircleCollider2D>(s, 0.25f).setTrigger(true);
+        }
+    }
+
+    void write(std::mt19937& rng) {
+        auto num = [&](float lo, float hi) {
+            return lo + (hi - lo) * float(rng() % 1000) / 1000.0f;
+        };
+        Obj o = objects[rng() % objects.size()];
+        switch (rng() % 8) {
+            case 0:
+            case 1: {
+                // A small move, as a tween makes them.
+                const Vec3 p = o.localPosition();
+                o.setLocalPosition({p.x + num(-0.2f, 0.2f), p.y + num(-0.2f, 0.2f), 0});
+                break;
+            }
+            case 2:
+                kinematics[rng() % kinematics.size()]->setVelocity({num(-2, 2), num(-1, 1)});
+                break;
+            case 3: {
+                Collider2D* c = o.find<Collider2D>();
+                c->setTrigger(!c->isTrigger());
+                break;
+            }
+            case 4: {
+                Collider2D* c = o.find<Collider2D>();
+                c->setEnabled(!c->enabled());
+                break;
+            }
+            case 5:
+                if (made.size() < 6) {
+                    made.push_back(add("made", std::nullopt, {num(-2.5f, 2.5f), num(-1, 1)}));
+                    world.add<CircleCollider2D>(made.back(), num(0.1f, 0.4f)).setTrigger(true);
+                }
+                break;
+            case 6:
+                if (!made.empty()) {
+                    Obj m = made[rng() % made.size()];
+                    std::erase(made, m);
+                    std::erase(objects, m);
+                    m.destroy();
+                }
+                break;
+            default:
+                if (auto* rb = o.find<Rigidbody2D>())
+                    rb->setBodyType(rb->bodyType() == BodyType::Static ? BodyType::Kinematic
+                                                                       : BodyType::Static);
+                break;
+        }
+    }
+
+    // The movers sweep to and fro over the balls, the flicker and the hopper jump off a ball and
+    // back: each ball they leave must drop them from its answer, to have them enter again when
+    // they come back.
+    void step() {
+        flickers->setVelocity({steps % 2 == 0 ? 36.0f : -36.0f, 0});
+        hopper.setLocalPosition({steps % 4 < 2 ? 2.8f : 2.2f, 1, 0});
+        if (steps++ % 40 == 0)
+            for (size_t i = 0; i < movers.size(); ++i)
+                movers[i]->setVelocity({(steps / 40 + int(i)) % 2 == 0 ? 1.3f : -1.3f, 0});
+        world.step();
+    }
+
+  private:
+    class Ear final : public Component {
+        GF_COMPONENT(Ear)
+      public:
+        std::vector<uint32_t>* heard = nullptr;
+        void onTriggerEnter2D(const Contact2D& c) override {
+            auto bits = [&](float f) {
+                uint32_t u;
+                std::memcpy(&u, &f, 4);
+                heard->push_back(u);
+            };
+            heard->push_back(object().id().index);
+            heard->push_back(c.other.id().index);
+            heard->push_back(c.ownCollider);
+            heard->push_back(c.otherCollider);
+            bits(c.point.x), bits(c.point.y), bits(c.normal.x), bits(c.normal.y);
+        }
+    };
+    Obj add(const char* name, std::optional<BodyType> type, Vec2 at) {
+        Obj o = world.create(name);
+        o.setLocalPosition({at.x, at.y, 0});
+        if (type) {
+            auto& rb = world.add<Rigidbody2D>(o, *type);
+            if (*type == BodyType::Kinematic) kinematics.push_back(&rb);
+        }
+        world.add<Ear>(o).heard = &heard;
+        objects.push_back(o);
+        return o;
+    }
+};
+
+TEST(TriggerField, KeepsTheEntriesOfAnAnswerAskedAnewAtEveryStep) {
+    for (uint32_t seed : {1u, 2u, 3u, 4u, 5u, 6u}) {
+        TriggerField kept(false), asked(true);
+        std::mt19937 a(seed), b(seed);
+        for (int i = 0; i < 300; ++i) {
+            if (a() % 3 == 0) kept.write(a);
+            if (b() % 3 == 0) asked.write(b);
+            kept.step();
+            asked.step();
+            if (kept.heard != asked.heard) {
+                ADD_FAILURE() << "seed " << seed << ": the copies part at step " << i;
+                break;
+            }
+        }
+        EXPECT_GE(kept.heard.size() / 8, 10u) << "seed " << seed << ": too few entries to tell";
     }
 }
 
