@@ -137,7 +137,6 @@ bool PhysicsSystem::updateOverlapLists() {
     newTriggers.clear();
     std::sort(relisted_.begin(), relisted_.end());
     for (const int32_t slot : relisted_) {
-        relistMark_[size_t(slot)] = 0;
         // Out of every list.
         eraseSorted(kinematic_, slot);
         eraseSorted(kinematicTriggers_, slot);
@@ -185,17 +184,20 @@ bool PhysicsSystem::updateOverlapLists() {
                 }
         }
     }
-    // Answers that hold a changed collider ask again.
+    // Answers that hold a changed collider ask again (the changed ones are marked until here).
+    const auto changed = [&](int32_t slot) {
+        return size_t(slot) < relistMark_.size() && relistMark_[size_t(slot)];
+    };
     for (const int32_t k : kinematic_) {
         ColliderRec& kc = colliders_[size_t(k)];
         for (const Candidate& f : kc.found)
-            if (std::binary_search(relisted_.begin(), relisted_.end(), f.a) ||
-                std::binary_search(relisted_.begin(), relisted_.end(), f.b)) {
+            if (changed(f.a) || changed(f.b)) {
                 kc.foundVersion = 0;
                 retestSoon_.push_back(k);
                 break;
             }
     }
+    for (const int32_t slot : relisted_) relistMark_[size_t(slot)] = 0;
     // A kinematic trigger may find a new still solid or trigger; a kinematic solid only a new
     // trigger that its boxes meet (its answer lists the triggers it meets, in their order).
     if (solidStill || triggersChanged)
@@ -203,20 +205,27 @@ bool PhysicsSystem::updateOverlapLists() {
             colliders_[size_t(k)].foundVersion = 0;
             retestSoon_.push_back(k);
         }
-    if (!newTriggers.empty())
+    if (!newTriggers.empty()) {
+        // A box that misses the box around every new trigger misses each of them.
+        b2AABB around = newTriggers.front()->GetAABB(0);
+        for (const b2Fixture* t : newTriggers) around.Combine(around, t->GetAABB(0));
         for (const int32_t k : kinematic_) {
             ColliderRec& kc = colliders_[size_t(k)];
             if (kc.trigger || kc.foundVersion == 0) continue;
             bool meets = false;
-            for (const b2Fixture* fk : kc.fixtures)
+            for (const b2Fixture* fk : kc.fixtures) {
+                // The test widens the solid's box by the slop; twice that leaves no doubt.
+                const b2AABB& box = fk->GetAABB(0);
+                if (!boxesMeet(box, around, 2 * b2_linearSlop)) continue;
                 for (const b2Fixture* t : newTriggers)
-                    // The test widens the solid's box by the slop; twice that leaves no doubt.
-                    meets = meets || boxesMeet(fk->GetAABB(0), t->GetAABB(0), 2 * b2_linearSlop);
+                    meets = meets || boxesMeet(box, t->GetAABB(0), 2 * b2_linearSlop);
+            }
             if (meets) {
                 kc.foundVersion = 0;
                 retestSoon_.push_back(k);
             }
         }
+    }
     relisted_.clear();
     for (const int32_t b : relistedBodies_) keepStill(bodies_[size_t(b)]);
     relistedBodies_.clear();
