@@ -151,6 +151,8 @@ class PhysicsSystem final : public System {
     bool keepsPastMovedTriggers(const ColliderRec& k, const b2AABB& around) const;
     void retest(ColliderRec& k);
     void findOverlapsOf(ColliderRec& k, std::vector<Candidate>& found);
+    template <class Hit>
+    void triggersMeeting(const b2AABB& solid, Hit&& hit) const;
     // Contact entries and their delivery (contact_events.cpp).
     void beginContact(b2Contact* contact);
     void endContact(b2Contact* contact);
@@ -228,6 +230,7 @@ class PhysicsSystem final : public System {
     std::vector<int32_t> movedStill_;          // still bodies that did move since the last test
     std::vector<const b2Fixture*> movedTriggers_;  // their trigger fixtures
     bool changedFound_ = false;                    // some collider's answer changed this step
+    bool answersDropped_ = false;  // a relisted collider took an answer out of the lists
     bool bodyPassDue_ = false;                     // some body's mass or freeze joint is to be made
     std::vector<Candidate> scratchFound_;
     // Bodies written back by this step; bodies that are not dynamic with a body above them (they

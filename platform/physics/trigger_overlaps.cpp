@@ -138,7 +138,7 @@ bool PhysicsSystem::updateOverlapLists() {
     std::sort(relisted_.begin(), relisted_.end());
     for (const int32_t slot : relisted_) {
         // Out of every list.
-        eraseSorted(kinematic_, slot);
+        const bool wasKinematic = eraseSorted(kinematic_, slot);
         eraseSorted(kinematicTriggers_, slot);
         if (int32_t& b = kinBodyOf_[size_t(slot)]; b >= 0) {
             std::erase(bodies_[size_t(b)].kin, slot);
@@ -158,6 +158,9 @@ bool PhysicsSystem::updateOverlapLists() {
         const b2BodyType t = c.live && !c.fixtures.empty()
                                  ? c.fixtures.front()->GetBody()->GetType()
                                  : b2_dynamicBody;
+        // An answer that goes with it changes the pairs found (one kept is asked again below).
+        if (wasKinematic && (!c.live || (t != b2_kinematicBody && !c.found.empty())))
+            answersDropped_ = true;
         if (t != b2_kinematicBody) c.found.clear();
         if (t == b2_dynamicBody) continue;
         if (t == b2_kinematicBody) {
@@ -250,12 +253,11 @@ void PhysicsSystem::stillTriggerBounds() {
 
 void PhysicsSystem::findKinematicOverlaps() {
     const bool rebuilt = listsVersion_ == 0;
-    bool relisted = false, triggersChanged = false;
+    bool triggersChanged = false;
     if (rebuilt) {
         rebuildOverlapLists();
     } else if (!relisted_.empty() || !relistedBodies_.empty() || !switchedBodies_.empty()) {
         triggersChanged = updateOverlapLists();
-        relisted = true;
     }
     // Which still bodies moved since the last test (only those we moved or that have a velocity
     // can have); still triggers that moved change every solid's answer.
@@ -284,7 +286,10 @@ void PhysicsSystem::findKinematicOverlaps() {
     // listed to ask again.
     if (triggersMoved) ++stillEpoch_;
     if (triggersMoved || triggersChanged) stillTriggerBounds();
-    changedFound_ = rebuilt || relisted || overlapsReset_;
+    // The pairs found are gathered again when an answer changed (retest says so), went with its
+    // collider, or the set kept was dropped; every step when every answer is asked anew.
+    changedFound_ = rebuilt || answersDropped_ || overlapsReset_ || everyOne_;
+    answersDropped_ = false;
     overlapsReset_ = false;
     if (everyOne_) {
         // Every answer is asked for again (for checking: the answers kept must be these).
@@ -405,6 +410,19 @@ void PhysicsSystem::retest(ColliderRec& k) {
     if (valid) return;
     k.foundVersion = listsVersion_;
     k.foundEpoch = stillEpoch_;
+    if (!k.trigger && k.found.empty()) {
+        // Most solids meet no trigger before or after: the boxes alone tell (the full test
+        // below would find nothing either).
+        bool none = true;
+        for (const b2Fixture* fk : k.fixtures) {
+            if (fk->IsSensor()) {
+                none = false;
+                break;
+            }
+            triggersMeeting(fk->GetAABB(0), [&](size_t) { none = false; });
+        }
+        if (none) return;
+    }
     scratchFound_.clear();
     findOverlapsOf(k, scratchFound_);
     if (scratchFound_.size() != k.found.size() ||
@@ -416,6 +434,40 @@ void PhysicsSystem::retest(ColliderRec& k) {
         k.found.swap(scratchFound_);
         changedFound_ = true;
     }
+}
+
+// Calls hit(i) for every still trigger i whose box meets a solid's box widened by the slop, in
+// trigger order: b2TestOverlap of the two boxes (a - b > 0 is a > b for floats, NaN included).
+template <class Hit>
+GF_ALWAYS_INLINE void PhysicsSystem::triggersMeeting(const b2AABB& solid, Hit&& hit) const {
+    const size_t nt = stillTriggers_.size(), padded = (nt + 3) & ~size_t(3);
+    const float* const lxs = triggerBounds_.data();
+    const float* const lys = lxs + padded;
+    const float* const uxs = lys + padded;
+    const float* const uys = uxs + padded;
+    b2AABB box = solid;
+    box.lowerBound -= b2Vec2(b2_linearSlop, b2_linearSlop);
+    box.upperBound += b2Vec2(b2_linearSlop, b2_linearSlop);
+    const float lx = box.lowerBound.x, ly = box.lowerBound.y;
+    const float ux = box.upperBound.x, uy = box.upperBound.y;
+#if defined(__SSE2__)
+    const __m128 vlx = _mm_set1_ps(lx), vly = _mm_set1_ps(ly);
+    const __m128 vux = _mm_set1_ps(ux), vuy = _mm_set1_ps(uy);
+    for (size_t i = 0; i < nt; i += 4) {
+        const __m128 apart = _mm_or_ps(_mm_or_ps(_mm_cmpgt_ps(_mm_loadu_ps(lxs + i), vux),
+                                                 _mm_cmpgt_ps(_mm_loadu_ps(lys + i), vuy)),
+                                       _mm_or_ps(_mm_cmpgt_ps(vlx, _mm_loadu_ps(uxs + i)),
+                                                 _mm_cmpgt_ps(vly, _mm_loadu_ps(uys + i))));
+        unsigned meet = ~unsigned(_mm_movemask_ps(apart)) & 0xFu;
+        if (nt - i < 4) meet &= (1u << (nt - i)) - 1;  // the padding meets nothing
+        for (; meet; meet &= meet - 1) hit(i + size_t(__builtin_ctz(meet)));
+    }
+#else
+    for (size_t i = 0; i < nt; ++i) {
+        const bool apart = (lxs[i] > ux) | (lys[i] > uy) | (lx > uxs[i]) | (ly > uys[i]);
+        if (!apart) hit(i);
+    }
+#endif
 }
 
 // What one kinematic collider overlaps now, in the order the test meets it.
@@ -450,43 +502,12 @@ void PhysicsSystem::findOverlapsOf(ColliderRec& k, std::vector<Candidate>& found
     };
     // A solid is tested against the still triggers' boxes (measured: cheaper than asking the
     // broad phase around each trigger, whose boxes are large, even for a full wave).
-    const size_t nt = stillTriggers_.size(), padded = (nt + 3) & ~size_t(3);
-    const float* const lxs = triggerBounds_.data();
-    const float* const lys = lxs + padded;
-    const float* const uxs = lys + padded;
-    const float* const uys = uxs + padded;
     for (b2Fixture* fk : k.fixtures) {
         hits.clear();
-        if (fk->IsSensor()) {
+        if (fk->IsSensor())
             b2_->QueryAABB(&query, fk->GetAABB(0));
-        } else {
-            b2AABB box = fk->GetAABB(0);
-            box.lowerBound -= b2Vec2(b2_linearSlop, b2_linearSlop);
-            box.upperBound += b2Vec2(b2_linearSlop, b2_linearSlop);
-            // b2TestOverlap of the two boxes against every still trigger, in trigger order
-            // (a - b > 0 is a > b for floats, NaN included).
-            const float lx = box.lowerBound.x, ly = box.lowerBound.y;
-            const float ux = box.upperBound.x, uy = box.upperBound.y;
-#if defined(__SSE2__)
-            const __m128 vlx = _mm_set1_ps(lx), vly = _mm_set1_ps(ly);
-            const __m128 vux = _mm_set1_ps(ux), vuy = _mm_set1_ps(uy);
-            for (size_t i = 0; i < nt; i += 4) {
-                const __m128 apart = _mm_or_ps(_mm_or_ps(_mm_cmpgt_ps(_mm_loadu_ps(lxs + i), vux),
-                                                         _mm_cmpgt_ps(_mm_loadu_ps(lys + i), vuy)),
-                                               _mm_or_ps(_mm_cmpgt_ps(vlx, _mm_loadu_ps(uxs + i)),
-                                                         _mm_cmpgt_ps(vly, _mm_loadu_ps(uys + i))));
-                unsigned meet = ~unsigned(_mm_movemask_ps(apart)) & 0xFu;
-                if (nt - i < 4) meet &= (1u << (nt - i)) - 1;  // the padding meets nothing
-                for (; meet; meet &= meet - 1)
-                    hits.push_back(stillTriggers_[i + size_t(__builtin_ctz(meet))]);
-            }
-#else
-            for (size_t i = 0; i < nt; ++i) {
-                const bool apart = (lxs[i] > ux) | (lys[i] > uy) | (lx > uxs[i]) | (ly > uys[i]);
-                if (!apart) hits.push_back(stillTriggers_[i]);
-            }
-#endif
-        }
+        else
+            triggersMeeting(fk->GetAABB(0), [&](size_t i) { hits.push_back(stillTriggers_[i]); });
         for (b2Fixture* f : hits) pairUp(fk, f);
     }
 }
