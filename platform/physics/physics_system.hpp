@@ -230,7 +230,7 @@ class PhysicsSystem final : public System {
     std::vector<int32_t> movedStill_;          // still bodies that did move since the last test
     std::vector<const b2Fixture*> movedTriggers_;  // their trigger fixtures
     bool changedFound_ = false;                    // some collider's answer changed this step
-    bool answersDropped_ = false;  // a relisted collider took an answer out of the lists
+    bool answersDropped_ = false;                  // an answer left the lists with its collider
     bool bodyPassDue_ = false;                     // some body's mass or freeze joint is to be made
     std::vector<Candidate> scratchFound_;
     // Bodies written back by this step; bodies that are not dynamic with a body above them (they
