@@ -91,11 +91,9 @@ void PhysicsSystem::addBody(Rigidbody2D& rb) {
     r.live = true;
     ob = {id.gen, slot};
     ++bodiesVersion_;
-    // A body above others may start their rides; a body alone answers for itself.
-    if (g->children().empty())
-        recheckRider(r);
-    else
-        ridersDirty_ = true;
+    // It may ride on a body above it, and the bodies under it may start their rides on it.
+    recheckRider(r);
+    recheckRidersBelow(*g);
     rb.slot_.system = this;
     rb.slot_.index = slot;
     watchUp(g);
@@ -284,6 +282,17 @@ void PhysicsSystem::noteBodiesBelow(const GameObject& g) {
             bodyByObject_[id.index].body >= 0)
             bodies_[size_t(bodyByObject_[id.index].body)].bodiesBelow = true;
     }
+}
+
+void PhysicsSystem::recheckRidersBelow(const GameObject& g) {
+    for (const Obj& child : g.children())
+        if (const GameObject* cg = world_->get(child.id())) {
+            const ObjId id = child.id();
+            if (id.index < bodyByObject_.size() && bodyByObject_[id.index].gen == id.gen &&
+                bodyByObject_[id.index].body >= 0)
+                recheckRider(bodies_[size_t(bodyByObject_[id.index].body)]);
+            recheckRidersBelow(*cg);
+        }
 }
 
 int32_t PhysicsSystem::findBody(GameObject* g) const {

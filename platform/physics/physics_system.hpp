@@ -102,10 +102,11 @@ class PhysicsSystem final : public System {
     void watchUp(GameObject* g);
     void drainWritten();
     void forgetWritten();
-    void markBelow(const GameObject& g);        // the bodies and colliders on it and under it
-    void markColliders(ObjId id);               // the colliders on the object
-    void markBodiesBelow(const GameObject& g);  // the bodies under it
-    void noteBodiesBelow(const GameObject& g);  // the bodies above it have one below
+    void markBelow(const GameObject& g);           // the bodies and colliders on it and under it
+    void markColliders(ObjId id);                  // the colliders on the object
+    void markBodiesBelow(const GameObject& g);     // the bodies under it
+    void noteBodiesBelow(const GameObject& g);     // the bodies above it have one below
+    void recheckRidersBelow(const GameObject& g);  // the riders' list asks the bodies under it
     // Body sync and write-back (body_sync.cpp).
     void syncBodies(float dt);
     void visitBody(BodyRec& r, float dt, const GameObject*& root, Affine& rootWorld);

@@ -631,6 +631,23 @@ INSTANTIATE_TEST_SUITE_P(
                      t.world.add<Rigidbody2D>(holder, BodyType::Kinematic).setVelocity({1, 0});
                  },
                  true},
+        RideCase{"ABodyAddedTwoObjectsAboveIt",
+                 [](PhysicsTest& t, Obj, Obj holder, Obj s) {
+                     t.world.setParent(s, t.world.create("mid", holder), true);
+                 },
+                 [](PhysicsTest& t, Obj, Obj holder, Obj) {
+                     t.world.add<Rigidbody2D>(holder, BodyType::Kinematic).setVelocity({1, 0});
+                 },
+                 true},
+        RideCase{"ABodyAddedThreeObjectsAboveIt",
+                 [](PhysicsTest& t, Obj, Obj holder, Obj s) {
+                     Obj low = t.world.create("low", t.world.create("mid", holder));
+                     t.world.setParent(s, low, true);
+                 },
+                 [](PhysicsTest& t, Obj, Obj holder, Obj) {
+                     t.world.add<Rigidbody2D>(holder, BodyType::Kinematic).setVelocity({1, 0});
+                 },
+                 true},
         RideCase{
             "TheBodyAboveItRemoved",
             [](PhysicsTest& t, Obj carrier, Obj, Obj s) { t.world.setParent(s, carrier, true); },
