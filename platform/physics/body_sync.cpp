@@ -293,7 +293,7 @@ void PhysicsSystem::syncBodyPose(BodyRec& r, const Affine* rootWorld) {
         r.appliedConstraints = Constraints::None;
         r.appliedType = -1;
         r.massDirty = r.jointDirty = true;
-        bodyPassDue_ = true;
+        passDue(r);
     } else if (!near(p.x, r.pos.x, kPoseTolerance) || !near(p.y, r.pos.y, kPoseTolerance) ||
                !near(a, r.angle, kAngleTolerance)) {
         r.body->SetTransform(toB2(p), a * kDegToRad);
@@ -301,7 +301,10 @@ void PhysicsSystem::syncBodyPose(BodyRec& r, const Affine* rootWorld) {
         if (r.body->GetType() == b2_dynamicBody) r.body->SetAwake(true);
         r.pos = r.frozenPos = p;
         r.angle = a;
-        if (r.joint) r.jointDirty = bodyPassDue_ = true;
+        if (r.joint) {
+            r.jointDirty = true;
+            passDue(r);
+        }
     }
 }
 
@@ -349,7 +352,7 @@ void PhysicsSystem::applyBodySettings(BodyRec& r, float dt) {
         relistBody(int32_t(&r - bodies_.data()));
         switchedBodies_.push_back(int32_t(&r - bodies_.data()));
         r.massDirty = r.jointDirty = true;
-        bodyPassDue_ = true;
+        passDue(r);
         if (want == b2_kinematicBody && rb.bodyType() == BodyType::Dynamic) {
             b->SetLinearVelocity({0, 0});  // frozen on every axis
             b->SetAngularVelocity(0);
@@ -359,7 +362,8 @@ void PhysicsSystem::applyBodySettings(BodyRec& r, float dt) {
         r.appliedConstraints = rb.constraints();
         b->SetFixedRotation(has(rb.constraints(), Constraints::FreezeRotation));
         r.frozenPos = r.pos;
-        r.jointDirty = bodyPassDue_ = true;
+        r.jointDirty = true;
+        passDue(r);
     }
     // Settings equal to the applied ones (finite, drags of zero or more) need no look.
     const bool unchanged = rb.gravityScale_ == r.appliedGravity &&
@@ -385,7 +389,10 @@ void PhysicsSystem::applyBodySettings(BodyRec& r, float dt) {
         if (rb.angularDrag_ != r.appliedAngularDrag)
             b->SetAngularDamping(r.appliedAngularDrag = rb.angularDrag_);
     }
-    if (rb.mass_ != r.appliedMass) r.massDirty = bodyPassDue_ = true;
+    if (rb.mass_ != r.appliedMass) {
+        r.massDirty = true;
+        passDue(r);
+    }
     const bool frozenAll = rb.bodyType() == BodyType::Dynamic && want == b2_kinematicBody;
     if (rb.pendingVelocity_) {
         Vec2 v = *rb.pendingVelocity_;
@@ -428,20 +435,31 @@ void PhysicsSystem::applyBodySettings(BodyRec& r, float dt) {
             ++r.poseStamp;
             r.world = r.go->localToWorld();
             r.worldKnown = true;
-            if (r.joint) r.jointDirty = bodyPassDue_ = true;
+            if (r.joint) {
+                r.jointDirty = true;
+                passDue(r);
+            }
         }
     }
     noteWrites(r);
 }
 
 void PhysicsSystem::applyBodyPass() {
-    if (!bodyPassDue_) return;
-    bodyPassDue_ = false;
-    for (auto& r : bodies_)
+    auto apply = [&](BodyRec& r) {
         if (r.live && r.body) {
             if (r.jointDirty) rebuildJoint(r);
             if (r.massDirty) applyMass(r);
         }
+    };
+    if (everyOne_) {
+        // Every body at every step, as if every one had been marked.
+        passMarks_.clear();
+        for (auto& r : bodies_) apply(r);
+        return;
+    }
+    // In slot order, as a look at every body makes joints and masses.
+    if (!passMarks_.any()) return;
+    passMarks_.take([&](int32_t slot) { apply(bodies_[size_t(slot)]); });
 }
 
 void PhysicsSystem::rebuildJoint(BodyRec& r) {

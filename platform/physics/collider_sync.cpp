@@ -440,7 +440,10 @@ void PhysicsSystem::buildFixtures(ColliderRec& c, const float L[6]) {
             break;
         }
     }
-    if (c.body >= 0) bodies_[size_t(c.body)].massDirty = bodyPassDue_ = true;
+    if (c.body >= 0) {
+        bodies_[size_t(c.body)].massDirty = true;
+        passDue(bodies_[size_t(c.body)]);
+    }
 }
 
 void PhysicsSystem::destroyFixtures(ColliderRec& c, bool suppressEnds) {
@@ -453,7 +456,10 @@ void PhysicsSystem::destroyFixtures(ColliderRec& c, bool suppressEnds) {
     for (b2Fixture* f : c.fixtures) body->DestroyFixture(f);
     suppressEnds_ = false;
     c.fixtures.clear();
-    if (c.body >= 0) bodies_[size_t(c.body)].massDirty = bodyPassDue_ = true;
+    if (c.body >= 0) {
+        bodies_[size_t(c.body)].massDirty = true;
+        passDue(bodies_[size_t(c.body)]);
+    }
 }
 
 }  // namespace gf

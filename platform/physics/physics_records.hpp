@@ -256,6 +256,11 @@ class PhysicsSystem::Listener final : public b2ContactListener {
     PhysicsSystem& s_;
 };
 
+// Marks a body whose mass or freeze joint is to be made before the step.
+inline void PhysicsSystem::passDue(const BodyRec& r) {
+    passMarks_.mark(int32_t(&r - bodies_.data()));
+}
+
 // Lists a body the overlap test looks at again: moved by us or by its own velocity.
 inline void PhysicsSystem::touch(BodyRec& r) {
     if (r.touched) return;

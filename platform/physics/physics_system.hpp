@@ -119,6 +119,7 @@ class PhysicsSystem final : public System {
     static void bodyTrig(BodyRec& r);  // cosA and sinA of the body's angle, made when it changed
     void applyBodySettings(BodyRec& r, float dt);
     void applyBodyPass();  // freeze joints and masses due
+    void passDue(const BodyRec& r);
     void rebuildJoint(BodyRec& r);
     void applyMass(BodyRec& r);
     void noteWrites(BodyRec& r);
@@ -232,7 +233,7 @@ class PhysicsSystem final : public System {
     std::vector<const b2Fixture*> movedTriggers_;  // their trigger fixtures
     bool changedFound_ = false;                    // some collider's answer changed this step
     bool answersDropped_ = false;                  // an answer left the lists with its collider
-    bool bodyPassDue_ = false;                     // some body's mass or freeze joint is to be made
+    SlotMarks passMarks_;                          // bodies whose mass or freeze joint may be due
     std::vector<Candidate> scratchFound_;
     // Bodies written back by this step; bodies that are not dynamic with a body above them (they
     // ride along with it when it moves), listed for the tree and fixtures' versions.
