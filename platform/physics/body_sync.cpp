@@ -322,6 +322,9 @@ void PhysicsSystem::noteOwnScale(BodyRec& r) {
         r.ownScale = s;
         r.ownDiagonal = diagonal;
         ++r.scaleStamp;
+        // The colliders on its object made from its scale look again (a write of the object
+        // leaves them unmarked: only this tells them).
+        markColliders(r.objId);
     }
 }
 

@@ -243,10 +243,21 @@ void PhysicsSystem::forgetWritten() {
 
 void PhysicsSystem::markBelow(const GameObject& g) {
     const ObjId id = g.handle().id();
+    int32_t body = -1;
     if (id.index < bodyByObject_.size() && bodyByObject_[id.index].gen == id.gen &&
-        bodyByObject_[id.index].body >= 0)
-        noteBodyChanged(bodyByObject_[id.index].body);
-    markColliders(id);
+        bodyByObject_[id.index].body >= 0) {
+        body = bodyByObject_[id.index].body;
+        noteBodyChanged(body);
+    }
+    // A collider on its body's object made from the body's scale alone answers to the body's
+    // scale, which the body's own look tells it of (noteOwnScale); the others look again.
+    if (id.index < collidersByObject_.size() && collidersByObject_[id.index].gen == id.gen)
+        for (int32_t slot = collidersByObject_[id.index].first; slot >= 0;
+             slot = colliders_[size_t(slot)].nextOnObject) {
+            const ColliderRec& c = colliders_[size_t(slot)];
+            if (!(c.quick && c.made == ColliderRec::Made::OwnScale && c.body == body && body >= 0))
+                noteColliderChanged(slot);
+        }
     // Objects not watched hold no body or collider (as the tree stood when every one was last
     // looked at; a changed tree has every one looked at again).
     if (!g.childrenWatched()) return;

@@ -115,7 +115,7 @@ class PhysicsSystem final : public System {
     static bool underKeptRoot(const BodyRec& r);
     void syncBodyPose(BodyRec& r, const Affine* rootWorld = nullptr);
     static bool keepChain(BodyRec& r);
-    static void noteOwnScale(BodyRec& r);
+    void noteOwnScale(BodyRec& r);
     static void bodyTrig(BodyRec& r);  // cosA and sinA of the body's angle, made when it changed
     void applyBodySettings(BodyRec& r, float dt);
     void applyBodyPass();  // freeze joints and masses due
