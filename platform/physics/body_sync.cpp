@@ -209,10 +209,28 @@ void PhysicsSystem::syncBodyPose(BodyRec& r, const Affine* rootWorld) {
     const bool wasSeen = r.seen;
     r.seen = false;
     if (keptRoot) {
-        // As localToWorld and worldRotation make them, from the root's world transform.
-        w = *rootWorld * g.localMatrix();
-        a = g.localEuler().z + r.seenObjs[0]->localEuler().z;
+        // As localToWorld and worldRotation make them, from the root's world transform. Its turn
+        // and scale part is the one kept while the object's own turn and scale keep their bits
+        // (the root keeps its numbers, or the sync would not come this way); the position is
+        // brought under the root as the product makes it. Checking makes the product every time.
+        const Vec3 lp = g.localPosition(), ls = g.localScale();
+        const float la = g.localEuler().z;
+        if (r.keptValid && sameBits(la, r.keptAngle) && sameBits(ls, r.keptScale) && !everyOne_) {
+            const Affine& R = *rootWorld;
+            w = r.keptWorld;
+            w.tx = R.a * lp.x + R.c * lp.y + R.tx;
+            w.ty = R.b * lp.x + R.d * lp.y + R.ty;
+            w.tz = lp.z + R.tz;
+        } else {
+            w = *rootWorld * g.localMatrix();
+            r.keptWorld = w;
+            r.keptAngle = la;
+            r.keptScale = ls;
+            r.keptValid = true;
+        }
+        a = la + r.seenObjs[0]->localEuler().z;
     } else if (r.isRoot) {
+        r.keptValid = false;
         // A root's world transform is its local one; its turn and scale part is made again only
         // when its angle or scale changed (most bodies keep both for many steps).
         a = g.localEuler().z;
@@ -236,6 +254,7 @@ void PhysicsSystem::syncBodyPose(BodyRec& r, const Affine* rootWorld) {
         w.ty = g.localPosition().y;
         w.tz = g.localPosition().z;
     } else {
+        r.keptValid = false;
         w = g.localToWorld();
         a = g.worldRotation();
     }

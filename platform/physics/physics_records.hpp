@@ -141,8 +141,15 @@ struct PhysicsSystem::BodyRec {
     // The body type and freezes the last settings pass applied (-1: none yet); with them and
     // every other setting equal to the applied ones and nothing pending, the pass has no work.
     int8_t appliedType = -1;
-    bool movedNow = false;    // written back by this step
-    Affine world;             // the object's world transform at this sync
+    bool movedNow = false;  // written back by this step
+    Affine world;           // the object's world transform at this sync
+    // Under a kept root: the world transform last made from the root's and the object's
+    // numbers, with the object's own turn and scale it was made from (valid while the sync
+    // keeps finding the same root with the same numbers).
+    bool keptValid = false;
+    Affine keptWorld;
+    float keptAngle = 0;
+    Vec3 keptScale;
     bool worldKnown = false;  // world holds all of it (the write-back keeps only its position)
     Vec2 frozenPos;
     Constraints appliedConstraints = Constraints::None;

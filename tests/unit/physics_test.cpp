@@ -930,6 +930,32 @@ INSTANTIATE_TEST_SUITE_P(
                                       [](PhysicsTest&, Obj holder, Obj, Obj, Obj, Obj) {
                                           holder.setLocalEuler({0, 0, 90});
                                       }},
+                      // Under a parent scaled unevenly its collider follows its world
+                      // transform, made again from its own and its parent's numbers.
+                      TransformChange{"MovedAfterItsParentWasScaledUnevenly",
+                                      [](PhysicsTest& t, Obj holder, Obj k, Obj, Obj, Obj) {
+                                          k.setLocalPosition({0.8f, 0, 0});
+                                          t.world.step();
+                                          holder.setLocalScale({2, 1, 1});
+                                          t.world.step();
+                                          k.setLocalPosition({0.6f, 0.2f, 0});
+                                      }},
+                      TransformChange{"ScaledUnderAnUnevenlyScaledParent",
+                                      [](PhysicsTest& t, Obj holder, Obj k, Obj, Obj, Obj) {
+                                          holder.setLocalScale({2, 1, 1});
+                                          t.world.step();
+                                          k.setLocalPosition({0.8f, 0, 0});
+                                          t.world.step();
+                                          k.setLocalScale({1.5f, 1.5f, 1});
+                                      }},
+                      TransformChange{"TurnedUnderAnUnevenlyScaledParent",
+                                      [](PhysicsTest& t, Obj holder, Obj k, Obj, Obj, Obj) {
+                                          holder.setLocalScale({2, 1, 1});
+                                          t.world.step();
+                                          k.setLocalPosition({0.8f, 0, 0});
+                                          t.world.step();
+                                          k.setLocalEuler({0, 0, 40});
+                                      }},
                       TransformChange{"ItsParentScaled",
                                       [](PhysicsTest&, Obj holder, Obj, Obj, Obj, Obj) {
                                           holder.setLocalScale({1.5f, 1.5f, 1});
