@@ -541,7 +541,12 @@ void PhysicsSystem::noteWrites(BodyRec& r) {
         t == b2_dynamicBody ||
         (t == b2_kinematicBody && (r.turnTarget || b->GetLinearVelocity().LengthSquared() != 0 ||
                                    b->GetAngularVelocity() != 0));
-    if (writes && !r.listedWriter) writersDirty_ = true;
+    if (writes && !r.listedWriter) {
+        // Into the write-back's list at its place in slot order.
+        const int32_t slot = int32_t(&r - bodies_.data());
+        writers_.insert(std::lower_bound(writers_.begin(), writers_.end(), slot), slot);
+        r.listedWriter = true;
+    }
     r.writes = writes;
 }
 
@@ -551,9 +556,9 @@ void PhysicsSystem::writeBack() {
     ParentPose parentPose;
     // A static body, or a kinematic one with no velocity, stays where it is (a kinematic body's
     // velocity changes only through the settings pass and the turn below): the others are
-    // listed, in slot order, whenever one of them may have changed.
-    // (A body that stops writing stays listed until the list is made again: the ring's turn
-    // makes it write for one step at a time.)
+    // listed, in slot order, as they start writing, and taken off when removed.
+    // (A body that stops writing stays listed: the ring's turn makes it write for one step at a
+    // time.)
     if (writersDirty_) {
         writersDirty_ = false;
         writers_.clear();
@@ -565,7 +570,7 @@ void PhysicsSystem::writeBack() {
     }
     for (const int32_t slot : writers_) {
         BodyRec& r = bodies_[size_t(slot)];
-        if (!r.writes) continue;  // listed, so live with a body (a removal lists them again)
+        if (!r.writes) continue;  // listed, so live with a body (a removal takes it off)
         b2Body* b = r.body;
         bool turned = false;
         float turnedTo = 0;

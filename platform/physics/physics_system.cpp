@@ -131,7 +131,9 @@ void PhysicsSystem::removeBody(Rigidbody2D& rb) {
         recheckRider(r);
     else
         ridersDirty_ = true;
-    writersDirty_ = true;
+    if (const auto at = std::lower_bound(writers_.begin(), writers_.end(), slot);
+        at != writers_.end() && *at == slot)
+        writers_.erase(at);
     freeBodies_.push_back(slot);
     rb.slot_.reset();
 }
