@@ -26,12 +26,14 @@ Vec2 shapeCentre(const b2Fixture* f) {
     }
 }
 
-void send(Obj o, const Contact2D& c, bool trigger) {
-    GameObject* g = o.get();
+// The object is the world's own (entries are made from its objects): its handle is looked up
+// inline, again after each callback, which may destroy it.
+void send(const World& world, ObjId o, const Contact2D& c, bool trigger) {
+    GameObject* g = world.get(o);
     if (!g || !g->activeInHierarchy()) return;
     const size_t n = g->components().size();  // components added by a callback wait
     for (size_t i = 0; i < n; ++i) {
-        g = o.get();
+        g = world.get(o);
         if (!g || i >= g->components().size()) return;
         Component& comp = *g->components()[i];
         if (trigger)
@@ -137,10 +139,10 @@ void PhysicsSystem::deliver(const Entry& e) {
     cb.point = e.trigger ? e.a.centre : e.point;
     cb.normal = -e.normal;
     cb.relativeVelocity = e.a.velocity - e.b.velocity;
-    send(e.a.object, ca, e.trigger);
-    if (!(e.a.bodyObject == e.a.object)) send(e.a.bodyObject, ca, e.trigger);
-    send(e.b.object, cb, e.trigger);
-    if (!(e.b.bodyObject == e.b.object)) send(e.b.bodyObject, cb, e.trigger);
+    send(*world_, e.a.object.id(), ca, e.trigger);
+    if (!(e.a.bodyObject == e.a.object)) send(*world_, e.a.bodyObject.id(), ca, e.trigger);
+    send(*world_, e.b.object.id(), cb, e.trigger);
+    if (!(e.b.bodyObject == e.b.object)) send(*world_, e.b.bodyObject.id(), cb, e.trigger);
 }
 
 }  // namespace gf
