@@ -69,6 +69,12 @@ std::unique_ptr<Window> Window::open(const WindowOptions& o) {
     } else {
         SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
         SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
+        // Every draw of ours is a tinted texture, a flat colour or coloured triangles, blended
+        // or copied, which the fixed-function pipeline draws with the same pixels; without
+        // shaders SDL does not compile its 14 programs while the renderer is made (12-14 ms
+        // less before the first frame with Mesa's software OpenGL). SdlPainter::finish keeps
+        // SDL's texturing state right on this path.
+        SDL_SetHint(SDL_HINT_RENDER_OPENGL_SHADERS, "0");
     }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
 
