@@ -389,6 +389,7 @@ std::unique_ptr<WindowGame> WindowGame::open(const Options& options,
                                                       gf::ViewMapping::of(world, s->drawable())))
         s->drawer->sprites() = std::move(sprites);
     s->rendererName = sdl::rendererName(win.renderer());
+    world.log().debug("window: drawing with " + s->rendererName);
     s->last = s->lastDraw = SDL_GetPerformanceCounter();
     s->figuresSince = s->lastPostRetry = seconds(s->last);
     status = 0;
