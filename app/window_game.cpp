@@ -238,6 +238,8 @@ std::unique_ptr<WindowGame> WindowGame::open(const Options& options,
         // made: SDL's video takes the loader's lock over and over until then (each function of
         // X11's and the bus's libraries is looked up), while it hardly does during the
         // renderer's making, which takes long enough to cover the loading.
+        // Made first in this block, so that it goes last, once the threads are joined.
+        const sdl::EmptyComposeTable noCompose;
         struct Gate {
             std::mutex m;
             std::condition_variable cv;

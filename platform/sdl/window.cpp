@@ -229,6 +229,22 @@ unsigned Window::id() const {
     return SDL_GetWindowID(window_);
 }
 
+namespace {
+constexpr const char* kComposeFile = "XCOMPOSEFILE";
+}  // namespace
+
+EmptyComposeTable::EmptyComposeTable() {
+    if (const char* own = std::getenv(kComposeFile)) saved_ = own;
+    setenv(kComposeFile, "/dev/null", 1);
+}
+
+EmptyComposeTable::~EmptyComposeTable() {
+    if (saved_)
+        setenv(kComposeFile, saved_->c_str(), 1);
+    else
+        unsetenv(kComposeFile);
+}
+
 std::string rendererName(SDL_Renderer* renderer) {
     SDL_RendererInfo info;
     return renderer && SDL_GetRendererInfo(renderer, &info) == 0 ? info.name : "none";
