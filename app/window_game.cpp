@@ -256,30 +256,36 @@ std::unique_ptr<WindowGame> WindowGame::open(const Options& options,
         } windowMade;
         if (kind == sdl::RendererKind::OpenGL) windowOptions.windowMade = [&] { windowMade.let(); };
         // With OpenGL there is time to draw the whole sprite catalogue for the window's asked
-        // size before the window is made (the first frame would draw the ones it shows); it is
-        // used only if the picture has that scale (not when full screen or on a high-density
-        // screen, say), so the first frame is the same either way.
+        // size before the window is made (the first frame would draw the ones it shows), on a
+        // thread of its own; it is used only if the picture has that scale (not when full screen
+        // or on a high-density screen, say), so the first frame is the same either way.
         if (kind == sdl::RendererKind::OpenGL)
             sprites.load(gf::raster::FrameDrawer::spriteScale(
                 gf::ViewMapping({float(options.width), float(options.height)}, {})));
-        std::thread helper;
+        std::thread helper, drawer;
         try {
-            helper = std::thread([&beside, &windowMade, &sprites, kind] {
+            helper = std::thread([&beside, &windowMade, kind] {
                 beside();
                 if (kind != sdl::RendererKind::OpenGL) return;
-                sprites.drawAll();
                 windowMade.await();
                 sdl::loadLateLibraries();
             });
         } catch (const std::system_error&) {
             beside();  // no thread to spare
         }
+        if (kind == sdl::RendererKind::OpenGL) {
+            try {
+                drawer = std::thread([&sprites] { sprites.drawAll(); });
+            } catch (const std::system_error&) {
+                // drawn by the first frames as they need them
+            }
+        }
         struct Joined {
             std::thread& t;
             ~Joined() {
                 if (t.joinable()) t.join();
             }
-        } joined{helper};
+        } joinedHelper{helper}, joinedDrawer{drawer};
         // Let through before the join on every way out, also when no window was begun.
         struct LetThrough {
             Gate& gate;
