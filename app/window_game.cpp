@@ -33,6 +33,7 @@
 #include "platform/sdl/sdl_vibrator.hpp"
 #include "platform/sdl/window.hpp"
 #include "platform/sdl/window_services.hpp"
+#include "platform/storage/sqlite_leaderboard.hpp"
 #include "platform/storage/sqlite_settings.hpp"
 #include "platform/storage/store_space.hpp"
 
@@ -63,6 +64,30 @@ std::string startupCpuLine() {
     std::snprintf(line, sizeof line, "window: start-up CPU %.1f ms main thread, %.1f ms in all",
                   ms(CLOCK_THREAD_CPUTIME_ID), ms(CLOCK_PROCESS_CPUTIME_ID));
     return line;
+}
+
+// A data folder without a leaderboard store gets one made here, as the first frame's sign-in
+// would make it: its schema and the player's row, written with the store's own syncs (a dozen
+// of them; on a busy disk 30-60 ms the first frame waited for). It is done only where nothing of
+// the store is there yet and the volume has room to spare, so that a store to mend or move
+// aside, a full disk or a folder that cannot be written meet the real board exactly as before;
+// this one says nothing, and a failure here is the real board's to find again and tell.
+void makeFreshLeaderboard(const std::filesystem::path& dataDir,
+                          const std::shared_ptr<gf::StoreSpace>& space) {
+    constexpr uint64_t kRoomToSpare = 64ull << 20;
+    const std::filesystem::path file = dataDir / "leaderboard.db";
+    for (const char* part : {"", "-wal", "-shm", "-journal"}) {
+        std::error_code ec;
+        if (std::filesystem::symlink_status(file.string() + part, ec).type() !=
+            std::filesystem::file_type::not_found)
+            return;
+    }
+    if (space->freeBytes() < kRoomToSpare) return;
+    gf::Log quiet;
+    quiet.setCapturing(true);
+    gf::SqliteLeaderboard board(quiet, dataDir);
+    board.setReport([](std::string_view) {});
+    board.authenticate(nullptr);
 }
 
 // The game's scene "main".
@@ -228,6 +253,9 @@ std::unique_ptr<WindowGame> WindowGame::open(const Options& options,
                 dataDir, [&st](std::string_view line) { st.reportOrHold(line); }, space);
         }
         fonts = sdl::findFontFiles();
+#ifndef __EMSCRIPTEN__
+        if (access == DataDirAccess::locked) makeFreshLeaderboard(dataDir, space);
+#endif
     };
 #ifdef __EMSCRIPTEN__
     beside();  // a page has one thread
