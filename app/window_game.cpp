@@ -66,6 +66,7 @@ std::string startupCpuLine() {
     return line;
 }
 
+#ifndef __EMSCRIPTEN__
 // A data folder without a leaderboard store gets one made here, as the first frame's sign-in
 // would make it: its schema and the player's row, written with the store's own syncs (a dozen
 // of them; on a busy disk 30-60 ms the first frame waited for). It is done only where nothing of
@@ -89,6 +90,7 @@ void makeFreshLeaderboard(const std::filesystem::path& dataDir,
     board.setReport([](std::string_view) {});
     board.authenticate(nullptr);
 }
+#endif
 
 // The game's scene "main".
 std::string installScene(gf::World& world) {

@@ -120,7 +120,7 @@ std::unique_ptr<Window> Window::open(const WindowOptions& o) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return nullptr;
     }
-    auto dressWindow = [&o](SDL_Window* window) {
+    auto dressWindow = [](SDL_Window* window) {
         SDL_SetWindowMinimumSize(window, 180, 320);
         setIcon(window);
     };
