@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "platform/raster/draw_image.hpp"
@@ -48,6 +49,10 @@ struct Case {
     const char* name;
     const char* shaders;  // SDL_RENDER_OPENGL_SHADERS in the environment; null: the window's
 };
+
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class SdlPainterGl : public ::testing::TestWithParam<Case> {};
 
