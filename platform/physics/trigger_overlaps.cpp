@@ -386,40 +386,6 @@ bool PhysicsSystem::keepsPastMovedTriggers(const ColliderRec& k, const b2AABB& a
     return true;
 }
 
-// Calls hit(i) for every still trigger i whose box meets a solid's box widened by the slop, in
-// trigger order: b2TestOverlap of the two boxes (a - b > 0 is a > b for floats, NaN included).
-template <class Hit>
-GF_ALWAYS_INLINE void PhysicsSystem::triggersMeeting(const b2AABB& solid, Hit&& hit) const {
-    const size_t nt = stillTriggers_.size(), padded = (nt + 3) & ~size_t(3);
-    const float* const lxs = triggerBounds_.data();
-    const float* const lys = lxs + padded;
-    const float* const uxs = lys + padded;
-    const float* const uys = uxs + padded;
-    b2AABB box = solid;
-    box.lowerBound -= b2Vec2(b2_linearSlop, b2_linearSlop);
-    box.upperBound += b2Vec2(b2_linearSlop, b2_linearSlop);
-    const float lx = box.lowerBound.x, ly = box.lowerBound.y;
-    const float ux = box.upperBound.x, uy = box.upperBound.y;
-#if defined(__SSE2__)
-    const __m128 vlx = _mm_set1_ps(lx), vly = _mm_set1_ps(ly);
-    const __m128 vux = _mm_set1_ps(ux), vuy = _mm_set1_ps(uy);
-    for (size_t i = 0; i < nt; i += 4) {
-        const __m128 apart = _mm_or_ps(_mm_or_ps(_mm_cmpgt_ps(_mm_loadu_ps(lxs + i), vux),
-                                                 _mm_cmpgt_ps(_mm_loadu_ps(lys + i), vuy)),
-                                       _mm_or_ps(_mm_cmpgt_ps(vlx, _mm_loadu_ps(uxs + i)),
-                                                 _mm_cmpgt_ps(vly, _mm_loadu_ps(uys + i))));
-        unsigned meet = ~unsigned(_mm_movemask_ps(apart)) & 0xFu;
-        if (nt - i < 4) meet &= (1u << (nt - i)) - 1;  // the padding meets nothing
-        for (; meet; meet &= meet - 1) hit(i + size_t(__builtin_ctz(meet)));
-    }
-#else
-    for (size_t i = 0; i < nt; ++i) {
-        const bool apart = (lxs[i] > ux) | (lys[i] > uy) | (lx > uxs[i]) | (ly > uys[i]);
-        if (!apart) hit(i);
-    }
-#endif
-}
-
 // Asks again what k overlaps, unless nothing its last answer depends on has changed.
 void PhysicsSystem::retest(ColliderRec& k) {
     bool valid = k.foundVersion == listsVersion_ && k.foundEpoch == stillEpoch_ &&
@@ -468,6 +434,40 @@ void PhysicsSystem::retest(ColliderRec& k) {
         k.found.swap(scratchFound_);
         changedFound_ = true;
     }
+}
+
+// Calls hit(i) for every still trigger i whose box meets a solid's box widened by the slop, in
+// trigger order: b2TestOverlap of the two boxes (a - b > 0 is a > b for floats, NaN included).
+template <class Hit>
+GF_ALWAYS_INLINE void PhysicsSystem::triggersMeeting(const b2AABB& solid, Hit&& hit) const {
+    const size_t nt = stillTriggers_.size(), padded = (nt + 3) & ~size_t(3);
+    const float* const lxs = triggerBounds_.data();
+    const float* const lys = lxs + padded;
+    const float* const uxs = lys + padded;
+    const float* const uys = uxs + padded;
+    b2AABB box = solid;
+    box.lowerBound -= b2Vec2(b2_linearSlop, b2_linearSlop);
+    box.upperBound += b2Vec2(b2_linearSlop, b2_linearSlop);
+    const float lx = box.lowerBound.x, ly = box.lowerBound.y;
+    const float ux = box.upperBound.x, uy = box.upperBound.y;
+#if defined(__SSE2__)
+    const __m128 vlx = _mm_set1_ps(lx), vly = _mm_set1_ps(ly);
+    const __m128 vux = _mm_set1_ps(ux), vuy = _mm_set1_ps(uy);
+    for (size_t i = 0; i < nt; i += 4) {
+        const __m128 apart = _mm_or_ps(_mm_or_ps(_mm_cmpgt_ps(_mm_loadu_ps(lxs + i), vux),
+                                                 _mm_cmpgt_ps(_mm_loadu_ps(lys + i), vuy)),
+                                       _mm_or_ps(_mm_cmpgt_ps(vlx, _mm_loadu_ps(uxs + i)),
+                                                 _mm_cmpgt_ps(vly, _mm_loadu_ps(uys + i))));
+        unsigned meet = ~unsigned(_mm_movemask_ps(apart)) & 0xFu;
+        if (nt - i < 4) meet &= (1u << (nt - i)) - 1;  // the padding meets nothing
+        for (; meet; meet &= meet - 1) hit(i + size_t(__builtin_ctz(meet)));
+    }
+#else
+    for (size_t i = 0; i < nt; ++i) {
+        const bool apart = (lxs[i] > ux) | (lys[i] > uy) | (lx > uxs[i]) | (ly > uys[i]);
+        if (!apart) hit(i);
+    }
+#endif
 }
 
 // What one kinematic collider overlaps now, in the order the test meets it.
