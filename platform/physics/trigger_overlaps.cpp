@@ -251,6 +251,35 @@ void PhysicsSystem::stillTriggerBounds() {
     }
 }
 
+// A kinematic solid's answer is the still triggers its boxes meet, in their order. When still
+// triggers have moved and nothing else it depends on has, only a moved one can enter or leave it:
+// one it held, or one whose box now meets its own (tested as the full test tests them, against
+// the box around all of them first). Meeting neither, it keeps its answer through this step.
+GF_ALWAYS_INLINE bool PhysicsSystem::keepsPastMovedTriggers(const ColliderRec& k,
+                                                            const b2AABB& around) const {
+    if (k.foundVersion != listsVersion_ || k.foundEpoch + 1 != stillEpoch_ ||
+        bodies_[size_t(k.body)].movedSinceTest)
+        return false;
+    const int32_t self = int32_t(&k - colliders_.data());
+    for (const Candidate& f : k.found) {
+        const ColliderRec& o = colliders_[size_t(f.a == self ? f.b : f.a)];
+        if (o.body >= 0 && bodies_[size_t(o.body)].movedSinceTest) return false;
+    }
+    auto apart = [](const b2AABB& box, const b2AABB& tb) {
+        return (tb.lowerBound.x > box.upperBound.x) | (tb.lowerBound.y > box.upperBound.y) |
+               (box.lowerBound.x > tb.upperBound.x) | (box.lowerBound.y > tb.upperBound.y);
+    };
+    for (const b2Fixture* fk : k.fixtures) {
+        b2AABB box = fk->GetAABB(0);
+        box.lowerBound -= b2Vec2(b2_linearSlop, b2_linearSlop);
+        box.upperBound += b2Vec2(b2_linearSlop, b2_linearSlop);
+        if (apart(box, around)) continue;
+        for (const b2Fixture* t : movedTriggers_)
+            if (!apart(box, t->GetAABB(0))) return false;
+    }
+    return true;
+}
+
 void PhysicsSystem::findKinematicOverlaps() {
     const bool rebuilt = listsVersion_ == 0;
     bool triggersChanged = false;
@@ -298,7 +327,10 @@ void PhysicsSystem::findKinematicOverlaps() {
             retest(colliders_[size_t(slot)]);
         }
     } else if (triggersMoved) {
-        b2AABB around{};
+        // The box around every moved trigger (there is one unless the lists were just made).
+        b2AABB around;
+        around.lowerBound.SetZero();
+        around.upperBound.SetZero();
         if (!movedTriggers_.empty()) around = movedTriggers_.front()->GetAABB(0);
         for (const b2Fixture* t : movedTriggers_) around.Combine(around, t->GetAABB(0));
         for (int32_t slot : kinematic_) {
@@ -358,32 +390,38 @@ void PhysicsSystem::findKinematicOverlaps() {
     overlaps_.swap(overlapScratch_);
 }
 
-// A kinematic solid's answer is the still triggers its boxes meet, in their order. When still
-// triggers have moved and nothing else it depends on has, only a moved one can enter or leave it:
-// one it held, or one whose box now meets its own (tested as the full test tests them, against
-// the box around all of them first). Meeting neither, it keeps its answer through this step.
-bool PhysicsSystem::keepsPastMovedTriggers(const ColliderRec& k, const b2AABB& around) const {
-    if (k.foundVersion != listsVersion_ || k.foundEpoch + 1 != stillEpoch_ ||
-        bodies_[size_t(k.body)].movedSinceTest)
-        return false;
-    const int32_t self = int32_t(&k - colliders_.data());
-    for (const Candidate& f : k.found) {
-        const ColliderRec& o = colliders_[size_t(f.a == self ? f.b : f.a)];
-        if (o.body >= 0 && bodies_[size_t(o.body)].movedSinceTest) return false;
+// Calls hit(i) for every still trigger i whose box meets a solid's box widened by the slop, in
+// trigger order: b2TestOverlap of the two boxes (a - b > 0 is a > b for floats, NaN included).
+template <class Hit>
+GF_ALWAYS_INLINE void PhysicsSystem::triggersMeeting(const b2AABB& solid, Hit&& hit) const {
+    const size_t nt = stillTriggers_.size(), padded = (nt + 3) & ~size_t(3);
+    const float* const lxs = triggerBounds_.data();
+    const float* const lys = lxs + padded;
+    const float* const uxs = lys + padded;
+    const float* const uys = uxs + padded;
+    b2AABB box = solid;
+    box.lowerBound -= b2Vec2(b2_linearSlop, b2_linearSlop);
+    box.upperBound += b2Vec2(b2_linearSlop, b2_linearSlop);
+    const float lx = box.lowerBound.x, ly = box.lowerBound.y;
+    const float ux = box.upperBound.x, uy = box.upperBound.y;
+#if defined(__SSE2__)
+    const __m128 vlx = _mm_set1_ps(lx), vly = _mm_set1_ps(ly);
+    const __m128 vux = _mm_set1_ps(ux), vuy = _mm_set1_ps(uy);
+    for (size_t i = 0; i < nt; i += 4) {
+        const __m128 apart = _mm_or_ps(_mm_or_ps(_mm_cmpgt_ps(_mm_loadu_ps(lxs + i), vux),
+                                                 _mm_cmpgt_ps(_mm_loadu_ps(lys + i), vuy)),
+                                       _mm_or_ps(_mm_cmpgt_ps(vlx, _mm_loadu_ps(uxs + i)),
+                                                 _mm_cmpgt_ps(vly, _mm_loadu_ps(uys + i))));
+        unsigned meet = ~unsigned(_mm_movemask_ps(apart)) & 0xFu;
+        if (nt - i < 4) meet &= (1u << (nt - i)) - 1;  // the padding meets nothing
+        for (; meet; meet &= meet - 1) hit(i + size_t(__builtin_ctz(meet)));
     }
-    auto apart = [](const b2AABB& box, const b2AABB& tb) {
-        return (tb.lowerBound.x > box.upperBound.x) | (tb.lowerBound.y > box.upperBound.y) |
-               (box.lowerBound.x > tb.upperBound.x) | (box.lowerBound.y > tb.upperBound.y);
-    };
-    for (const b2Fixture* fk : k.fixtures) {
-        b2AABB box = fk->GetAABB(0);
-        box.lowerBound -= b2Vec2(b2_linearSlop, b2_linearSlop);
-        box.upperBound += b2Vec2(b2_linearSlop, b2_linearSlop);
-        if (apart(box, around)) continue;
-        for (const b2Fixture* t : movedTriggers_)
-            if (!apart(box, t->GetAABB(0))) return false;
+#else
+    for (size_t i = 0; i < nt; ++i) {
+        const bool apart = (lxs[i] > ux) | (lys[i] > uy) | (lx > uxs[i]) | (ly > uys[i]);
+        if (!apart) hit(i);
     }
-    return true;
+#endif
 }
 
 // Asks again what k overlaps, unless nothing its last answer depends on has changed.
@@ -434,40 +472,6 @@ void PhysicsSystem::retest(ColliderRec& k) {
         k.found.swap(scratchFound_);
         changedFound_ = true;
     }
-}
-
-// Calls hit(i) for every still trigger i whose box meets a solid's box widened by the slop, in
-// trigger order: b2TestOverlap of the two boxes (a - b > 0 is a > b for floats, NaN included).
-template <class Hit>
-GF_ALWAYS_INLINE void PhysicsSystem::triggersMeeting(const b2AABB& solid, Hit&& hit) const {
-    const size_t nt = stillTriggers_.size(), padded = (nt + 3) & ~size_t(3);
-    const float* const lxs = triggerBounds_.data();
-    const float* const lys = lxs + padded;
-    const float* const uxs = lys + padded;
-    const float* const uys = uxs + padded;
-    b2AABB box = solid;
-    box.lowerBound -= b2Vec2(b2_linearSlop, b2_linearSlop);
-    box.upperBound += b2Vec2(b2_linearSlop, b2_linearSlop);
-    const float lx = box.lowerBound.x, ly = box.lowerBound.y;
-    const float ux = box.upperBound.x, uy = box.upperBound.y;
-#if defined(__SSE2__)
-    const __m128 vlx = _mm_set1_ps(lx), vly = _mm_set1_ps(ly);
-    const __m128 vux = _mm_set1_ps(ux), vuy = _mm_set1_ps(uy);
-    for (size_t i = 0; i < nt; i += 4) {
-        const __m128 apart = _mm_or_ps(_mm_or_ps(_mm_cmpgt_ps(_mm_loadu_ps(lxs + i), vux),
-                                                 _mm_cmpgt_ps(_mm_loadu_ps(lys + i), vuy)),
-                                       _mm_or_ps(_mm_cmpgt_ps(vlx, _mm_loadu_ps(uxs + i)),
-                                                 _mm_cmpgt_ps(vly, _mm_loadu_ps(uys + i))));
-        unsigned meet = ~unsigned(_mm_movemask_ps(apart)) & 0xFu;
-        if (nt - i < 4) meet &= (1u << (nt - i)) - 1;  // the padding meets nothing
-        for (; meet; meet &= meet - 1) hit(i + size_t(__builtin_ctz(meet)));
-    }
-#else
-    for (size_t i = 0; i < nt; ++i) {
-        const bool apart = (lxs[i] > ux) | (lys[i] > uy) | (lx > uxs[i]) | (ly > uys[i]);
-        if (!apart) hit(i);
-    }
-#endif
 }
 
 // What one kinematic collider overlaps now, in the order the test meets it.
