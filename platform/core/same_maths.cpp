@@ -104,6 +104,9 @@ struct Reduced {
 
 // x = n * pi/2 + r with |r| <= pi/4 (a little more for huge x), n taken modulo 4.
 Reduced reduce(double x) {
+    // Below 0.78, x * 2/pi rounds to n = +0 and the steps below give r = x exactly: most of the
+    // angles worked out are there, and skip the steps' wait.
+    if (absolute(x) < 0.78) return {x, 0};
     double n = nearest(x * kTwoOverPi);
     double r;
     if (absolute(n) < 1048576.0) {  // n * kPiOver2Hi is exact
@@ -239,6 +242,11 @@ float cosf(float x) {
 
 void sincosf(float x, float* s, float* c) {
     const uint32_t key = bitsOf(x);
+    if (key == 0) {  // +0 (a body that never turned), more than half of what Box2D asks
+        *s = 0.0f;
+        *c = 1.0f;
+        return;
+    }
     SinCosMemo::Set& set = setOf(key);
     if (set.newer.key == key) return put(set.newer, s, c);
     if (set.older.key == key) return put(set.older, s, c);
