@@ -11,7 +11,7 @@ the speed and memory figures, or the script says which seed differs and exits wi
     tools/headless_speed.py [--runs 5] [--minutes 10] [--seeds 1,2,3] [--cpu 3]
                             NAME=GAME [NAME=GAME ...]
 
-for example `tools/headless_speed.py before=../main/build/app/glassfall after=build/app/glassfall`.
+for example `tools/headless_speed.py before=../glassfall-1.0/build/app/glassfall after=build/app/glassfall`.
 """
 import argparse
 import os
