@@ -143,10 +143,9 @@ one_at_a_time::Answer oursOf(float x) {
 // Every answer, sincosf's pair, sinf, cosf and tanf, has the bits of the sines worked out one
 // at a time: at the edges (zeros, subnormals, the largest floats, infinities, NaNs with their
 // payloads, the quadrants' borders, where the reduction changes its way, answers next to a
-// float's rounding border), over every float
-// drawn from its bits, over the angles the game turns through, and far out. Each angle is asked
-// among others so that it is answered both worked out anew and kept, in the newer and the
-// older place of its set.
+// float's rounding border), over floats drawn from their bits, over the angles the game turns
+// through, and far out. Each angle is asked among others so that it is answered both worked out
+// anew and kept, in the newer and the older place of its set.
 TEST(SameMaths, EveryAnswerHasTheBitsOfTheSinesWorkedOutOneAtATime) {
     std::vector<float> angles;
     const uint32_t edgeBits[] = {
