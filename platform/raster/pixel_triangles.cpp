@@ -91,7 +91,7 @@ inline void runOf(const int64_t rowE[3], const int64_t stepX[3], int64_t& from, 
 
 // What one triangle's rows need: the box's corner, its edges and colours at the box's first
 // pixel centre and their steps, the rows and columns (from the box's left) to fill.
-struct RibbonRows {
+struct TriangleRows {
     int bx0, by0, y0, y1;
     int64_t lo, hi;
     int64_t boxE[3], stepX[3], stepY[3];
@@ -164,11 +164,11 @@ inline __m128 inByteOrder(const float c[4]) {
 
 // Row y's colour at the box's left: colourBox + dy * colourY, lane by lane (the same sums as
 // one channel at a time).
-inline __m128 rowStart(const RibbonRows& r, __m128 box, __m128 perRow, int y) {
+inline __m128 rowStart(const TriangleRows& r, __m128 box, __m128 perRow, int y) {
     return _mm_add_ps(box, _mm_mul_ps(_mm_set1_ps(float(y - r.by0)), perRow));
 }
 
-void fillRowsSse2(const PixelTarget& t, const RibbonRows& r) {
+void fillRowsSse2(const PixelTarget& t, const TriangleRows& r) {
     const __m128 box = inByteOrder(r.colourBox), perRow = inByteOrder(r.colourY),
                  step = inByteOrder(r.colourX);
     for (int y = r.y0; y < r.y1; ++y) {
@@ -183,7 +183,7 @@ void fillRowsSse2(const PixelTarget& t, const RibbonRows& r) {
     }
 }
 #else
-void fillRowsScalar(const PixelTarget& t, const RibbonRows& r) {
+void fillRowsScalar(const PixelTarget& t, const TriangleRows& r) {
     for (int y = r.y0; y < r.y1; ++y) {
         const int64_t dy = y - r.by0;
         int64_t rowE[3];
@@ -255,7 +255,7 @@ __attribute__((target("avx2"))) inline void ribbonFourAvx2(uint32_t* p, __m256 s
 // The triangle's rows where the processor has AVX2: four pixels at a time, each pixel's colour
 // start + k * step as in the two-at-a-time loop and the same blend sums, so both give the same
 // bits. What stays the same from row to row is set up once for the triangle.
-__attribute__((target("avx2"))) void fillRowsAvx2(const PixelTarget& t, const RibbonRows& r) {
+__attribute__((target("avx2"))) void fillRowsAvx2(const PixelTarget& t, const TriangleRows& r) {
     const __m128 box = inByteOrder(r.colourBox), perRow = inByteOrder(r.colourY),
                  step = inByteOrder(r.colourX);
     // Two pixels in each register (its four channels each): the first holds columns k and k + 2,
@@ -281,7 +281,7 @@ __attribute__((target("avx2"))) void fillRowsAvx2(const PixelTarget& t, const Ri
 }
 #endif
 
-void fillOne(const PixelTarget& t, IntRect clip, Corner p0, Corner p1, Corner p2) {
+void fillOne(const PixelTarget& t, IntRect clip, Corner p0, Corner p1, Corner p2, bool wide) {
     int64_t area = edge(p0, p1, p2.x, p2.y);
     if (area == 0) return;
     if (area < 0) {  // every triangle is walked the same way round
@@ -290,7 +290,7 @@ void fillOne(const PixelTarget& t, IntRect clip, Corner p0, Corner p1, Corner p2
     }
     const int64_t minX = std::min({p0.x, p1.x, p2.x}), maxX = std::max({p0.x, p1.x, p2.x});
     const int64_t minY = std::min({p0.y, p1.y, p2.y}), maxY = std::max({p0.y, p1.y, p2.y});
-    RibbonRows r;
+    TriangleRows r;
     // Pixels whose centres may lie inside. Edges and colours are set up from this box alone, so
     // a pixel gets the same value whatever clip it is drawn in (a part of the screen drawn
     // again matches the whole frame bit for bit).
@@ -333,10 +333,12 @@ void fillOne(const PixelTarget& t, IntRect clip, Corner p0, Corner p1, Corner p2
     r.lo = x0 - r.bx0;  // the clip's columns, counted from the box
     r.hi = x1 - r.bx0;
 #if defined(GF_RIBBON_AVX2)
-    if (hasAvx2()) {
+    if (wide) {
         fillRowsAvx2(t, r);
         return;
     }
+#else
+    (void)wide;
 #endif
 #if defined(__SSE2__)
     fillRowsSse2(t, r);
@@ -348,8 +350,14 @@ void fillOne(const PixelTarget& t, IntRect clip, Corner p0, Corner p1, Corner p2
 }  // namespace
 
 void fillTriangles(const PixelTarget& target, IntRect clip, const ColorVertex* vertices,
-                   int vertexCount, const int* indices, int indexCount) {
+                   int vertexCount, const int* indices, int indexCount, RibbonRows rows) {
     if (!target.pixels) return;
+#if defined(GF_RIBBON_AVX2)
+    const bool wide = rows == RibbonRows::Widest && hasAvx2();
+#else
+    const bool wide = false;
+    (void)rows;
+#endif
     // A triangle wholly beside the clip is passed over before its corners are converted (a
     // ribbon drawn again into a small part of the screen skips most of its triangles): a pixel
     // a whole pixel beyond the corners' own box is beyond the box of the rounded ones too.
@@ -369,7 +377,7 @@ void fillTriangles(const PixelTarget& target, IntRect clip, const ColorVertex* v
             const int v = indices[i + k];
             ok = v >= 0 && v < vertexCount && cornerOf(vertices[v], c[k]);
         }
-        if (ok) fillOne(target, clip, c[0], c[1], c[2]);
+        if (ok) fillOne(target, clip, c[0], c[1], c[2], wide);
     }
 }
 
