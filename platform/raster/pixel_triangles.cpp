@@ -59,6 +59,8 @@ inline int64_t tieBias(const Corner& a, const Corner& b) {
     return (dy > 0 || (dy == 0 && dx < 0)) ? 0 : -1;
 }
 
+#if !defined(__SSE2__)
+// One pixel at a time, where there is no SSE2.
 inline uint32_t over(uint32_t d, uint32_t r, uint32_t g, uint32_t b, uint32_t a) {
     if (a >= 255) return packPixel(r, g, b, 255);
     const uint32_t na = 255 - a;
@@ -69,6 +71,7 @@ inline uint32_t over(uint32_t d, uint32_t r, uint32_t g, uint32_t b, uint32_t a)
 inline uint32_t byte(float v) {
     return uint32_t(std::clamp(v + 0.5f, 0.0f, 255.0f));
 }
+#endif
 
 // The run of a row inside all three edges, from each edge's value at the box's left and its
 // step per column: [from, to) narrowed to exactly the columns whose edge values are all at least
