@@ -11,6 +11,16 @@ void GameObject::listWrite() {
     watch_->written.push_back(self_.id());
 }
 
+void GameObject::renew() {
+    auto children = std::move(children_);
+    auto components = std::move(components_);
+    *this = GameObject();
+    children.clear();
+    components.clear();
+    children_ = std::move(children);
+    components_ = std::move(components);
+}
+
 Affine Affine::trs(Vec3 t, float degrees, Vec3 s) {
     const float r = degrees * kDegToRad;
     return trsCosSin(t, std::cos(r), std::sin(r), s);

@@ -137,6 +137,9 @@ class GameObject {
         if (watch_ && !watchListed_) listWrite();
     }
     void listWrite();  // out of line: the setters stay a few instructions
+    // Made as a new object again, keeping the room of its lists (the world reuses the storage of
+    // released objects; their components are gone already).
+    void renew();
     // The cosine and sine of the last z rotation turned into a transform: most objects keep
     // their rotation for many frames.
     mutable float trigDegrees_ = 0, cos_ = 1, sin_ = 0;

@@ -45,7 +45,14 @@ Obj World::create(std::string name, Obj parent) {
         slots_.push_back({});
     }
     Slot& slot = slots_[index];
-    slot.obj = std::make_unique<GameObject>();
+    if (!spareObjects_.empty()) {
+        // The storage of a released object, its lists' room kept, made as new.
+        slot.obj = std::move(spareObjects_.back());
+        spareObjects_.pop_back();
+        slot.obj->renew();
+    } else {
+        slot.obj = std::make_unique<GameObject>();
+    }
     Obj h(this, ObjId{index, slot.gen});
     slot.obj->self_ = h;
     slot.obj->name = std::move(name);
@@ -100,9 +107,12 @@ void World::activateTree(GameObject& o) {
         }
         if (!c.state().started) startQueue_.push_back({self.id(), c.serial()});
     }
-    auto children = o.children_;
-    for (Obj ch : children)
-        if (GameObject* g = ch.get(); g && g->active_ && o.activeInHierarchy()) activateTree(*g);
+    // The children as they are now: a wake or enable step may move them.
+    const size_t from = pushChildren(o), to = childStack_.size();
+    for (size_t k = from; k < to; ++k)
+        if (GameObject* g = get(childStack_[k]); g && g->active_ && o.activeInHierarchy())
+            activateTree(*g);
+    childStack_.resize(from);
 }
 
 void World::deactivateTree(GameObject& o) {
@@ -114,9 +124,18 @@ void World::deactivateTree(GameObject& o) {
         }
         if (auto* b = componentAs<Behaviour>(&c)) stopRoutines(*b);
     }
-    auto children = o.children_;
-    for (Obj ch : children)
-        if (GameObject* g = ch.get(); g && g->active_) deactivateTree(*g);
+    const size_t from = pushChildren(o), to = childStack_.size();
+    for (size_t k = from; k < to; ++k)
+        if (GameObject* g = get(childStack_[k]); g && g->active_) deactivateTree(*g);
+    childStack_.resize(from);
+}
+
+size_t World::pushChildren(const GameObject& o) {
+    // A stack shared by the tree walks: each walk reads its own part by index (a nested walk
+    // pushes above it and takes its part off again), so no walk copies a list of its own.
+    const size_t from = childStack_.size();
+    for (const Obj& ch : o.children_) childStack_.push_back(ch.id());
+    return from;
 }
 
 void World::setActive(Obj o, bool on) {
@@ -219,6 +238,7 @@ void World::copyTree(const GameObject& src, Obj parent, Obj& outRoot) {
         g->parent_ = parent;
         parent.get()->children_.push_back(h);
     }
+    g->components_.reserve(src.components_.size());
     for (auto& c : src.components_) {
         auto copy = c->clone();
         copy->setTypeId(c->typeId());  // the clone is of the template's own class
@@ -227,9 +247,9 @@ void World::copyTree(const GameObject& src, Obj parent, Obj& outRoot) {
         indexComponent(*g, uint32_t(g->components_.size() - 1));
     }
     if (!outRoot) outRoot = h;
-    auto children = src.children_;
-    for (Obj ch : children)
-        if (GameObject* cg = ch.get()) copyTree(*cg, h, outRoot);
+    // Nothing runs while a copy is made, so the template's children stay as they are.
+    for (size_t k = 0; k < src.children_.size(); ++k)
+        if (GameObject* cg = get(src.children_[k])) copyTree(*cg, h, outRoot);
 }
 
 Obj World::instantiate(Obj tmpl, Vec3 position, Obj parent) {
@@ -271,13 +291,16 @@ void World::destroyNow(ObjId id) {
     GameObject* g = get(id);
     if (!g) return;
     if (g->activeInHierarchy()) deactivateTree(*g);
-    // Destroy callbacks, parents before children, for what was ever woken.
-    std::vector<ObjId> tree{id};
-    for (size_t i = 0; i < tree.size(); ++i)
-        if (GameObject* t = get(tree[i]))
-            for (Obj ch : t->children_) tree.push_back(ch.id());
-    for (ObjId t : tree)
-        if (GameObject* tg = get(t))
+    // Destroy callbacks, parents before children, for what was ever woken. The tree is listed on
+    // the shared stack (a callback's own walks go above it).
+    const size_t from = childStack_.size();
+    childStack_.push_back(id);
+    for (size_t i = from; i < childStack_.size(); ++i)
+        if (GameObject* t = get(childStack_[i]))
+            for (const Obj& ch : t->children_) childStack_.push_back(ch.id());
+    const size_t to = childStack_.size();
+    for (size_t k = from; k < to; ++k)
+        if (GameObject* tg = get(childStack_[k]))
             for (size_t i = 0; i < tg->components_.size(); ++i) {
                 Component& c = *tg->components_[i];
                 if (auto* b = componentAs<Behaviour>(&c)) {
@@ -286,6 +309,7 @@ void World::destroyNow(ObjId id) {
                 }
                 if (c.state().awoken) c.onDestroy();
             }
+    childStack_.resize(from);
     if (GameObject* p = g->parent_.get()) std::erase(p->children_, g->self_);
     releaseTree(id);
 }
@@ -293,12 +317,18 @@ void World::destroyNow(ObjId id) {
 void World::releaseTree(ObjId id) {
     GameObject* g = get(id);
     if (!g) return;
-    auto children = g->children_;
-    for (Obj ch : children) releaseTree(ch.id());
+    const size_t from = pushChildren(*g), to = childStack_.size();
+    for (size_t k = from; k < to; ++k) releaseTree(childStack_[k]);
+    childStack_.resize(from);
     Slot& s = slots_[id.index];
     unindexObject(*g);
     ++releases_;
-    s.obj.reset();
+    // The slot reads as empty while the components go, as when the object is deleted; the
+    // storage is kept for a later object (as many as were ever released, at most kSpareObjects).
+    std::unique_ptr<GameObject> released = std::move(s.obj);
+    released->components_.clear();
+    if (spareObjects_.size() < kSpareObjects) spareObjects_.push_back(std::move(released));
+    released.reset();
     ++structureVersion_;
     if (++s.gen == 0) s.gen = 1;
     free_.push_back(id.index);
@@ -583,8 +613,10 @@ void World::physicsPhase(float gameDt) {
 }
 
 void World::startPhase() {
-    auto queue = std::exchange(startQueue_, {});
-    for (auto [id, serial] : queue) {
+    // What is queued from here on waits for the next frame; the two lists trade places so that
+    // neither is made anew.
+    startTaken_.swap(startQueue_);
+    for (auto [id, serial] : startTaken_) {
         GameObject* g = get(id);
         if (!g) continue;
         Component* c = g->componentBySerial(serial);
@@ -593,6 +625,7 @@ void World::startPhase() {
         c->state().started = true;
         c->start();
     }
+    startTaken_.clear();
 }
 
 namespace {
@@ -664,8 +697,9 @@ void World::destroyPhase() {
     std::erase_if(delayedDestroys_, [this](const DelayedDestroy& d) { return !get(d.id); });
     // Destroy callbacks may destroy more; they go in the same frame.
     for (int round = 0; round < 8 && !destroyQueue_.empty(); ++round) {
-        auto queue = std::exchange(destroyQueue_, {});
-        for (ObjId id : queue) destroyNow(id);
+        destroyTaken_.swap(destroyQueue_);
+        for (ObjId id : destroyTaken_) destroyNow(id);
+        destroyTaken_.clear();
     }
     // Only a release leaves a dead id in the order, and every reader of the order skips dead
     // ids: it is swept once they are a quarter of it, not in every frame that released a ball.

@@ -239,6 +239,7 @@ class World {
     void deactivateTree(GameObject& o);
     void destroyNow(ObjId id);
     void releaseTree(ObjId id);
+    size_t pushChildren(const GameObject& o);  // onto childStack_; answers where they start
     void copyTree(const GameObject& src, Obj parent, Obj& outRoot);
     void resumeRoutine(size_t index);
     bool routineReady(const RoutineSlot& r) const;
@@ -261,6 +262,12 @@ class World {
     std::vector<ObjId> order_;
     std::vector<std::pair<ObjId, uint32_t>> startQueue_;
     std::vector<ObjId> destroyQueue_;
+    std::vector<std::pair<ObjId, uint32_t>> startTaken_;  // the start queue being run
+    std::vector<ObjId> destroyTaken_;                     // the destroy queue being run
+    std::vector<ObjId> childStack_;                       // the tree walks' lists of children
+    // Released objects' storage, reused by create: a wave ball's objects come and go all game.
+    static constexpr size_t kSpareObjects = 1024;
+    std::vector<std::unique_ptr<GameObject>> spareObjects_;
     std::vector<DelayedDestroy> delayedDestroys_;
     std::vector<Timer> timers_;
     std::vector<RoutineSlot> routines_;

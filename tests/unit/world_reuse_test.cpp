@@ -1,0 +1,93 @@
+// What the world keeps between objects and frames to spare work: every kept thing must read as if
+// it had been made anew.
+#include <gtest/gtest.h>
+
+#include "tests/unit/probe.hpp"
+
+using namespace gftest;
+using gf::Obj;
+
+namespace {
+
+// Notes, as it goes, whether its object still answered through a handle.
+struct Farewell : gf::Component {
+    GF_COMPONENT(Farewell)
+  public:
+    int* gone = nullptr;
+    bool* answeredWhileGoing = nullptr;
+    ~Farewell() override {
+        if (gone) ++*gone;
+        if (answeredWhileGoing) *answeredWhileGoing = object().alive();
+    }
+};
+
+}  // namespace
+
+TEST(ObjectStorage, AnObjectMadeWhereOneWasReleasedIsNewInEveryWay) {
+    Fixture f;
+    int gone = 0;
+    bool answered = true;
+    gf::TransformWatch watch;
+    f.load([&](gf::World& w) {
+        for (int n = 0; n < 3; ++n) {
+            Obj o = w.create("Old" + std::to_string(n));
+            gf::GameObject* g = o.get();
+            g->tag = "ball_spwn";
+            g->layer = 5;
+            g->setTransformWatch(&watch);
+            g->watchChildren();
+            o.setLocalPosition({1, 2, 3});
+            o.setLocalEuler({0, 0, 30});
+            o.setLocalScale({2, 3, 1});
+            (void)g->localToWorld();
+            Obj kid = w.create("Kid", o);
+            f.probe(kid, "kid");
+            auto& fw = w.add<Farewell>(o);
+            fw.gone = &gone;
+            fw.answeredWhileGoing = &answered;
+            f.probe(o, "old");
+            if (n == 1) o.setActive(false);
+            if (n == 2) w.keepOnLoad(o);
+        }
+    });
+    const size_t told = watch.written.size();
+    for (Obj o : f.world.objects())
+        if (!o.parent()) o.destroy();
+    f.frames(1);
+    EXPECT_EQ(gone, 3) << "a released object's components go with it";
+    EXPECT_FALSE(answered) << "while they go, the object reads as destroyed";
+    ASSERT_EQ(f.world.objectCount(), 0u);
+
+    Obj parent = f.world.create("Parent");
+    for (int n = 0; n < 6; ++n) {
+        SCOPED_TRACE(n);
+        Obj o = f.world.create("New", n % 2 ? parent : Obj());
+        gf::GameObject* g = o.get();
+        ASSERT_TRUE(g);
+        EXPECT_EQ(g->name, "New");
+        EXPECT_EQ(g->tag, "Untagged");
+        EXPECT_EQ(g->layer, 0);
+        EXPECT_TRUE(g->activeSelf());
+        EXPECT_TRUE(g->activeInHierarchy());
+        EXPECT_FALSE(g->pendingDestroy());
+        EXPECT_FALSE(g->keepOnLoad());
+        EXPECT_EQ(g->parent() == parent, n % 2 == 1);
+        EXPECT_TRUE(g->children().empty());
+        EXPECT_TRUE(g->components().empty());
+        EXPECT_EQ(g->get<Probe>(), nullptr);
+        EXPECT_EQ(g->transformWatch(), nullptr);
+        EXPECT_FALSE(g->childrenWatched());
+        EXPECT_EQ(g->localPosition(), (gf::Vec3{0, 0, 0}));
+        EXPECT_EQ(g->localEuler(), (gf::Vec3{0, 0, 0}));
+        EXPECT_EQ(g->localScale(), (gf::Vec3{1, 1, 1}));
+        const gf::Affine m = g->localMatrix();
+        EXPECT_EQ(m.a, 1);
+        EXPECT_EQ(m.b, 0);
+        EXPECT_EQ(m.c, 0);
+        EXPECT_EQ(m.d, 1);
+        if (n % 2 == 0) {
+            EXPECT_EQ(g->transformVersion(), 0u);
+        }
+    }
+    EXPECT_EQ(watch.written.size(), told) << "a new object tells no old watch of its writes";
+}
