@@ -73,13 +73,24 @@ Affine Affine::inverse() const {
 }
 
 bool GameObject::activeInHierarchy() const {
-    // Up the parents, each looked up inline (the update phase asks this of every behaviour).
+    // Kept while no active flag or parent is set anywhere (the update phase asks this of every
+    // behaviour, every frame); otherwise up the parents, each looked up inline.
+    const World* world = self_.world();
+    if (world && activeAt_ == world->activityVersion()) return activeIn_;
+    bool active = false;
     for (const GameObject* g = this; g->active_;) {
         const World* w = g->parent_.world();
         g = w ? w->get(g->parent_) : nullptr;
-        if (!g) return true;
+        if (!g) {
+            active = true;
+            break;
+        }
     }
-    return false;
+    if (world) {
+        activeAt_ = world->activityVersion();
+        activeIn_ = active;
+    }
+    return active;
 }
 
 Affine GameObject::localMatrix() const {

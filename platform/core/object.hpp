@@ -143,6 +143,9 @@ class GameObject {
     // The cosine and sine of the last z rotation turned into a transform: most objects keep
     // their rotation for many frames.
     mutable float trigDegrees_ = 0, cos_ = 1, sin_ = 0;
+    // activeInHierarchy as it was at the world's activityVersion activeAt_ (0: not known).
+    mutable uint64_t activeAt_ = 0;
+    mutable bool activeIn_ = false;
 };
 
 }  // namespace gf

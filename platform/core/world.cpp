@@ -147,13 +147,16 @@ void World::setActive(Obj o, bool on) {
     if (g->active_ == on) return;
     bool wasActive = g->activeInHierarchy();
     g->active_ = on;
+    ++activity_;
     if (building_) return;
     bool nowActive = g->activeInHierarchy();
     if (!wasActive && nowActive) activateTree(*g);
     if (wasActive && !nowActive) {
         g->active_ = true;  // disable callbacks see the object as it was
+        ++activity_;
         deactivateTree(*g);
         g->active_ = false;
+        ++activity_;
     }
 }
 
@@ -194,6 +197,7 @@ void World::setParent(Obj o, Obj parent, bool keepWorldPosition) {
     g->parent_ = parent.get() ? parent : Obj();
     if (GameObject* np = g->parent_.get()) np->children_.push_back(o);
     ++structureVersion_;
+    ++activity_;
     g->parentChanged();
     if (keepWorldPosition) {
         g->setWorldPosition(worldPos);

@@ -97,6 +97,9 @@ class World {
     // Goes up whenever an object or component is made or destroyed or an object changes parent:
     // what is cached from the tree's shape stays true while this stays the same.
     uint64_t structureVersion() const { return structureVersion_; }
+    // Goes up whenever an object's active flag or parent is set: an object's activeInHierarchy
+    // stays the same while this does (a new object has no answer kept).
+    uint64_t activityVersion() const { return activity_; }
 
     // ---- the frame
     void step();
@@ -276,6 +279,7 @@ class World {
     size_t liveCount_ = 0;
     uint64_t nextSeq_ = 1;
     uint64_t structureVersion_ = 0;
+    uint64_t activity_ = 1;
     mutable uint64_t listChanges_ = 0;  // changes made to the per-type lists so far
     // The per-type lists (indexes into byType_) a component of each class joins, as they were
     // when listsMade_ lists had been made.

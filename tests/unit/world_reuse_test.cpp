@@ -91,3 +91,90 @@ TEST(ObjectStorage, AnObjectMadeWhereOneWasReleasedIsNewInEveryWay) {
     }
     EXPECT_EQ(watch.written.size(), told) << "a new object tells no old watch of its writes";
 }
+
+namespace {
+
+// Active in the hierarchy as its chain of parents reads, asked of no kept answer.
+bool activeUpTheChain(Obj o) {
+    for (Obj p = o; p; p = p.parent())
+        if (!p.activeSelf()) return false;
+    return true;
+}
+
+// Asks its object's answer in the callbacks that come as it turns on and off, and counts the
+// answers that differ from the chain's.
+struct Asker : gf::Behaviour {
+    GF_COMPONENT(Asker)
+  public:
+    int* wrong = nullptr;
+    int* asked = nullptr;
+    void ask() {
+        ++*asked;
+        if (object().activeInHierarchy() != activeUpTheChain(object())) ++*wrong;
+    }
+    void onEnable() override { ask(); }
+    void onDisable() override { ask(); }
+};
+
+}  // namespace
+
+TEST(ActiveInHierarchy, EveryObjectAnswersAsItsParentsReadAfterEveryKindOfChange) {
+    enum Op { Flag, Move, ToRoot, Copy, Destroy, KeepOnLoad, Count };
+    for (uint64_t seed : {1u, 2u, 3u, 4u}) {
+        SCOPED_TRACE(seed);
+        Fixture f;
+        int wrong = 0, asked = 0;
+        f.load([&](gf::World& w) {
+            Obj root = w.create("R0");
+            for (int n = 1; n < 10; ++n) {
+                Obj parents[] = {root, w.objects()[size_t(n / 2)]};
+                Obj o = w.create("O" + std::to_string(n), parents[n % 2]);
+                f.probe(o, "o");
+                auto& a = w.add<Asker>(o);
+                a.wrong = &wrong;
+                a.asked = &asked;
+                if (n % 4 == 0) o.setActive(false);
+            }
+        });
+        gf::Random rng(seed);
+        int counts[Count] = {};
+        for (int step = 0; step < 400; ++step) {
+            std::vector<Obj> live = f.world.objects();
+            // Every answer is asked first, so that a kept one that should have gone shows.
+            for (Obj o : live) ASSERT_EQ(o.activeInHierarchy(), activeUpTheChain(o)) << step;
+            auto pick = [&] { return live[size_t(rng.range(0, int(live.size())))]; };
+            const Op op = live.size() < 6    ? Copy
+                          : live.size() > 60 ? Destroy
+                                             : Op(rng.range(0, int(Count)));
+            ++counts[op];
+            switch (op) {
+                case Flag:
+                    pick().setActive(rng.range(0, 3) != 0);
+                    break;
+                case Move:
+                    pick().setParent(pick());  // under its own child: refused, nothing changes
+                    break;
+                case ToRoot:
+                    pick().setParent({});
+                    break;
+                case Copy:
+                    f.world.instantiate(pick(), {1, 0, 0}, rng.range(0, 2) ? pick() : Obj());
+                    break;
+                case Destroy:
+                    if (live.size() > 4) pick().destroy();
+                    f.frames(1);
+                    break;
+                case KeepOnLoad:
+                    f.world.keepOnLoad(pick());
+                    break;
+                case Count:
+                    break;
+            }
+            for (Obj o : f.world.objects())
+                ASSERT_EQ(o.activeInHierarchy(), activeUpTheChain(o)) << "after op " << op;
+        }
+        for (int c : counts) EXPECT_GT(c, 0);
+        EXPECT_GT(asked, 100);
+        EXPECT_EQ(wrong, 0) << "answers asked while objects turn on and off";
+    }
+}
