@@ -6,6 +6,14 @@
 
 namespace gf {
 
+namespace {
+// The parent, looked up inline (a parent is always of the object's own world).
+const GameObject* parentOf(const Obj& parent) {
+    const World* w = parent.world();
+    return w ? w->get(parent.id()) : nullptr;
+}
+}  // namespace
+
 void GameObject::listWrite() {
     watchListed_ = true;
     watch_->written.push_back(self_.id());
@@ -24,30 +32,6 @@ void GameObject::renew() {
 Affine Affine::trs(Vec3 t, float degrees, Vec3 s) {
     const float r = degrees * kDegToRad;
     return trsCosSin(t, std::cos(r), std::sin(r), s);
-}
-
-Affine Affine::trsCosSin(Vec3 t, float cs, float sn, Vec3 s) {
-    Affine m;
-    m.a = cs * s.x;
-    m.b = sn * s.x;
-    m.c = -sn * s.y;
-    m.d = cs * s.y;
-    m.tx = t.x;
-    m.ty = t.y;
-    m.tz = t.z;
-    return m;
-}
-
-Affine Affine::operator*(const Affine& o) const {
-    Affine m;
-    m.a = a * o.a + c * o.b;
-    m.b = b * o.a + d * o.b;
-    m.c = a * o.c + c * o.d;
-    m.d = b * o.c + d * o.d;
-    m.tx = a * o.tx + c * o.ty + tx;
-    m.ty = b * o.tx + d * o.ty + ty;
-    m.tz = o.tz + tz;
-    return m;
 }
 
 Affine Affine::inverse() const {
@@ -79,8 +63,7 @@ bool GameObject::activeInHierarchy() const {
     if (world && activeAt_ == world->activityVersion()) return activeIn_;
     bool active = false;
     for (const GameObject* g = this; g->active_;) {
-        const World* w = g->parent_.world();
-        g = w ? w->get(g->parent_) : nullptr;
+        g = parentOf(g->parent_);
         if (!g) {
             active = true;
             break;
@@ -93,24 +76,21 @@ bool GameObject::activeInHierarchy() const {
     return active;
 }
 
-Affine GameObject::localMatrix() const {
-    if (localEuler_.z != trigDegrees_) {
-        const float r = localEuler_.z * kDegToRad;
-        cos_ = std::cos(r);
-        sin_ = std::sin(r);
-        trigDegrees_ = localEuler_.z;
-    }
-    return Affine::trsCosSin(localPosition_, cos_, sin_, localScale_);
+void GameObject::turnTrig() const {
+    const float r = localEuler_.z * kDegToRad;
+    cos_ = std::cos(r);
+    sin_ = std::sin(r);
+    trigDegrees_ = localEuler_.z;
 }
 
 Affine GameObject::localToWorld() const {
     Affine local = localMatrix();
-    if (const GameObject* p = parent_.get()) return p->localToWorld() * local;
+    if (const GameObject* p = parentOf(parent_)) return p->localToWorld() * local;
     return local;
 }
 
 void GameObject::setWorldPosition(Vec3 p) {
-    if (const GameObject* par = parent_.get())
+    if (const GameObject* par = parentOf(parent_))
         setLocalPosition(par->localToWorld().inverse().apply(p));
     else
         setLocalPosition(p);
@@ -118,7 +98,8 @@ void GameObject::setWorldPosition(Vec3 p) {
 
 float GameObject::worldRotation() const {
     float r = localEuler_.z;
-    for (const GameObject* p = parent_.get(); p; p = p->parent_.get()) r += p->localEuler_.z;
+    for (const GameObject* p = parentOf(parent_); p; p = parentOf(p->parent_))
+        r += p->localEuler_.z;
     return r;
 }
 
@@ -132,7 +113,7 @@ Vec2 GameObject::lossyScale() const {
 
 Vec3 GameObject::chainScale() const {
     Vec3 s = localScale_;
-    for (const GameObject* p = parent_.get(); p; p = p->parent_.get())
+    for (const GameObject* p = parentOf(parent_); p; p = parentOf(p->parent_))
         s = {s.x * p->localScale_.x, s.y * p->localScale_.y, s.z * p->localScale_.z};
     return s;
 }

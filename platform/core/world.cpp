@@ -389,18 +389,39 @@ void World::indexComponent(GameObject& g, uint32_t slot) {
 }
 
 void World::unindexObject(const GameObject& g) {
-    for (TypeList& list : byType_) {
-        auto& v = list.items;
-        // Most lists hold nothing as new as a wave ball, or nothing at all.
-        if (v.empty() || v.back().seq < g.seq_ || v.front().seq > g.seq_) continue;
-        auto from = std::lower_bound(v.begin(), v.end(), g.seq_,
-                                     [](const Indexed& e, uint64_t seq) { return e.seq < seq; });
-        auto to = from;
-        while (to != v.end() && to->seq == g.seq_) ++to;
-        if (from == to) continue;
-        v.erase(from, to);
-        list.changed = ++listChanges_;
+    if (g.components_.empty()) return;  // on no list
+    // The lists its components joined, when every one of their classes' lists is known as it
+    // stands (a list made since their last add may hold them too): only those are looked at.
+    unindexLists_.clear();
+    bool known = true;
+    for (const auto& c : g.components_) {
+        const TypeId cls = c->typeId();
+        if (cls == 0 || cls >= listsOfClass_.size() || listsOfClass_[cls].made != listsMade_) {
+            known = false;
+            break;
+        }
+        for (uint32_t i : listsOfClass_[cls].lists)
+            if (std::find(unindexLists_.begin(), unindexLists_.end(), i) == unindexLists_.end())
+                unindexLists_.push_back(i);
     }
+    if (known) {
+        for (uint32_t i : unindexLists_) unindexFrom(byType_[i], g.seq_);
+        return;
+    }
+    for (TypeList& list : byType_) unindexFrom(list, g.seq_);
+}
+
+void World::unindexFrom(TypeList& list, uint64_t seq) {
+    auto& v = list.items;
+    // Most lists hold nothing as new as a wave ball, or nothing at all.
+    if (v.empty() || v.back().seq < seq || v.front().seq > seq) return;
+    auto from = std::lower_bound(v.begin(), v.end(), seq,
+                                 [](const Indexed& e, uint64_t s) { return e.seq < s; });
+    auto to = from;
+    while (to != v.end() && to->seq == seq) ++to;
+    if (from == to) return;
+    v.erase(from, to);
+    list.changed = ++listChanges_;
 }
 
 Obj World::find(std::string_view name) const {

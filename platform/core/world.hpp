@@ -62,7 +62,10 @@ class World {
     void keepOnLoad(Obj o);
     GameObject* get(ObjId id) const;
     // The same as o.get() for a handle of this world, inline: for the engine's per-frame loops.
-    GameObject* get(const Obj& o) const { return o.world() == this ? get(o.id()) : o.get(); }
+    GameObject* get(const Obj& o) const {
+        if (o.world() == this) return get(o.id());
+        return o.world() ? o.get() : nullptr;  // an empty handle (a root's parent) reads as none
+    }
     Obj handle(ObjId id) { return Obj(this, id); }
     Obj find(std::string_view name) const;  // first live object by that name, active or not
     std::vector<Obj> findAllWithTag(std::string_view tag) const;
@@ -210,6 +213,7 @@ class World {
     const std::vector<Indexed>& listOf(TypeId id, KindTest test) const;
     void indexComponent(GameObject& g, uint32_t slot);
     void unindexObject(const GameObject& g);
+    void unindexFrom(TypeList& list, uint64_t seq);
 
     struct Slot {
         uint32_t gen = 1;
@@ -289,6 +293,7 @@ class World {
     };
     mutable uint64_t listsMade_ = 0;
     std::vector<ClassLists> listsOfClass_;  // by the component's TypeId
+    std::vector<uint32_t> unindexLists_;    // the lists a released object is taken off
     mutable std::vector<TypeList> byType_;  // by the TypeId asked for
     mutable std::vector<CachedSystem> systemById_;
     std::vector<Indexed> updateScratch_;

@@ -178,3 +178,71 @@ TEST(ActiveInHierarchy, EveryObjectAnswersAsItsParentsReadAfterEveryKindOfChange
         EXPECT_EQ(wrong, 0) << "answers asked while objects turn on and off";
     }
 }
+
+namespace {
+
+struct Part : gf::Component {
+    int id = 0;
+};
+struct Wheel final : Part {
+    GF_COMPONENT(Wheel)
+};
+struct Seat final : Part {
+    GF_COMPONENT(Seat)
+};
+struct Rider final : gf::Behaviour {
+    GF_COMPONENT(Rider)
+  public:
+    int* updates = nullptr;
+    void update() override { ++*updates; }
+};
+
+}  // namespace
+
+// A released object is taken off only the lists its components' classes are known to join; a
+// list first asked for after they joined must lose them as well.
+TEST(ObjectStorage, AReleasedObjectLeavesEveryListWheneverTheListWasMade) {
+    enum When { BeforeTheAdds, BetweenAddAndDestroy, AfterAnotherObjectsAdd };
+    for (When when : {BeforeTheAdds, BetweenAddAndDestroy, AfterAnotherObjectsAdd}) {
+        SCOPED_TRACE(int(when));
+        gf::World w;
+        int updates = 0;
+        auto ask = [&] {
+            (void)w.all<Part>();
+            (void)w.all<gf::Component>();
+            (void)w.all<gf::Behaviour>();
+        };
+        (void)w.all<Wheel>();
+        if (when == BeforeTheAdds) ask();
+        Obj keep = w.create("keep");
+        w.add<Seat>(keep).id = 1;
+        Obj gone = w.create("gone");
+        w.add<Wheel>(gone).id = 2;
+        w.add<Seat>(gone).id = 3;
+        w.add<Rider>(gone).updates = &updates;
+        if (when == BetweenAddAndDestroy) ask();
+        if (when == AfterAnotherObjectsAdd) {
+            w.add<Wheel>(keep).id = 4;
+            ask();
+            w.add<Seat>(w.create("later")).id = 5;
+        }
+        w.step();
+        EXPECT_EQ(updates, 1);
+        w.destroy(gone);
+        w.step();  // its last update, then it goes
+        w.step();
+        EXPECT_EQ(updates, 2) << "a released behaviour gets no more updates";
+        std::vector<int> parts;
+        for (Part* p : w.all<Part>()) parts.push_back(p->id);
+        const std::vector<int> want =
+            when == AfterAnotherObjectsAdd ? std::vector<int>{1, 4, 5} : std::vector<int>{1};
+        EXPECT_EQ(parts, want);
+        EXPECT_EQ(w.all<gf::Component>().size(), want.size());
+        EXPECT_TRUE(w.all<gf::Behaviour>().empty());
+        EXPECT_EQ(w.count<Wheel>(), when == AfterAnotherObjectsAdd ? 1u : 0u);
+        // The released object's storage comes back as a new object on no list.
+        Obj fresh = w.create("fresh");
+        EXPECT_EQ(fresh.get()->components().size(), 0u);
+        EXPECT_EQ(w.all<Part>().size(), want.size());
+    }
+}
