@@ -8,7 +8,7 @@ namespace gf {
 
 namespace {
 // The parent, looked up inline (a parent is always of the object's own world).
-const GameObject* parentOf(const Obj& parent) {
+[[gnu::always_inline]] inline const GameObject* parentOf(const Obj& parent) {
     const World* w = parent.world();
     return w ? w->get(parent.id()) : nullptr;
 }
@@ -84,9 +84,19 @@ void GameObject::turnTrig() const {
 }
 
 Affine GameObject::localToWorld() const {
-    Affine local = localMatrix();
-    if (const GameObject* p = parentOf(parent_)) return p->localToWorld() * local;
-    return local;
+    // The parents' transforms times this one's, multiplied from the root down (the order the
+    // numbers have always been rounded in), without a call per parent.
+    constexpr int kDepth = 16;
+    const GameObject* chain[kDepth];
+    int n = 0;
+    for (const GameObject* p = parentOf(parent_); p; p = parentOf(p->parent_)) {
+        if (n == kDepth) return parentOf(parent_)->localToWorld() * localMatrix();  // deep
+        chain[n++] = p;
+    }
+    if (n == 0) return localMatrix();
+    Affine m = chain[n - 1]->localMatrix();
+    for (int i = n - 2; i >= 0; --i) m = m * chain[i]->localMatrix();
+    return m * localMatrix();
 }
 
 void GameObject::setWorldPosition(Vec3 p) {

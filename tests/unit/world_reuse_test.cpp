@@ -246,3 +246,29 @@ TEST(ObjectStorage, AReleasedObjectLeavesEveryListWheneverTheListWasMade) {
         EXPECT_EQ(w.all<Part>().size(), want.size());
     }
 }
+
+// The world transform is multiplied from the root down at every depth, also past the depth the
+// walk keeps on its own stack: bit for bit the parent's world transform times the object's own.
+TEST(Transforms, AWorldTransformIsItsParentsTimesItsOwnBitForBitAtEveryDepth) {
+    gf::World w;
+    Obj parent;
+    for (int depth = 0; depth < 24; ++depth) {
+        SCOPED_TRACE(depth);
+        Obj o = w.create("link", parent);
+        o.setLocalPosition({0.3f * float(depth % 5), -1.7f + 0.11f * float(depth), 0.01f});
+        o.setLocalEuler({0, 0, 13.0f * float(depth) - 40.0f});
+        o.setLocalScale({1.0f + 0.07f * float(depth % 3), 0.9f + 0.05f * float(depth % 4), 1});
+        const gf::GameObject* g = o.get();
+        const gf::Affine got = g->localToWorld();
+        const gf::Affine want =
+            parent ? parent.get()->localToWorld() * g->localMatrix() : g->localMatrix();
+        EXPECT_EQ(got.a, want.a);
+        EXPECT_EQ(got.b, want.b);
+        EXPECT_EQ(got.c, want.c);
+        EXPECT_EQ(got.d, want.d);
+        EXPECT_EQ(got.tx, want.tx);
+        EXPECT_EQ(got.ty, want.ty);
+        EXPECT_EQ(got.tz, want.tz);
+        parent = o;
+    }
+}
