@@ -65,7 +65,7 @@ Obj World::create(std::string name, Obj parent) {
 }
 
 void World::attach(Obj o, std::unique_ptr<Component> c) {
-    GameObject* g = o.get();
+    GameObject* g = get(o);
     if (!g) {
         log_.error(std::string("add component ") + c->typeName() + ": object is destroyed");
         return;
@@ -139,7 +139,7 @@ size_t World::pushChildren(const GameObject& o) {
 }
 
 void World::setActive(Obj o, bool on) {
-    GameObject* g = o.get();
+    GameObject* g = get(o);
     if (!g) {
         log_.error("setActive: object is destroyed");
         return;
@@ -161,7 +161,7 @@ void World::setActive(Obj o, bool on) {
 }
 
 void World::componentEnabledChanged(Component& c) {
-    GameObject* g = c.object().get();
+    GameObject* g = get(c.object());
     if (!g || building_ || !g->activeInHierarchy()) return;
     if (c.enabled() && !c.state().enabledCalled) {
         if (!c.state().awoken) {
@@ -179,12 +179,12 @@ void World::componentEnabledChanged(Component& c) {
 }
 
 void World::setParent(Obj o, Obj parent, bool keepWorldPosition) {
-    GameObject* g = o.get();
+    GameObject* g = get(o);
     if (!g) {
         log_.error("setParent: object is destroyed");
         return;
     }
-    for (GameObject* p = parent.get(); p; p = p->parent_.get())
+    for (GameObject* p = get(parent); p; p = get(p->parent_))
         if (p == g) {
             log_.error("setParent: '" + g->name + "' cannot go under its own child");
             return;
@@ -193,15 +193,15 @@ void World::setParent(Obj o, Obj parent, bool keepWorldPosition) {
     float worldRot = g->worldRotation();
     Vec3 worldScale = g->chainScale();
     bool wasActive = g->activeInHierarchy();
-    if (GameObject* old = g->parent_.get()) std::erase(old->children_, o);
-    g->parent_ = parent.get() ? parent : Obj();
-    if (GameObject* np = g->parent_.get()) np->children_.push_back(o);
+    if (GameObject* old = get(g->parent_)) std::erase(old->children_, o);
+    g->parent_ = get(parent) ? parent : Obj();
+    if (GameObject* np = get(g->parent_)) np->children_.push_back(o);
     ++structureVersion_;
     ++activity_;
     g->parentChanged();
     if (keepWorldPosition) {
         g->setWorldPosition(worldPos);
-        const GameObject* np = g->parent_.get();
+        const GameObject* np = get(g->parent_);
         Vec3 e = g->localEuler();
         e.z = worldRot - (np ? np->worldRotation() : 0.0f);
         g->setLocalEuler(e);
@@ -222,7 +222,7 @@ void World::setParent(Obj o, Obj parent, bool keepWorldPosition) {
 }
 
 void World::keepOnLoad(Obj o) {
-    GameObject* g = o.get();
+    GameObject* g = get(o);
     if (!g) return;
     // Only a root can be kept; a child goes up to the root first, as engines do.
     if (g->parent_) setParent(o, {}, true);
@@ -231,7 +231,7 @@ void World::keepOnLoad(Obj o) {
 
 void World::copyTree(const GameObject& src, Obj parent, Obj& outRoot) {
     Obj h = create(src.name, {});
-    GameObject* g = h.get();
+    GameObject* g = get(h);
     g->tag = src.tag;
     g->layer = src.layer;
     g->active_ = src.active_;
@@ -240,7 +240,7 @@ void World::copyTree(const GameObject& src, Obj parent, Obj& outRoot) {
     g->setLocalScale(src.localScale());
     if (parent) {
         g->parent_ = parent;
-        parent.get()->children_.push_back(h);
+        get(parent)->children_.push_back(h);
     }
     g->components_.reserve(src.components_.size());
     for (auto& c : src.components_) {
@@ -257,7 +257,7 @@ void World::copyTree(const GameObject& src, Obj parent, Obj& outRoot) {
 }
 
 Obj World::instantiate(Obj tmpl, Vec3 position, Obj parent) {
-    GameObject* src = tmpl.get();
+    GameObject* src = get(tmpl);
     if (!src) {
         log_.error("instantiate: template is destroyed");
         return {};
@@ -266,7 +266,7 @@ Obj World::instantiate(Obj tmpl, Vec3 position, Obj parent) {
     bool wasBuilding = building_;
     building_ = true;  // no lifecycle while the copy is half made
     copyTree(*src, {}, root);
-    GameObject* g = root.get();
+    GameObject* g = get(root);
     g->setLocalEuler({});
     if (parent) setParent(root, parent, false);
     g->setWorldPosition(position);
@@ -276,7 +276,7 @@ Obj World::instantiate(Obj tmpl, Vec3 position, Obj parent) {
 }
 
 void World::destroy(Obj o, float delay) {
-    GameObject* g = o.get();
+    GameObject* g = get(o);
     if (!g) {
         log_.error("destroy: object is destroyed already");
         return;
@@ -314,7 +314,7 @@ void World::destroyNow(ObjId id) {
                 if (c.state().awoken) c.onDestroy();
             }
     childStack_.resize(from);
-    if (GameObject* p = g->parent_.get()) std::erase(p->children_, g->self_);
+    if (GameObject* p = get(g->parent_)) std::erase(p->children_, g->self_);
     releaseTree(id);
 }
 
@@ -491,7 +491,7 @@ bool World::isScheduled(const Behaviour& b, std::string_view method) const {
 uint64_t World::startRoutine(Behaviour& b, Routine r) {
     Routine::Handle h = r.release();
     if (!h) return 0;
-    GameObject* g = b.object().get();
+    GameObject* g = get(b.object());
     if (!g || !g->activeInHierarchy()) {
         // An inactive object cannot run a routine.
         log_.error(std::string("startRoutine: ") + b.typeName() + " is on an inactive object");
