@@ -193,11 +193,16 @@ void World::setParent(Obj o, Obj parent, bool keepWorldPosition) {
     float worldRot = g->worldRotation();
     Vec3 worldScale = g->chainScale();
     bool wasActive = g->activeInHierarchy();
+    // Everything under the moved object answers activeInHierarchy as before unless the chain
+    // above it turns from active to not or back (the new parent's own chain does not move).
+    const GameObject* oldParent = get(g->parent_);
+    const bool aboveWas = !oldParent || oldParent->activeInHierarchy();
     if (GameObject* old = get(g->parent_)) std::erase(old->children_, o);
     g->parent_ = get(parent) ? parent : Obj();
     if (GameObject* np = get(g->parent_)) np->children_.push_back(o);
     ++structureVersion_;
-    ++activity_;
+    const GameObject* newParent = get(g->parent_);
+    if (aboveWas != (!newParent || newParent->activeInHierarchy())) ++activity_;
     g->parentChanged();
     if (keepWorldPosition) {
         g->setWorldPosition(worldPos);
