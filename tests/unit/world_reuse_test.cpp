@@ -30,7 +30,7 @@ TEST(ObjectStorage, AnObjectMadeWhereOneWasReleasedIsNewInEveryWay) {
     gf::TransformWatch watch;
     f.load([&](gf::World& w) {
         for (int n = 0; n < 3; ++n) {
-            Obj o = w.create("Old" + std::to_string(n));
+            Obj o = w.create("Old");
             gf::GameObject* g = o.get();
             g->tag = "ball_spwn";
             g->layer = 5;
@@ -128,7 +128,7 @@ TEST(ActiveInHierarchy, EveryObjectAnswersAsItsParentsReadAfterEveryKindOfChange
             Obj root = w.create("R0");
             for (int n = 1; n < 10; ++n) {
                 Obj parents[] = {root, w.objects()[size_t(n / 2)]};
-                Obj o = w.create("O" + std::to_string(n), parents[n % 2]);
+                Obj o = w.create("O", parents[n % 2]);
                 f.probe(o, "o");
                 auto& a = w.add<Asker>(o);
                 a.wrong = &wrong;
