@@ -56,11 +56,10 @@ Affine Affine::inverse() const {
     return m;
 }
 
-bool GameObject::activeInHierarchy() const {
+bool GameObject::findActiveInHierarchy() const {
     // Kept while no active flag or parent is set anywhere (the update phase asks this of every
     // behaviour, every frame); otherwise up the parents, each looked up inline.
     const World* world = self_.world();
-    if (world && activeAt_ == world->activityVersion()) return activeIn_;
     bool active = false;
     for (const GameObject* g = this; g->active_;) {
         g = parentOf(g->parent_);

@@ -61,7 +61,10 @@ class GameObject {
     int layer = 0;
 
     bool activeSelf() const { return active_; }
-    bool activeInHierarchy() const;
+    bool activeInHierarchy() const {
+        if (activity_ && activeAt_ == *activity_) return activeIn_;
+        return findActiveInHierarchy();
+    }
     Obj handle() const { return self_; }
     Obj parent() const { return parent_; }
     const std::vector<Obj>& children() const { return children_; }
@@ -170,7 +173,10 @@ class GameObject {
     // The cosine and sine of the last z rotation turned into a transform: most objects keep
     // their rotation for many frames.
     mutable float trigDegrees_ = 0, cos_ = 1, sin_ = 0;
-    // activeInHierarchy as it was at the world's activityVersion activeAt_ (0: not known).
+    // activeInHierarchy as it was at the world's activityVersion activeAt_ (0: not known), and
+    // where the world counts that version (null for an object made outside a world).
+    bool findActiveInHierarchy() const;
+    const uint64_t* activity_ = nullptr;
     mutable uint64_t activeAt_ = 0;
     mutable bool activeIn_ = false;
 };

@@ -55,6 +55,7 @@ Obj World::create(std::string name, Obj parent) {
     }
     Obj h(this, ObjId{index, slot.gen});
     slot.obj->self_ = h;
+    slot.obj->activity_ = &activity_;
     slot.obj->name = std::move(name);
     slot.obj->seq_ = nextSeq_++;
     order_.push_back(h.id());
