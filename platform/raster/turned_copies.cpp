@@ -12,12 +12,35 @@ bool TurnedCopies::draw(const PixelTarget& target, IntRect clip, const DrawImage
                         const TurnPlace& place) {
     if (!tex.pixels || !target.pixels) return false;
     const float fx = std::floor(place.x), fy = std::floor(place.y);
-    const Key key{tex.pixels.get(), src.x,        src.y,     src.w,   src.h,
-                  place.x - fx,     place.y - fy, place.w,   place.h, place.degrees,
-                  place.pivotX,     place.pivotY, place.flip};
+    const Key key{tex.pixels.get(),
+                  src.x,
+                  src.y,
+                  src.w,
+                  src.h,
+                  place.x - fx,
+                  place.y - fy,
+                  place.w,
+                  place.h,
+                  place.pivotX,
+                  place.pivotY,
+                  place.flip,
+                  reducedTurn(place.degrees)};
     auto it = copies_.find(key);
     TurnedRows made;
     const TurnedRows* part = nullptr;
+    if (it == copies_.end()) {
+        Key across = key;
+        across.turn.halfTurned = !across.turn.halfTurned;
+        auto other = copies_.find(across);
+        if (other != copies_.end() && other->second.part.onHalfPixel) {
+            other->second.lastUsed = frame_;
+            const TurnedRows& rows = other->second.part;
+            blendTurned(target, rows, int(fx) + rows.halfTurnedX(), int(fy) + rows.halfTurnedY(),
+                        clip, true);
+            ++mirrored_;
+            return true;
+        }
+    }
     if (it != copies_.end()) {
         it->second.lastUsed = frame_;
         part = &it->second.part;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <tuple>
 
 #include "platform/raster/pixel_blend.hpp"
 #include "platform/raster/pixel_turn.hpp"
@@ -20,20 +21,30 @@ class TurnedCopies {
         : maxPixels_(maxPixels), keepFrames_(keepFrames) {}
     // Blends the `src` part of the image's pixels, turned as `place` says, onto the target
     // inside `clip`. False, having drawn nothing, when the image has no pixels or
-    // the turned part would be too large to make.
+    // the turned part would be too large to make. A part kept with the same place half a turn
+    // on, about a pivot on the half-pixel grid (the ring's pieces across from each other), is
+    // drawn point-mirrored instead of turned again: the very same pixels.
     bool draw(const PixelTarget& target, IntRect clip, const DrawImage& tex, IntRect src,
               const TurnPlace& place);
     void endFrame();
     size_t size() const { return copies_.size(); }
-    long made() const { return made_; }  // turned parts made so far, kept or not
+    long made() const { return made_; }          // turned parts made so far, kept or not
+    long mirrored() const { return mirrored_; }  // parts drawn from a kept one half a turn on
 
   private:
     struct Key {
         const Pixels* pixels;
         int sx, sy, sw, sh;
-        float fx, fy, w, h, degrees, pivotX, pivotY;  // fx, fy: the place within its pixel
+        float fx, fy, w, h, pivotX, pivotY;  // fx, fy: the place within its pixel
         bool flip;
-        auto operator<=>(const Key&) const = default;
+        TurnAngle turn;
+        auto operator<=>(const Key& o) const {
+            return std::tie(pixels, sx, sy, sw, sh, fx, fy, w, h, pivotX, pivotY, flip,
+                            turn.degrees, turn.halfTurned) <=>
+                   std::tie(o.pixels, o.sx, o.sy, o.sw, o.sh, o.fx, o.fy, o.w, o.h, o.pivotX,
+                            o.pivotY, o.flip, o.turn.degrees, o.turn.halfTurned);
+        }
+        bool operator==(const Key& o) const { return (*this <=> o) == 0; }
     };
     struct Copy {
         std::shared_ptr<const Pixels> source;  // keeps the key's pixels from being reused
@@ -56,6 +67,7 @@ class TurnedCopies {
     uint64_t frame_ = 1;
     long pixels_ = 0;
     long made_ = 0;
+    long mirrored_ = 0;
     std::map<Key, Copy> copies_;
     std::map<SourceKey, Source> sources_;  // parts prepared for turning, kept as the copies are
 };
