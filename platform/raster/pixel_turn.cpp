@@ -323,8 +323,11 @@ TurnedRows turnRows(const PreparedPart& prepared, const TurnPlace& p, long maxPi
         narrow(double(u0) / kOne, double(stepU) / kOne, loU, hiU, from, to);
         narrow(double(v0) / kOne, double(stepV) / kOne, loV, hiV, from, to);
         if (!(to > from)) continue;
-        const int c0 = std::max(0, int(std::floor(from)) - 1);
-        const int c1 = std::min(bw, int(std::ceil(to)) + 1);
+        // Every column whose sample can be other than clear: its place lies a hair inside the
+        // bounds, so no column beyond them is needed, nor a clamp (the bounds lie inside the
+        // padding).
+        const int c0 = std::max(0, int(std::floor(from)));
+        const int c1 = std::min(bw, int(std::ceil(to)));
         if (c1 <= c0) continue;
         out.from[size_t(row)] = c0;
         out.to[size_t(row)] = c1;
