@@ -215,7 +215,8 @@ TurnedPart turnPart(const PreparedPart& prepared, const TurnPlace& p, long maxPi
     for (int r = 0; r < rows.h; ++r) {
         const uint32_t* from = rows.row(r);
         uint32_t* to = out.pixels.argb.data() + size_t(r) * rows.w;
-        for (int c = rows.from[size_t(r)]; c < rows.to[size_t(r)]; ++c) to[c] = straight(from[c]);
+        for (int c = rows.from[size_t(r)]; c < rows.to[size_t(r)]; ++c)
+            to[c] = straight(from[c - rows.from[size_t(r)]]);
     }
     return out;
 }
@@ -266,7 +267,7 @@ TurnedRows turnRows(const PreparedPart& prepared, const TurnPlace& p, long maxPi
     out.h = bh;
     out.from.assign(size_t(bh), 0);
     out.to.assign(size_t(bh), 0);
-    out.texels.reset(new uint32_t[size_t(bw) * size_t(bh)]);
+    out.start.assign(size_t(bh), 0);
 
     constexpr int kPad = PreparedPart::kPad;
     const int pw = src.w + 2 * kPad, ph = src.h + 2 * kPad;
@@ -315,29 +316,41 @@ TurnedRows turnRows(const PreparedPart& prepared, const TurnPlace& p, long maxPi
     const bool avx2 = hasAvx2();
 #endif
     const int64_t across0 = 2 * int64_t(bx) + 1 - ref2x;  // half pixels from the reference
-    for (int row = 0; row < bh; ++row) {
+    auto rowStart = [&](int row, int64_t& u0, int64_t& v0) {
         const int64_t down = 2 * int64_t(by + row) + 1 - ref2y;
-        const int64_t u0 = baseU + across0 * uAcross + down * uDown;  // column 0
-        const int64_t v0 = baseV + across0 * vAcross + down * vDown;
+        u0 = baseU + across0 * uAcross + down * uDown;  // column 0
+        v0 = baseV + across0 * vAcross + down * vDown;
+    };
+    // First each row's columns: every column whose sample can be other than clear. Its place
+    // lies a hair inside the bounds, so no column beyond them is needed, nor a clamp (the bounds
+    // lie inside the padding).
+    for (int row = 0; row < bh; ++row) {
+        int64_t u0, v0;
+        rowStart(row, u0, v0);
         double from = 0, to = double(bw);
         narrow(double(u0) / kOne, double(stepU) / kOne, loU, hiU, from, to);
         narrow(double(v0) / kOne, double(stepV) / kOne, loV, hiV, from, to);
+        out.start[size_t(row)] = int(out.samples);
         if (!(to > from)) continue;
-        // Every column whose sample can be other than clear: its place lies a hair inside the
-        // bounds, so no column beyond them is needed, nor a clamp (the bounds lie inside the
-        // padding).
         const int c0 = std::max(0, int(std::floor(from)));
         const int c1 = std::min(bw, int(std::ceil(to)));
         if (c1 <= c0) continue;
         out.from[size_t(row)] = c0;
         out.to[size_t(row)] = c1;
         out.samples += c1 - c0;
-        uint32_t* line = out.texels.get() + size_t(row) * size_t(bw);
+    }
+    out.texels.reset(new uint32_t[size_t(std::max(1L, out.samples))]);
+    for (int row = 0; row < bh; ++row) {
+        const int c0 = out.from[size_t(row)], c1 = out.to[size_t(row)];
+        if (c1 <= c0) continue;
+        int64_t u0, v0;
+        rowStart(row, u0, v0);
+        uint32_t* line = out.texels.get() + out.start[size_t(row)];  // column c0 first
         const int64_t fx = u0 + int64_t(c0) * stepU, fy = v0 + int64_t(c0) * stepV;
         auto sample = [&](int col, int32_t cx, int32_t cy) __attribute__((always_inline)) {
             const uint32_t ax = uint32_t(cx >> 8) & 0xff, ay = uint32_t(cy >> 8) & 0xff;
             const uint32_t* t = pre + size_t(cy >> 16) * pw + (cx >> 16);
-            line[col] = (t[0] | t[1] | t[pw] | t[pw + 1]) == 0 ? 0 : bilinear(t, pw, ax, ay);
+            line[col - c0] = (t[0] | t[1] | t[pw] | t[pw + 1]) == 0 ? 0 : bilinear(t, pw, ax, ay);
         };
         // The texel place runs straight along the row, so the columns whose samples lie inside
         // the padded part are one run: the ends are sampled with a clamp (beyond the padding
@@ -360,7 +373,8 @@ TurnedRows turnRows(const PreparedPart& prepared, const TurnPlace& p, long maxPi
                       runY = int32_t(fy + int64_t(lo - c0) * stepV);
 #if defined(GF_TURN_AVX2)
         if (avx2) {
-            sampleRowAvx2(line + lo, pre, pw, runX, runY, int32_t(stepU), int32_t(stepV), hi - lo);
+            sampleRowAvx2(line + (lo - c0), pre, pw, runX, runY, int32_t(stepU), int32_t(stepV),
+                          hi - lo);
             continue;
         }
 #endif
@@ -513,7 +527,8 @@ void blendRows(const PixelTarget& t, const TurnedRows& part, int x, int y, IntRe
         const int c1 = std::min(to, cx1 - x);
         if (c1 <= c0) continue;
         uint32_t* d = t.pixels + size_t(ty) * t.pitch + (x + c0);
-        const uint32_t* s = part.row(r) + (backwards ? part.w - 1 - c0 : c0);
+        const uint32_t* s =
+            part.row(r) + ((backwards ? part.w - 1 - c0 : c0) - part.from[size_t(r)]);
 #if defined(GF_TURN_AVX2)
         if (avx2) {
             overRowAvx2<backwards>(d, s, c1 - c0);

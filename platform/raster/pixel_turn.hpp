@@ -55,9 +55,9 @@ struct TurnAngle {
 TurnAngle reducedTurn(float degrees);
 
 // A turned part as the painter keeps it: premultiplied, and made only where a sample can reach
-// the part, row by row (a turned strip fills a small share of its box). Nothing is written
-// outside a row's columns [from, to), so nothing has to be cleared first, and the blend reads
-// only those columns.
+// the part, row by row (a turned strip fills a small share of its box). Only each row's columns
+// [from, to) are kept, one row after the other, so nothing has to be cleared first, and the
+// blend reads only those columns.
 //
 // Every sample's place is a whole-number sum of fixed steps per half pixel from a point on the
 // half-pixel grid (the pivot, when it lies within 1/256 of a pixel's centre or corner). A part
@@ -67,12 +67,14 @@ TurnAngle reducedTurn(float degrees);
 struct TurnedRows {
     int x = 0, y = 0, w = 0, h = 0;      // the box in the target, as TurnedPart's
     std::vector<int> from, to;           // each row's columns
-    std::unique_ptr<uint32_t[]> texels;  // w x h; only each row's columns hold samples
+    std::vector<int> start;              // where each row's samples start in `texels`
+    std::unique_ptr<uint32_t[]> texels;  // the rows' samples
     long samples = 0;                    // how many
     int pivot2x = 0, pivot2y = 0;
     bool onHalfPixel = false;
     bool empty() const { return w == 0; }
-    const uint32_t* row(int r) const { return texels.get() + size_t(r) * size_t(w); }
+    // Row r's samples, the first for column from[r].
+    const uint32_t* row(int r) const { return texels.get() + start[size_t(r)]; }
     // Where the box of the same part half a turn on lies (its top-left, the size is the same).
     int halfTurnedX() const { return pivot2x - x - w; }
     int halfTurnedY() const { return pivot2y - y - h; }

@@ -51,7 +51,7 @@ bool TurnedCopies::draw(const PixelTarget& target, IntRect clip, const DrawImage
         made = turnRows(prepared(tex, src), within, kMaxPartPixels);
         if (made.empty()) return false;
         ++made_;
-        const long n = long(made.w) * made.h;
+        const long n = made.samples;
         if (pixels_ + n <= maxPixels_) {
             pixels_ += n;
             it = copies_.emplace(key, Copy{tex.pixels, std::move(made), frame_}).first;
@@ -78,7 +78,7 @@ void TurnedCopies::endFrame() {
                   [this](const auto& kv) { return kv.second.lastUsed + keepFrames_ <= frame_; });
     for (auto it = copies_.begin(); it != copies_.end();) {
         if (it->second.lastUsed + keepFrames_ <= frame_) {
-            pixels_ -= long(it->second.part.w) * it->second.part.h;
+            pixels_ -= it->second.part.samples;
             it = copies_.erase(it);
         } else {
             ++it;
