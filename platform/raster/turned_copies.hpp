@@ -38,13 +38,12 @@ class TurnedCopies {
         float fx, fy, w, h, pivotX, pivotY;  // fx, fy: the place within its pixel
         bool flip;
         TurnAngle turn;
-        auto operator<=>(const Key& o) const {
+        bool operator<(const Key& o) const {
             return std::tie(pixels, sx, sy, sw, sh, fx, fy, w, h, pivotX, pivotY, flip,
-                            turn.degrees, turn.halfTurned) <=>
+                            turn.degrees, turn.halfTurned) <
                    std::tie(o.pixels, o.sx, o.sy, o.sw, o.sh, o.fx, o.fy, o.w, o.h, o.pivotX,
                             o.pivotY, o.flip, o.turn.degrees, o.turn.halfTurned);
         }
-        bool operator==(const Key& o) const { return (*this <=> o) == 0; }
     };
     struct Copy {
         std::shared_ptr<const Pixels> source;  // keeps the key's pixels from being reused
