@@ -100,17 +100,13 @@ bool hasAvx2() {
     return yes;
 }
 
-// Two pixels' texel pairs (16-bit channels, one pixel in each 128-bit half) mixed by their
-// weights: down first, then across, as bilinear() does.
-__attribute__((target("avx2"), always_inline)) inline __m256i mixPairs(__m256i top, __m256i bottom,
-                                                                       __m256i wx, __m256i wy) {
+// Two pixels' texel pairs (16-bit channels, one pixel in each 128-bit half: its left texel, then
+// its right one) mixed down the two rows by their weights, as bilinear() mixes them first.
+__attribute__((target("avx2"), always_inline)) inline __m256i mixDown(__m256i top, __m256i bottom,
+                                                                      __m256i wy) {
     const __m256i c256 = _mm256_set1_epi16(256);
-    const __m256i down =
-        _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(top, _mm256_sub_epi16(c256, wy)),
-                                           _mm256_mullo_epi16(bottom, wy)),
-                          8);
-    return _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(down, _mm256_sub_epi16(c256, wx)),
-                                              _mm256_mullo_epi16(_mm256_srli_si256(down, 8), wx)),
+    return _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(top, _mm256_sub_epi16(c256, wy)),
+                                              _mm256_mullo_epi16(bottom, wy)),
                              8);
 }
 
@@ -125,15 +121,19 @@ __attribute__((target("avx2"))) void sampleRowAvx2(uint32_t* line, const uint32_
     __m128i vy = _mm_add_epi32(_mm_set1_epi32(fy), _mm_mullo_epi32(lanes, _mm_set1_epi32(stepY)));
     const __m128i step4x = _mm_set1_epi32(stepX * 4), step4y = _mm_set1_epi32(stepY * 4);
     const __m128i pitch = _mm_set1_epi32(pw), low = _mm_set1_epi32(0xff);
-    const __m256i zero = _mm256_setzero_si256();
+    const __m256i zero = _mm256_setzero_si256(), c256 = _mm256_set1_epi16(256);
     // Each pixel's weight (a byte in its 32-bit lane) spread over the eight 16-bit lanes of its
-    // two texels: pixels 0 and 2 for the low unpack, 1 and 3 for the high one.
+    // two texels: pixels 0 and 2 for the low unpack, 1 and 3 for the high one; and across, over
+    // the four lanes of one texel, pixels 0 and 1 in the low half, 2 and 3 in the high one.
     const __m256i spreadLo =
         _mm256_setr_epi8(0, -1, 0, -1, 0, -1, 0, -1, 0, -1, 0, -1, 0, -1, 0, -1, 8, -1, 8, -1, 8,
                          -1, 8, -1, 8, -1, 8, -1, 8, -1, 8, -1);
     const __m256i spreadHi =
         _mm256_setr_epi8(4, -1, 4, -1, 4, -1, 4, -1, 4, -1, 4, -1, 4, -1, 4, -1, 12, -1, 12, -1, 12,
                          -1, 12, -1, 12, -1, 12, -1, 12, -1, 12, -1);
+    const __m256i spreadAcross =
+        _mm256_setr_epi8(0, -1, 0, -1, 0, -1, 0, -1, 4, -1, 4, -1, 4, -1, 4, -1, 8, -1, 8, -1, 8,
+                         -1, 8, -1, 12, -1, 12, -1, 12, -1, 12, -1);
     alignas(16) int32_t at[4];
     int i = 0;
     for (; i + 4 <= n; i += 4) {
@@ -158,14 +158,22 @@ __attribute__((target("avx2"))) void sampleRowAvx2(uint32_t* line, const uint32_
         }
         // The 128-bit halves of the texel pairs hold pixels 0, 1 and 2, 3.
         const __m256i ax2 = _mm256_broadcastsi128_si256(ax), ay2 = _mm256_broadcastsi128_si256(ay);
-        // Pixels 0 and 2 come with the low unpack, 1 and 3 with the high one.
+        // Down first: pixels 0 and 2 come with the low unpack, 1 and 3 with the high one.
         const __m256i even =
-            mixPairs(_mm256_unpacklo_epi8(top, zero), _mm256_unpacklo_epi8(bottom, zero),
-                     _mm256_shuffle_epi8(ax2, spreadLo), _mm256_shuffle_epi8(ay2, spreadLo));
+            mixDown(_mm256_unpacklo_epi8(top, zero), _mm256_unpacklo_epi8(bottom, zero),
+                    _mm256_shuffle_epi8(ay2, spreadLo));
         const __m256i odd =
-            mixPairs(_mm256_unpackhi_epi8(top, zero), _mm256_unpackhi_epi8(bottom, zero),
-                     _mm256_shuffle_epi8(ax2, spreadHi), _mm256_shuffle_epi8(ay2, spreadHi));
-        const __m256i packed = _mm256_packus_epi16(_mm256_unpacklo_epi64(even, odd), zero);
+            mixDown(_mm256_unpackhi_epi8(top, zero), _mm256_unpackhi_epi8(bottom, zero),
+                    _mm256_shuffle_epi8(ay2, spreadHi));
+        // Then across, the four pixels at once: their left texels, then their right ones.
+        const __m256i left = _mm256_unpacklo_epi64(even, odd),
+                      right = _mm256_unpackhi_epi64(even, odd);
+        const __m256i wx = _mm256_shuffle_epi8(ax2, spreadAcross);
+        const __m256i across =
+            _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(left, _mm256_sub_epi16(c256, wx)),
+                                               _mm256_mullo_epi16(right, wx)),
+                              8);
+        const __m256i packed = _mm256_packus_epi16(across, zero);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(line + i),
                          _mm256_castsi256_si128(_mm256_permute4x64_epi64(packed, 0x08)));
     }
