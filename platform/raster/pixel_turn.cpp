@@ -324,7 +324,7 @@ TurnedRows turnRows(const PreparedPart& prepared, const TurnPlace& p, long maxPi
     const bool avx2 = hasAvx2();
 #endif
     const int64_t across0 = 2 * int64_t(bx) + 1 - ref2x;  // half pixels from the reference
-    auto rowStart = [&](int row, int64_t& u0, int64_t& v0) {
+    auto rowStart = [&](int row, int64_t& u0, int64_t& v0) __attribute__((always_inline)) {
         const int64_t down = 2 * int64_t(by + row) + 1 - ref2y;
         u0 = baseU + across0 * uAcross + down * uDown;  // column 0
         v0 = baseV + across0 * vAcross + down * vDown;
