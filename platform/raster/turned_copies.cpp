@@ -54,7 +54,7 @@ bool TurnedCopies::draw(const PixelTarget& target, IntRect clip, const DrawImage
         const long n = made.samples;
         if (pixels_ + n <= maxPixels_) {
             pixels_ += n;
-            it = copies_.emplace(key, Copy{tex.pixels, std::move(made), frame_}).first;
+            it = copies_.emplace(key, Copy{tex.pixels, std::move(made), frame_, frame_}).first;
             part = &it->second.part;
         } else {
             part = &made;
@@ -77,7 +77,8 @@ void TurnedCopies::endFrame() {
     std::erase_if(sources_,
                   [this](const auto& kv) { return kv.second.lastUsed + keepFrames_ <= frame_; });
     for (auto it = copies_.begin(); it != copies_.end();) {
-        if (it->second.lastUsed + keepFrames_ <= frame_) {
+        const Copy& c = it->second;
+        if (c.lastUsed + (c.lastUsed > c.made ? settledFrames_ : keepFrames_) <= frame_) {
             pixels_ -= it->second.part.samples;
             it = copies_.erase(it);
         } else {

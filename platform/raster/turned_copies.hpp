@@ -3,6 +3,7 @@
 // is made once in our own code (see pixel_turn.hpp) and kept while it is drawn frame after
 // frame. The ring stands still between the player's drags, so its turned pieces cost one blend
 // a frame; a turn that changes every frame is made afresh and let go two frames later.
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -16,9 +17,14 @@ namespace gf::raster {
 class TurnedCopies {
   public:
     // Copies not drawn for `keepFrames` frames are let go; past `maxPixels` kept, more are
-    // drawn unkept.
-    explicit TurnedCopies(long maxPixels = 4L << 20, uint64_t keepFrames = 2)
-        : maxPixels_(maxPixels), keepFrames_(keepFrames) {}
+    // drawn unkept. A copy drawn again in a later frame than it was made (a ring standing still,
+    // drawn again wherever a ball crosses it) is kept `settledFrames` frames (when more than
+    // `keepFrames`); a turn that changes every frame is let go as before.
+    explicit TurnedCopies(long maxPixels = 4L << 20, uint64_t keepFrames = 2,
+                          uint64_t settledFrames = 0)
+        : maxPixels_(maxPixels),
+          keepFrames_(keepFrames),
+          settledFrames_(std::max(keepFrames, settledFrames)) {}
     // Blends the `src` part of the image's pixels, turned as `place` says, onto the target
     // inside `clip`. False, having drawn nothing, when the image has no pixels or
     // the turned part would be too large to make. A part kept with the same place half a turn
@@ -49,6 +55,7 @@ class TurnedCopies {
         std::shared_ptr<const Pixels> source;  // keeps the key's pixels from being reused
         TurnedRows part;
         uint64_t lastUsed = 0;
+        uint64_t made = 0;  // the frame it was made in
     };
     struct SourceKey {
         const Pixels* pixels;
@@ -63,6 +70,7 @@ class TurnedCopies {
     const PreparedPart& prepared(const DrawImage& tex, IntRect src);
     long maxPixels_;
     uint64_t keepFrames_;
+    uint64_t settledFrames_;
     uint64_t frame_ = 1;
     long pixels_ = 0;
     long made_ = 0;

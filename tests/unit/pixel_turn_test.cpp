@@ -148,6 +148,39 @@ TEST(TurnedCopies, ACopyIsKeptWhileDrawnAndLetGoTwoFramesLater) {
         copies.draw(target, {0, 0, 64, 64}, gf::raster::DrawImage{}, {0, 0, 16, 16}, place));
 }
 
+// With a longer keep for settled copies: a copy drawn again in a later frame than it was made
+// (the ring at rest) outlives frames without a draw; one drawn in a single frame (a turning
+// ring) still goes two frames later; the settled one goes once its own time is up.
+TEST(TurnedCopies, ACopyDrawnAgainInALaterFrameIsKeptLonger) {
+    gf::raster::DrawImage tex;
+    tex.pixels = std::make_shared<Pixels>(picture(16, 16, 0x80ff0000u));
+    std::vector<uint32_t> screen(64 * 64, 0xff000000u);
+    const gf::raster::PixelTarget target{screen.data(), 64, 64, 64};
+    gf::raster::TurnedCopies copies(4L << 20, 2, 10);
+    const TurnPlace resting{20, 20, 16, 16, 45, 8, 8, false};
+    for (int frame = 0; frame < 2; ++frame) {
+        copies.draw(target, {0, 0, 64, 64}, tex, {0, 0, 16, 16}, resting);
+        copies.endFrame();
+    }
+    TurnPlace turning = resting;
+    for (int frame = 0; frame < 4; ++frame) {
+        turning.degrees += 1;
+        copies.draw(target, {0, 0, 64, 64}, tex, {0, 0, 16, 16}, turning);
+        copies.endFrame();
+        EXPECT_EQ(copies.size(), frame == 0 ? 2u : 3u)
+            << "frame " << frame << ": the resting copy and the last two turns";
+    }
+    for (int frame = 0; frame < 2; ++frame) copies.endFrame();
+    EXPECT_EQ(copies.size(), 1u) << "the turns are gone, the resting copy stays";
+    copies.draw(target, {0, 0, 64, 64}, tex, {0, 0, 16, 16}, resting);
+    EXPECT_EQ(copies.made(), 5) << "the resting copy was drawn again, not turned again";
+    copies.endFrame();
+    for (int frame = 0; frame < 9; ++frame) copies.endFrame();
+    EXPECT_EQ(copies.size(), 1u) << "nine frames without a draw";
+    copies.endFrame();
+    EXPECT_EQ(copies.size(), 0u) << "ten frames without a draw";
+}
+
 // A picture whose alpha and colours change texel by texel, clear round the edge: every blend
 // weight and rounding case shows up in a turn of it.
 Pixels shaded(int w, int h) {
