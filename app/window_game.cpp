@@ -33,6 +33,7 @@
 #include "platform/sdl/sdl_vibrator.hpp"
 #include "platform/sdl/window.hpp"
 #include "platform/sdl/window_services.hpp"
+#include "platform/storage/sqlite_leaderboard.hpp"
 #include "platform/storage/sqlite_settings.hpp"
 #include "platform/storage/store_space.hpp"
 
@@ -64,6 +65,32 @@ std::string startupCpuLine() {
                   ms(CLOCK_THREAD_CPUTIME_ID), ms(CLOCK_PROCESS_CPUTIME_ID));
     return line;
 }
+
+#ifndef __EMSCRIPTEN__
+// A data folder without a leaderboard store gets one made here, as the first frame's sign-in
+// would make it: its schema and the player's row, written with the store's own syncs (a dozen
+// of them; on a busy disk 30-60 ms the first frame waited for). It is done only where nothing of
+// the store is there yet and the volume has room to spare, so that a store to mend or move
+// aside, a full disk or a folder that cannot be written meet the real board exactly as before;
+// this one says nothing, and a failure here is the real board's to find again and tell.
+void makeFreshLeaderboard(const std::filesystem::path& dataDir,
+                          const std::shared_ptr<gf::StoreSpace>& space) {
+    constexpr uint64_t kRoomToSpare = 64ull << 20;
+    const std::filesystem::path file = dataDir / "leaderboard.db";
+    for (const char* part : {"", "-wal", "-shm", "-journal"}) {
+        std::error_code ec;
+        if (std::filesystem::symlink_status(file.string() + part, ec).type() !=
+            std::filesystem::file_type::not_found)
+            return;
+    }
+    if (space->freeBytes() < kRoomToSpare) return;
+    gf::Log quiet;
+    quiet.setCapturing(true);
+    gf::SqliteLeaderboard board(quiet, dataDir);
+    board.setReport([](std::string_view) {});
+    board.authenticate(nullptr);
+}
+#endif
 
 // The game's scene "main".
 std::string installScene(gf::World& world) {
@@ -228,6 +255,9 @@ std::unique_ptr<WindowGame> WindowGame::open(const Options& options,
                 dataDir, [&st](std::string_view line) { st.reportOrHold(line); }, space);
         }
         fonts = sdl::findFontFiles();
+#ifndef __EMSCRIPTEN__
+        if (access == DataDirAccess::locked) makeFreshLeaderboard(dataDir, space);
+#endif
     };
 #ifdef __EMSCRIPTEN__
     beside();  // a page has one thread
@@ -238,6 +268,8 @@ std::unique_ptr<WindowGame> WindowGame::open(const Options& options,
         // made: SDL's video takes the loader's lock over and over until then (each function of
         // X11's and the bus's libraries is looked up), while it hardly does during the
         // renderer's making, which takes long enough to cover the loading.
+        // Made first in this block, so that it goes last, once the threads are joined.
+        const sdl::EmptyComposeTable noCompose;
         struct Gate {
             std::mutex m;
             std::condition_variable cv;
@@ -254,30 +286,36 @@ std::unique_ptr<WindowGame> WindowGame::open(const Options& options,
         } windowMade;
         if (kind == sdl::RendererKind::OpenGL) windowOptions.windowMade = [&] { windowMade.let(); };
         // With OpenGL there is time to draw the whole sprite catalogue for the window's asked
-        // size before the window is made (the first frame would draw the ones it shows); it is
-        // used only if the picture has that scale (not when full screen or on a high-density
-        // screen, say), so the first frame is the same either way.
+        // size before the window is made (the first frame would draw the ones it shows), on a
+        // thread of its own; it is used only if the picture has that scale (not when full screen
+        // or on a high-density screen, say), so the first frame is the same either way.
         if (kind == sdl::RendererKind::OpenGL)
             sprites.load(gf::raster::FrameDrawer::spriteScale(
                 gf::ViewMapping({float(options.width), float(options.height)}, {})));
-        std::thread helper;
+        std::thread helper, drawer;
         try {
-            helper = std::thread([&beside, &windowMade, &sprites, kind] {
+            helper = std::thread([&beside, &windowMade, kind] {
                 beside();
                 if (kind != sdl::RendererKind::OpenGL) return;
-                sprites.drawAll();
                 windowMade.await();
                 sdl::loadLateLibraries();
             });
         } catch (const std::system_error&) {
             beside();  // no thread to spare
         }
+        if (kind == sdl::RendererKind::OpenGL) {
+            try {
+                drawer = std::thread([&sprites] { sprites.drawAll(); });
+            } catch (const std::system_error&) {
+                // drawn by the first frames as they need them
+            }
+        }
         struct Joined {
             std::thread& t;
             ~Joined() {
                 if (t.joinable()) t.join();
             }
-        } joined{helper};
+        } joinedHelper{helper}, joinedDrawer{drawer};
         // Let through before the join on every way out, also when no window was begun.
         struct LetThrough {
             Gate& gate;
@@ -389,6 +427,7 @@ std::unique_ptr<WindowGame> WindowGame::open(const Options& options,
                                                       gf::ViewMapping::of(world, s->drawable())))
         s->drawer->sprites() = std::move(sprites);
     s->rendererName = sdl::rendererName(win.renderer());
+    world.log().debug("window: drawing with " + s->rendererName);
     s->last = s->lastDraw = SDL_GetPerformanceCounter();
     s->figuresSince = s->lastPostRetry = seconds(s->last);
     status = 0;

@@ -19,6 +19,7 @@ packages=(
     nlohmann-json3-dev libcli11-dev
     libcpp-httplib-dev libpqxx-dev libssl-dev postgresql-15
     lintian appstream desktop-file-utils man-db
+    xvfb libgl1-mesa-dri libegl-mesa0 libglx-mesa0
 )
 
 if [ "$mode" = serve ]; then

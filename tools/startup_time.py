@@ -14,6 +14,9 @@ waits for that.
 
     tools/startup_time.py [--runs 10] [--renderers software,opengl] [--game build/app/glassfall]
                           [-- extra game flags]
+
+--game takes several builds, comma-separated (an old and a new one, say): every build and
+renderer takes its turn in each round, and the medians of each are printed side by side.
 """
 import argparse
 import os
@@ -54,7 +57,8 @@ def launch(game, feed, data, extra, env):
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--runs", type=int, default=10)
-    ap.add_argument("--game", default="build/app/glassfall")
+    ap.add_argument("--game", default="build/app/glassfall",
+                    help="the game to launch; several, comma-separated, take turns")
     ap.add_argument("--renderers", default="",
                     help="comma-separated renderers to take turns (software,opengl); "
                          "none: the game's own choice or the extra flags'")
@@ -62,15 +66,25 @@ def main():
                     help="launch every run on the same data folder (a warm second start)")
     ap.add_argument("extra", nargs="*")
     args = ap.parse_args()
-    if not os.access(args.game, os.X_OK):
-        sys.exit(f"startup_time: no game at {args.game}; build it first")
+    games = [g for g in args.game.split(",") if g]
+    for game in games:
+        if not os.access(game, os.X_OK):
+            sys.exit(f"startup_time: no game at {game}; build it first")
     renderers = [r for r in args.renderers.split(",") if r] or [None]
+    # What takes turns: each build with each renderer.
+    kinds = [(g, r) for g in games for r in renderers]
+
+    def label(kind):
+        g, r = kind
+        name = r or "game"
+        return f"{name} ({g})" if len(games) > 1 else name
+
     display = free_display()
     xvfb = subprocess.Popen(["Xvfb", f":{display}", "-screen", "0", "1280x1024x24", "-nolisten",
                              "tcp", "-noreset"],
                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     work = tempfile.mkdtemp(prefix="gf-startup-")
-    figures = {r: [] for r in renderers}
+    figures = {k: [] for k in kinds}
     try:
         time.sleep(0.5)  # the server takes a moment to listen
         feed = os.path.join(work, "quit.feed")
@@ -79,27 +93,34 @@ def main():
         env = dict(os.environ, DISPLAY=f":{display}", SDL_AUDIODRIVER="dummy")
         print(f"load average {os.getloadavg()[0]:.1f} at the start")
         for i in range(args.runs):
-            for r in renderers:
-                name = r or "game"
-                data = os.path.join(work, "data" if args.keep_data else f"data{i}-{name}")
+            for k, kind in enumerate(kinds):
+                game, r = kind
+                name = label(kind)
+                data = os.path.join(work, "data" if args.keep_data else f"data{i}-{k}")
                 extra = (["--renderer", r] if r else []) + args.extra
-                status, shown, main_cpu, all_cpu = launch(args.game, feed, data, extra, env)
+                status, shown, main_cpu, all_cpu = launch(game, feed, data, extra, env)
                 if shown is None:
                     sys.exit(f"startup_time: run {i + 1} ({name}) ended (status {status}) "
                              "before its first frame")
-                figures[r].append((shown * 1000, main_cpu, all_cpu))
+                figures[kind].append((shown * 1000, main_cpu, all_cpu))
                 print(f"run {i + 1:2d} {name:9s}: {shown * 1000:6.1f} ms"
                       f" (CPU: main thread {main_cpu:5.1f} ms, all threads {all_cpu:5.1f} ms)")
         print(f"load average {os.getloadavg()[0]:.1f} at the end")
-        for r in renderers:
-            wall = [f[0] for f in figures[r]]
-            print(f"{r or 'game'}: median of {len(wall)}: {statistics.median(wall):.1f} ms"
+        for kind in kinds:
+            wall = [f[0] for f in figures[kind]]
+            print(f"{label(kind)}: median of {len(wall)}: {statistics.median(wall):.1f} ms"
                   f" (min {min(wall):.1f}, max {max(wall):.1f}); CPU medians: main thread"
-                  f" {statistics.median(f[1] for f in figures[r]):.1f} ms, all threads"
-                  f" {statistics.median(f[2] for f in figures[r]):.1f} ms")
-        if len(renderers) == 2:
-            a, b = (statistics.median(f[0] for f in figures[r]) for r in renderers)
-            print(f"{renderers[1]} / {renderers[0]}: {b / a:.2f}")
+                  f" {statistics.median(f[1] for f in figures[kind]):.1f} ms, all threads"
+                  f" {statistics.median(f[2] for f in figures[kind]):.1f} ms")
+        for g in games:
+            if len(renderers) == 2:
+                a, b = (statistics.median(f[0] for f in figures[(g, r)]) for r in renderers)
+                where = f" ({g})" if len(games) > 1 else ""
+                print(f"{renderers[1]} / {renderers[0]}{where}: {b / a:.2f}")
+        if len(games) == 2:
+            for r in renderers:
+                a, b = (statistics.median(f[0] for f in figures[(g, r)]) for g in games)
+                print(f"{r or 'game'}: {games[1]} / {games[0]}: {b / a:.2f}")
     finally:
         xvfb.terminate()
         xvfb.wait()

@@ -103,6 +103,8 @@ GF_LATE(sdl, int, SDL_GL_SetSwapInterval, (int interval), (interval), -1)
 GF_LATE(sdl, void, SDL_GL_SwapWindow, (SDL_Window * window), (window), )
 GF_LATE(sdl, const char*, SDL_GetCurrentVideoDriver, (void), (), nullptr)
 GF_LATE(sdl, const char*, SDL_GetHint, (const char* name), (name), nullptr)
+GF_LATE(sdl, SDL_bool, SDL_GetHintBoolean, (const char* name, SDL_bool default_value),
+        (name, default_value), default_value)
 GF_LATE(sdl, int, SDL_GetNumRenderDrivers, (void), (), 0)
 GF_LATE(sdl, Uint64, SDL_GetPerformanceCounter, (void), (), 0)
 GF_LATE(sdl, void, SDL_GetRGBA,

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/sdl/raster_format.hpp"
 
@@ -27,7 +28,12 @@ struct SdlPainter::Batch {
 };
 
 SdlPainter::SdlPainter(SDL_Renderer* renderer, bool batch)
-    : renderer_(renderer), batch_(batch), pending_(std::make_unique<Batch>()) {}
+    : renderer_(renderer), batch_(batch), pending_(std::make_unique<Batch>()) {
+    SDL_RendererInfo info;
+    fixedFunction_ = SDL_GetRendererInfo(renderer, &info) == 0 &&
+                     std::strcmp(info.name, "opengl") == 0 &&
+                     !SDL_GetHintBoolean(SDL_HINT_RENDER_OPENGL_SHADERS, SDL_TRUE);
+}
 
 SdlPainter::~SdlPainter() {
     for (auto& [id, t] : textures_) SDL_DestroyTexture(t.texture);
@@ -189,6 +195,19 @@ void SdlPainter::flush() {
     b.texture = nullptr;
     b.vertices.clear();
     b.indices.clear();
+}
+
+void SdlPainter::finish() {
+    flush();
+    // SDL's OpenGL renderer without shaders turns texturing off when it makes a texture (at
+    // once, not in its queue of draws) but goes on believing it is on if the last draw it sent
+    // was textured: every textured draw after it would come out as a flat quad until an
+    // untextured one came by. Each frame's queue ends with an untextured triangle of no area and
+    // no colour, so that the next starts believing what is so.
+    if (fixedFunction_) {
+        const SDL_Vertex none[3] = {};
+        SDL_RenderGeometry(renderer_, nullptr, none, 3, nullptr, 0);
+    }
 }
 
 void SdlPainter::endFrame() {

@@ -35,7 +35,7 @@ class SdlPainter final : public raster::Painter {
                 Color tint) override;
     void triangles(const raster::ColorVertex* vertices, int vertexCount, const int* indices,
                    int indexCount) override;
-    void finish() override { flush(); }
+    void finish() override;
     void endFrame() override;
     int submissions() const override { return submissions_; }
 
@@ -50,6 +50,7 @@ class SdlPainter final : public raster::Painter {
 
     SDL_Renderer* renderer_;
     bool batch_;
+    bool fixedFunction_ = false;  // SDL's OpenGL renderer drawing without shaders
     int submissions_ = 0;
     std::unordered_map<uint32_t, Texture> textures_;
     std::unique_ptr<Batch> pending_;

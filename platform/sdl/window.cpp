@@ -69,8 +69,21 @@ std::unique_ptr<Window> Window::open(const WindowOptions& o) {
     } else {
         SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
         SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
+        // Every draw of ours is a tinted texture, a flat colour or coloured triangles, blended
+        // or copied, which the fixed-function pipeline draws with the same pixels; without
+        // shaders SDL does not compile its 14 programs while the renderer is made (12-14 ms
+        // less before the first frame with Mesa's software OpenGL). SdlPainter::finish keeps
+        // SDL's texturing state right on this path.
+        SDL_SetHint(SDL_HINT_RENDER_OPENGL_SHADERS, "0");
     }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    // On X11 the OpenGL context is asked through EGL first (SDL takes this at its video start).
+    // Through GLX, SDL makes a context of its own only to read the driver's extensions, and
+    // Mesa asks the X server for every visual and configuration; through EGL neither happens
+    // (with Mesa's software OpenGL, 20-30 ms less before the first frame, and the same picture).
+    // Where EGL cannot be loaded, or cannot give desktop OpenGL, the video starts over with GLX.
+    // A player's own SDL_VIDEO_X11_FORCE_EGL in the environment has the last word.
+    if (o.renderer == RendererKind::OpenGL) SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
 
     if (!initVideo()) {
         std::fprintf(stderr, "glassfall: no display to open a window on (%s)%s", SDL_GetError(),
@@ -85,28 +98,62 @@ std::unique_ptr<Window> Window::open(const WindowOptions& o) {
         return SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                 o.width, o.height, f);
     };
+    bool throughEgl = o.renderer == RendererKind::OpenGL &&
+                      SDL_GetHintBoolean(SDL_HINT_VIDEO_X11_FORCE_EGL, SDL_FALSE);
+    auto overGlx = [&] {
+        throughEgl = false;
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "0");
+        return initVideo() ? create(flags | SDL_WINDOW_OPENGL) : nullptr;
+    };
     if (o.renderer == RendererKind::OpenGL) {
         w->window_ = create(flags | SDL_WINDOW_OPENGL);
+        if (!w->window_ && throughEgl) w->window_ = overGlx();
         // No OpenGL library, or a video driver without it: the window is made for software.
         if (!w->window_) softwareInstead(*w);
     }
     if (!w->window_) w->window_ = create(flags);
-    if (o.windowMade) o.windowMade();
     if (!w->window_) {
+        if (o.windowMade) o.windowMade();
         std::fprintf(stderr, "glassfall: cannot open a window (%s)%s", SDL_GetError(),
                      kWithoutDisplay);
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return nullptr;
     }
-    SDL_SetWindowMinimumSize(w->window_, 180, 320);
-    setIcon(w->window_);
+    auto dressWindow = [](SDL_Window* window) {
+        SDL_SetWindowMinimumSize(window, 180, 320);
+        setIcon(window);
+    };
+    dressWindow(w->window_);
+    // From here SDL hardly loads a library for a while (the renderer takes long enough for
+    // another thread's loading).
+    if (o.windowMade) o.windowMade();
     w->windowedX_ = w->windowedY_ = int(SDL_WINDOWPOS_CENTERED);
     w->windowedW_ = o.width;
     w->windowedH_ = o.height;
-    if (w->kind_ == RendererKind::OpenGL) {
+    auto makeRenderer = [&w] {
         w->renderer_ = SDL_CreateRenderer(w->window_, -1,
                                           SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    };
+    if (w->kind_ == RendererKind::OpenGL) {
+        makeRenderer();
+        if (!w->renderer_ && throughEgl) {
+            SDL_DestroyWindow(w->window_);
+            w->window_ = overGlx();
+            if (w->window_) {
+                dressWindow(w->window_);
+                makeRenderer();
+            } else if (SDL_WasInit(SDL_INIT_VIDEO) && (w->window_ = create(flags))) {
+                dressWindow(w->window_);
+            }
+        }
         if (!w->renderer_) softwareInstead(*w);
+    }
+    if (!w->window_) {
+        std::fprintf(stderr, "glassfall: cannot open a window (%s)%s", SDL_GetError(),
+                     kWithoutDisplay);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        return nullptr;
     }
     if (!w->renderer_) w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_SOFTWARE);
     if (!w->renderer_) {
@@ -180,6 +227,22 @@ void Window::present() {
 
 unsigned Window::id() const {
     return SDL_GetWindowID(window_);
+}
+
+namespace {
+constexpr const char* kComposeFile = "XCOMPOSEFILE";
+}  // namespace
+
+EmptyComposeTable::EmptyComposeTable() {
+    if (const char* own = std::getenv(kComposeFile)) saved_ = own;
+    setenv(kComposeFile, "/dev/null", 1);
+}
+
+EmptyComposeTable::~EmptyComposeTable() {
+    if (saved_)
+        setenv(kComposeFile, saved_->c_str(), 1);
+    else
+        unsetenv(kComposeFile);
 }
 
 std::string rendererName(SDL_Renderer* renderer) {

@@ -4,6 +4,7 @@
 // acceleration off: measured fastest); the OpenGL one batches tinted quads and asks for vsync.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/core/math.hpp"
@@ -64,6 +65,22 @@ class Window {
     Vec2 seenWindow_{-1, -1}, seenDrawable_{-1, -1};
     // The window's place and size before it went full screen, given back on the way out.
     int windowedX_ = 0, windowedY_ = 0, windowedW_ = 0, windowedH_ = 0;
+};
+
+// The game takes no typed text, so the input method SDL opens at its video start needs no table
+// of compose sequences; reading the locale's own (thousands of lines for a UTF-8 locale) took
+// 15-17 ms before the first frame. While this lives, Xlib and xkbcommon are pointed at an empty
+// table; the environment's own XCOMPOSEFILE, if any, comes back after. It changes the
+// environment: make it before other threads start and let it go once they are joined.
+class EmptyComposeTable {
+  public:
+    EmptyComposeTable();
+    ~EmptyComposeTable();
+    EmptyComposeTable(const EmptyComposeTable&) = delete;
+    EmptyComposeTable& operator=(const EmptyComposeTable&) = delete;
+
+  private:
+    std::optional<std::string> saved_;
 };
 
 // The name SDL gives the renderer in use ("software", "opengl").
