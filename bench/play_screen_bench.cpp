@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -77,6 +78,26 @@ void engineFrame(benchmark::State& state) {
     frame.draw(world);
 }
 
+// With GF_BENCH_HASH=1 every timed frame's pixels are folded into one hash (FNV-1a over the
+// pixel words), printed per benchmark on standard error: two builds drawing the same frames
+// (GF_BENCH_FRAMES) print the same hashes when they draw the same pixels.
+bool hashingFrames() {
+    static const bool on = [] {
+        const char* v = std::getenv("GF_BENCH_HASH");
+        return v && *v && *v != '0';
+    }();
+    return on;
+}
+
+uint64_t hashFrame(uint64_t h, const gf::sdl::OffscreenFrame& frame) {
+    const gf::Vec2 size = frame.size();
+    for (int y = 0; y < int(size.y); ++y) {
+        const uint32_t* row = frame.row(y);
+        for (int x = 0; x < int(size.x); ++x) h = (h ^ row[x]) * 0x100000001b3ULL;
+    }
+    return h;
+}
+
 // The frames are drawn with the ring standing still, or turned a little before each frame as a
 // player's drag turns it (every turned piece is then drawn afresh). As the window draws them,
 // each frame is drawn again only where it changed; with `whole`, every frame is drawn whole (what
@@ -99,6 +120,7 @@ void drawFrames(benchmark::State& state, bool ringTurning, bool whole = false) {
     }
     int turnFrames = 0;
     double redrawn = 0, wholes = 0, frames = 0, rects = 0, draws = 0;
+    uint64_t pixelHash = 0xcbf29ce484222325ULL;
     // Two seconds of frames first: the window draws each sprite's exact size a few a frame, and
     // what is timed is play, not the catalogue settling.
     for (int i = 0; i < 120; ++i) {
@@ -112,6 +134,11 @@ void drawFrames(benchmark::State& state, bool ringTurning, bool whole = false) {
         playFrame(rt);
         state.ResumeTiming();
         timedDraw(*frame, rt.world());
+        if (hashingFrames()) {
+            state.PauseTiming();
+            pixelHash = hashFrame(pixelHash, *frame);
+            state.ResumeTiming();
+        }
         const auto& r = frame->drawer().changes().redrawn();
         redrawn += double(r.pixels);
         wholes += r.whole ? 1 : 0;
@@ -128,6 +155,10 @@ void drawFrames(benchmark::State& state, bool ringTurning, bool whole = false) {
         state.counters["draws"] = draws / frames;
     }
     state.counters["wave balls moving"] = liveWaveBalls();
+    if (hashingFrames())
+        std::fprintf(stderr, "pixels %s %dx%d %.0f frames: %016llx\n",
+                     ringTurning ? (whole ? "whole-turning" : "turning") : "still", w, h, frames,
+                     static_cast<unsigned long long>(pixelHash));
 }
 
 void drawnFrame(benchmark::State& state) {

@@ -56,6 +56,9 @@ struct FrameDrawer::Item {
     ItemKind kind = ItemKind::Sprite;
     Component* component = nullptr;
     GameObject* object = nullptr;
+    // A sprite's place and image, looked up once for the sort and drawn with.
+    Affine m;
+    DrawImage tex;
 };
 
 FrameDrawer::FrameDrawer(Painter& painter, TextSource* text, SpriteImages::Options spriteOptions)
@@ -159,7 +162,7 @@ void FrameDrawer::fillBackground(Color bg, const IntRect& clip) {
 bool FrameDrawer::coversPicture(const Item& item, const IntRect& clip) {
     if (item.kind != ItemKind::Sprite) return false;
     auto* s = static_cast<SpriteRenderer*>(item.component);
-    const Affine m = item.object->localToWorld();
+    const Affine& m = item.m;
     if (s->color.a < 1 || std::abs(m.b) > 1e-6f || std::abs(m.c) > 1e-6f || m.a <= 0 || m.d <= 0)
         return false;
     const float ppu = mapping_.pixelsPerUnit();
@@ -176,29 +179,58 @@ void FrameDrawer::drawField(World& world, Color background, const IntRect& clip)
     uint32_t seq = 0;
     for (SpriteRenderer* s : world.all<SpriteRenderer>())
         if (s->isActiveAndEnabled() && s->color.a > 0)
-            items.push_back(
-                {s->sortingLayer, s->order, 0, seq++, ItemKind::Sprite, s, s->object().get()});
+            items.push_back({s->sortingLayer,
+                             s->order,
+                             0,
+                             seq++,
+                             ItemKind::Sprite,
+                             s,
+                             s->object().get(),
+                             {},
+                             {}});
     for (WorldText* t : world.all<WorldText>())
         if (t->isActiveAndEnabled() && !t->text.empty())
-            items.push_back(
-                {t->sortingLayer, t->order, 1u << 30, seq++, ItemKind::Text, t, t->object().get()});
+            items.push_back({t->sortingLayer,
+                             t->order,
+                             1u << 30,
+                             seq++,
+                             ItemKind::Text,
+                             t,
+                             t->object().get(),
+                             {},
+                             {}});
     for (TrailRenderer* t : world.all<TrailRenderer>())
         if (t->isActiveAndEnabled() && !t->points.empty())
-            items.push_back(
-                {t->sortingLayer, t->order, 0, seq++, ItemKind::Trail, t, t->object().get()});
+            items.push_back({t->sortingLayer,
+                             t->order,
+                             0,
+                             seq++,
+                             ItemKind::Trail,
+                             t,
+                             t->object().get(),
+                             {},
+                             {}});
     for (ParticleSystem* p : world.all<ParticleSystem>())
         if (p->isActiveAndEnabled() && p->plays > 0 && world.time() - p->playedAt < p->lifetime)
-            items.push_back(
-                {p->sortingLayer, p->order, 0, seq++, ItemKind::Particles, p, p->object().get()});
+            items.push_back({p->sortingLayer,
+                             p->order,
+                             0,
+                             seq++,
+                             ItemKind::Particles,
+                             p,
+                             p->object().get(),
+                             {},
+                             {}});
 
     // Sprites are grouped by texture inside equal layer and order: look their textures up now.
     for (Item& it : items) {
         if (it.kind != ItemKind::Sprite) continue;
         auto* s = static_cast<SpriteRenderer*>(it.component);
-        const Affine m = it.object->localToWorld();
+        const Affine& m = it.m = it.object->localToWorld();
         float w = std::hypot(m.a, m.b) * s->size.x * mapping_.pixelsPerUnit();
         float h = std::hypot(m.c, m.d) * s->size.y * mapping_.pixelsPerUnit();
-        it.texture = sprite(s->sprite, int(std::lround(w)), int(std::lround(h))).id;
+        it.tex = sprite(s->sprite, int(std::lround(w)), int(std::lround(h)));
+        it.texture = it.tex.id;
     }
     std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
         if (a.layer != b.layer) return a.layer < b.layer;
@@ -232,7 +264,7 @@ void FrameDrawer::drawField(World& world, Color background, const IntRect& clip)
 
 void FrameDrawer::drawSprite(const Item& item) {
     auto* s = static_cast<SpriteRenderer*>(item.component);
-    const Affine m = item.object->localToWorld();
+    const Affine& m = item.m;
     const float ppu = mapping_.pixelsPerUnit();
     Vec2 size{std::hypot(m.a, m.b) * s->size.x * ppu, std::hypot(m.c, m.d) * s->size.y * ppu};
     if (size.x < 0.5f || size.y < 0.5f) return;
@@ -241,7 +273,9 @@ void FrameDrawer::drawSprite(const Item& item) {
     if (center.x + reach < 0 || center.y + reach < 0 || center.x - reach > screen_.x ||
         center.y - reach > screen_.y)
         return;
-    DrawImage tex = sprite(s->sprite, int(std::lround(size.x)), int(std::lround(size.y)));
+    // The image the sort looked up for this size (asked again in the same frame, the catalogue
+    // would give the same one).
+    const DrawImage& tex = item.tex;
     if (!tex) return;
     float degrees = -std::atan2(m.b, m.a) * kRadToDeg;  // world turns counter-clockwise, y up
     bool flip = m.a * m.d - m.b * m.c < 0;

@@ -121,6 +121,19 @@ void PixelPainter::image(const DrawImage& img, Vec2 center, Vec2 size, float deg
     const float turn = std::fmod(degrees, 360.0f);
     ++submissions_;
     if (std::abs(turn) < 0.01f && !flip) {
+        // Wholly outside the clip (a panel waiting off screen): nothing of it is drawn, so no
+        // tinted copy is made for it. A picture at its own size counts as outside only if its
+        // rounded place is too, as the blend below would place it.
+        if (dst.x >= float(clip_.x + clip_.w) || dst.y >= float(clip_.y + clip_.h) ||
+            dst.x + dst.w <= float(clip_.x) || dst.y + dst.h <= float(clip_.y)) {
+            if (std::abs(dst.w - float(img.w)) > 1.0f || std::abs(dst.h - float(img.h)) > 1.0f)
+                return;
+            const int x = int(std::lround(dst.x + (dst.w - float(img.w)) / 2));
+            const int y = int(std::lround(dst.y + (dst.h - float(img.h)) / 2));
+            if (x >= clip_.x + clip_.w || y >= clip_.y + clip_.h || x + img.w <= clip_.x ||
+                y + img.h <= clip_.y)
+                return;
+        }
         if (const DrawImage t = tints_.tintedUnlessFading(img, rgbaOf(tint))) {
             copy(t, {0, 0, t.w, t.h}, dst);
         } else if (std::abs(dst.w - float(img.w)) <= 1.0f &&

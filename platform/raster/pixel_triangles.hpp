@@ -16,9 +16,14 @@ struct ColorVertex {
     uint8_t r = 0, g = 0, b = 0, a = 0;
 };
 
+// How the rows are filled: the widest way the processor has (AVX2 where it is there, asked
+// once), or two pixels at a time as the page and older processors do. Both give the same bits.
+enum class RibbonRows { Widest, TwoAtATime };
+
 // Fills the triangles (three indices each) inside `clip`. Indices outside the vertices and
 // corners that are not finite numbers drop their triangle.
 void fillTriangles(const PixelTarget& target, IntRect clip, const ColorVertex* vertices,
-                   int vertexCount, const int* indices, int indexCount);
+                   int vertexCount, const int* indices, int indexCount,
+                   RibbonRows rows = RibbonRows::Widest);
 
 }  // namespace gf::raster

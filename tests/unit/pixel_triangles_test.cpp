@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -121,6 +122,59 @@ TEST(PixelTriangles, APixelGetsTheSameBitsWhateverRunItIsDrawnIn) {
             for (int x = 0; x < 64; ++x)
                 ASSERT_EQ(parts.at(x, y), whole.at(x, y))
                     << "clips " << width << " wide, pixel " << x << "," << y;
+    }
+}
+
+TEST(PixelTriangles, TheWideAndTheTwoAtATimeRowsGiveTheSameBits) {
+    // The page and processors without AVX2 fill two pixels at a time; others four at a time with
+    // a row's last one to three pixels under a lane mask. Ribbons of every kind (opaque, fading
+    // to clear, steep and shallow, running off the target's right edge) over a patterned target,
+    // whole and in clips of one to nine columns: both ways give every pixel the same bits.
+    struct Ribbon {
+        const char* name;
+        float x0, y0, dx, dy, width;  // the first point, the step to the next, the width
+        uint8_t a0, aStep;            // alpha at the first point and its fall per point
+    };
+    const Ribbon ribbons[] = {
+        {"shallow, fading", 1.3f, 20.2f, 7.9f, 1.7f, 6.4f, 255, 30},
+        {"steep, opaque", 30.6f, 0.4f, 0.9f, 7.1f, 3.3f, 255, 0},
+        {"wide, half clear", 0.2f, 40.7f, 8.3f, -3.2f, 17.5f, 140, 15},
+        {"off the right edge", 44.1f, 10.5f, 4.6f, 5.3f, 9.1f, 230, 25},
+        {"thin diagonal", 3.7f, 3.1f, 6.6f, 6.9f, 1.2f, 200, 20},
+    };
+    for (const Ribbon& rb : ribbons) {
+        std::vector<ColorVertex> vs;
+        std::vector<int> idx;
+        for (int i = 0; i < 9; ++i) {
+            const float x = rb.x0 + float(i) * rb.dx, y = rb.y0 + float(i) * rb.dy;
+            const float len = std::hypot(rb.dx, rb.dy), nx = -rb.dy / len, ny = rb.dx / len;
+            const uint8_t a = uint8_t(std::max(0, rb.a0 - i * rb.aStep));
+            const uint8_t g = uint8_t(40 + i * 23), b = uint8_t(200 - i * 17);
+            vs.push_back({x + nx * rb.width / 2, y + ny * rb.width / 2, 250, g, b, a});
+            vs.push_back({x - nx * rb.width / 2, y - ny * rb.width / 2, 250, g, b, a});
+            if (i > 0) {
+                const int k = int(vs.size()) - 4;
+                idx.insert(idx.end(), {k, k + 1, k + 2, k + 1, k + 3, k + 2});
+            }
+        }
+        Screen start;
+        for (size_t i = 0; i < start.px.size(); ++i)
+            start.px[i] = kBlack | uint32_t(i * 2654435761u >> 8);
+        for (int width : {64, 1, 2, 3, 4, 5, 6, 7, 9}) {
+            Screen wide = start, narrow = start;
+            for (int x = 0; x < 64; x += width) {
+                gf::raster::fillTriangles(wide.target(), {x, 0, width, 64}, vs.data(),
+                                          int(vs.size()), idx.data(), int(idx.size()));
+                gf::raster::fillTriangles(narrow.target(), {x, 0, width, 64}, vs.data(),
+                                          int(vs.size()), idx.data(), int(idx.size()),
+                                          gf::raster::RibbonRows::TwoAtATime);
+            }
+            ASSERT_NE(wide.px, start.px) << rb.name;
+            for (int y = 0; y < 64; ++y)
+                for (int x = 0; x < 64; ++x)
+                    ASSERT_EQ(wide.at(x, y), narrow.at(x, y))
+                        << rb.name << ", clips " << width << " wide, pixel " << x << "," << y;
+        }
     }
 }
 

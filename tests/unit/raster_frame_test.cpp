@@ -225,4 +225,47 @@ TEST(PixelPainterTint, AFadingPictureGetsTheSamePixelsAsATintedCopyOfIt) {
     EXPECT_LE(painter.tintCount(), 2u) << "no copy made for each step of the fade";
 }
 
+TEST(PixelPainterTint, APictureWhollyOutsideTheClipGetsNoTintedCopy) {
+    // A tinted panel waiting just off screen on each side draws nothing and gets no copy of
+    // its pixels made; one reaching a single column in is copied and laid as ever.
+    auto px = std::make_shared<gf::raster::Pixels>();
+    px->w = 21;
+    px->h = 6;
+    for (int i = 0; i < px->w * px->h; ++i) px->argb.push_back(uint32_t(i * 40503u) | 0xc0000000u);
+    const gf::raster::DrawImage panel = gf::raster::imageOf(px, 901);
+    const gf::Color tint{0.2f, 0.4f, 0.9f, 1.0f};
+    const struct {
+        const char* name;
+        float x, y;  // the picture's top-left
+        bool shows;
+    } cases[] = {
+        {"left, touching the edge", -21, 7, false}, {"right, touching", 40, 7, false},
+        {"above, touching", 9, -6, false},          {"below, touching", 9, 20, false},
+        {"far off to the left", -600, 7, false},    {"one column in", -20, 7, true},
+    };
+    for (const auto& c : cases) {
+        std::vector<uint32_t> buffer(40 * 20), want(40 * 20);
+        for (size_t i = 0; i < buffer.size(); ++i)
+            buffer[i] = want[i] = 0xff000000u | uint32_t(i * 7919u);
+        gf::raster::PixelPainter painter;
+        painter.setTarget({buffer.data(), 40, 20, 40});
+        painter.beginFrame(40, 20);
+        painter.image(panel, {c.x + 10.5f, c.y + 3}, {21, 6}, 0, false, tint);
+        painter.endFrame();
+        if (c.shows) {
+            gf::raster::Pixels copy = *px;
+            const uint32_t rgba = uint32_t(gf::raster::toByte(tint.r)) << 24 |
+                                  uint32_t(gf::raster::toByte(tint.g)) << 16 |
+                                  uint32_t(gf::raster::toByte(tint.b)) << 8 |
+                                  gf::raster::toByte(tint.a);
+            gf::raster::tintRow(copy.argb.data(), px->argb.data(), px->argb.size(), rgba);
+            gf::raster::blendOver({want.data(), 40, 20, 40}, copy, {0, 0, 21, 6}, int(c.x),
+                                  int(c.y), {0, 0, 40, 20}, false);
+            EXPECT_NE(buffer, std::vector<uint32_t>(want.size())) << c.name;
+        }
+        EXPECT_EQ(buffer, want) << c.name;
+        EXPECT_EQ(painter.tintCount(), c.shows ? 1u : 0u) << c.name;
+    }
+}
+
 }  // namespace
