@@ -48,11 +48,12 @@ AutoplayBot::Seen AutoplayBot::look() const {
     auto* gm = Game_manager::instance.get();
     if (gm && gm->ball.alive())
         ball_ = gm->ball;
-    else if (!ball_ || ball_.get()->name != "ball")
+    else if (const gf::GameObject* b = world_.get(ball_); !b || b->name != "ball")
         ball_ = world_.find("ball");
-    if (!paddle_ || paddle_.get()->name != "stick") paddle_ = world_.find("stick");
-    gf::GameObject* ball = ball_.get();
-    gf::GameObject* paddle = paddle_.get();
+    if (const gf::GameObject* p = world_.get(paddle_); !p || p->name != "stick")
+        paddle_ = world_.find("stick");
+    gf::GameObject* ball = world_.get(ball_);
+    gf::GameObject* paddle = world_.get(paddle_);
     if (!ball || !paddle || !paddle->activeInHierarchy()) return s;
     s.valid = true;
     auto* sprite = ball->get<gf::SpriteRenderer>();

@@ -59,7 +59,7 @@ void WaveCensus::frame(gf::World& w) {
     std::unordered_map<uint64_t, Still> still;
     if (moving) {
         for (gf::Obj ball : moving->children()) {
-            gf::GameObject* g = ball.get();
+            gf::GameObject* g = w.get(ball);
             if (!g || g->pendingDestroy()) continue;
             ++alive;
             auto* rb = g->get<gf::Rigidbody2D>();

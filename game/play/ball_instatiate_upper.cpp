@@ -168,9 +168,9 @@ bool ball_instatiate_upper::countOut(gf::Obj ball) {
 void ball_instatiate_upper::forgetGone() {
     gf::World& w = world();
     const size_t before = counted_.size();
-    std::erase_if(counted_, [&w](gf::ObjId id) { return !gf::Obj(&w, id).alive(); });
+    std::erase_if(counted_, [&w](gf::ObjId id) { return !w.get(id); });
     freeBall_count = gf::saturatingAdd(freeBall_count, -int(before - counted_.size()));
-    std::erase_if(countedOut_, [&w](gf::ObjId id) { return !gf::Obj(&w, id).alive(); });
+    std::erase_if(countedOut_, [&w](gf::ObjId id) { return !w.get(id); });
 }
 
 void ball_instatiate_upper::releaseTest() {

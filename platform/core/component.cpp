@@ -24,7 +24,8 @@ void Component::setEnabled(bool on) {
 }
 
 bool Component::isActiveAndEnabled() const {
-    GameObject* g = owner_.get();
+    const World* w = owner_.world();
+    GameObject* g = w ? w->get(owner_.id()) : nullptr;
     return g && enabled_ && g->activeInHierarchy();
 }
 

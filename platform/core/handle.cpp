@@ -10,9 +10,7 @@ GameObject* Obj::get() const {
     return world_ ? world_->get(id_) : nullptr;
 }
 
-GameObject* Obj::checked(std::string_view call) const {
-    GameObject* g = get();
-    if (g) return g;
+GameObject* Obj::missing(std::string_view call) const {
     if (world_)
         world_->log().error(std::string(call) + ": object is destroyed or missing");
     else

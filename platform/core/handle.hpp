@@ -59,7 +59,11 @@ class Obj {
     T* find() const;  // like get<T>() but silent when missing
 
   private:
-    GameObject* checked(std::string_view call) const;
+    GameObject* checked(std::string_view call) const {
+        GameObject* g = get();
+        return g ? g : missing(call);
+    }
+    GameObject* missing(std::string_view call) const;  // writes the error line; answers null
     World* world_ = nullptr;
     ObjId id_{};
 };

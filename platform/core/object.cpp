@@ -6,38 +6,32 @@
 
 namespace gf {
 
+namespace {
+// The parent, looked up inline (a parent is always of the object's own world).
+[[gnu::always_inline]] inline const GameObject* parentOf(const Obj& parent) {
+    const World* w = parent.world();
+    return w ? w->get(parent.id()) : nullptr;
+}
+}  // namespace
+
 void GameObject::listWrite() {
     watchListed_ = true;
     watch_->written.push_back(self_.id());
 }
 
+void GameObject::renew() {
+    auto children = std::move(children_);
+    auto components = std::move(components_);
+    *this = GameObject();
+    children.clear();
+    components.clear();
+    children_ = std::move(children);
+    components_ = std::move(components);
+}
+
 Affine Affine::trs(Vec3 t, float degrees, Vec3 s) {
     const float r = degrees * kDegToRad;
     return trsCosSin(t, std::cos(r), std::sin(r), s);
-}
-
-Affine Affine::trsCosSin(Vec3 t, float cs, float sn, Vec3 s) {
-    Affine m;
-    m.a = cs * s.x;
-    m.b = sn * s.x;
-    m.c = -sn * s.y;
-    m.d = cs * s.y;
-    m.tx = t.x;
-    m.ty = t.y;
-    m.tz = t.z;
-    return m;
-}
-
-Affine Affine::operator*(const Affine& o) const {
-    Affine m;
-    m.a = a * o.a + c * o.b;
-    m.b = b * o.a + d * o.b;
-    m.c = a * o.c + c * o.d;
-    m.d = b * o.c + d * o.d;
-    m.tx = a * o.tx + c * o.ty + tx;
-    m.ty = b * o.tx + d * o.ty + ty;
-    m.tz = o.tz + tz;
-    return m;
 }
 
 Affine Affine::inverse() const {
@@ -62,34 +56,50 @@ Affine Affine::inverse() const {
     return m;
 }
 
-bool GameObject::activeInHierarchy() const {
-    // Up the parents, each looked up inline (the update phase asks this of every behaviour).
+bool GameObject::findActiveInHierarchy() const {
+    // Kept while no active flag or parent is set anywhere (the update phase asks this of every
+    // behaviour, every frame); otherwise up the parents, each looked up inline.
+    const World* world = self_.world();
+    bool active = false;
     for (const GameObject* g = this; g->active_;) {
-        const World* w = g->parent_.world();
-        g = w ? w->get(g->parent_) : nullptr;
-        if (!g) return true;
+        g = parentOf(g->parent_);
+        if (!g) {
+            active = true;
+            break;
+        }
     }
-    return false;
+    if (world) {
+        activeAt_ = world->activityVersion();
+        activeIn_ = active;
+    }
+    return active;
 }
 
-Affine GameObject::localMatrix() const {
-    if (localEuler_.z != trigDegrees_) {
-        const float r = localEuler_.z * kDegToRad;
-        cos_ = std::cos(r);
-        sin_ = std::sin(r);
-        trigDegrees_ = localEuler_.z;
-    }
-    return Affine::trsCosSin(localPosition_, cos_, sin_, localScale_);
+void GameObject::turnTrig() const {
+    const float r = localEuler_.z * kDegToRad;
+    cos_ = std::cos(r);
+    sin_ = std::sin(r);
+    trigDegrees_ = localEuler_.z;
 }
 
 Affine GameObject::localToWorld() const {
-    Affine local = localMatrix();
-    if (const GameObject* p = parent_.get()) return p->localToWorld() * local;
-    return local;
+    // The parents' transforms times this one's, multiplied from the root down (the order the
+    // numbers have always been rounded in), without a call per parent.
+    constexpr int kDepth = 16;
+    const GameObject* chain[kDepth];
+    int n = 0;
+    for (const GameObject* p = parentOf(parent_); p; p = parentOf(p->parent_)) {
+        if (n == kDepth) return parentOf(parent_)->localToWorld() * localMatrix();  // deep
+        chain[n++] = p;
+    }
+    if (n == 0) return localMatrix();
+    Affine m = chain[n - 1]->localMatrix();
+    for (int i = n - 2; i >= 0; --i) m = m * chain[i]->localMatrix();
+    return m * localMatrix();
 }
 
 void GameObject::setWorldPosition(Vec3 p) {
-    if (const GameObject* par = parent_.get())
+    if (const GameObject* par = parentOf(parent_))
         setLocalPosition(par->localToWorld().inverse().apply(p));
     else
         setLocalPosition(p);
@@ -97,7 +107,8 @@ void GameObject::setWorldPosition(Vec3 p) {
 
 float GameObject::worldRotation() const {
     float r = localEuler_.z;
-    for (const GameObject* p = parent_.get(); p; p = p->parent_.get()) r += p->localEuler_.z;
+    for (const GameObject* p = parentOf(parent_); p; p = parentOf(p->parent_))
+        r += p->localEuler_.z;
     return r;
 }
 
@@ -111,7 +122,7 @@ Vec2 GameObject::lossyScale() const {
 
 Vec3 GameObject::chainScale() const {
     Vec3 s = localScale_;
-    for (const GameObject* p = parent_.get(); p; p = p->parent_.get())
+    for (const GameObject* p = parentOf(parent_); p; p = parentOf(p->parent_))
         s = {s.x * p->localScale_.x, s.y * p->localScale_.y, s.z * p->localScale_.z};
     return s;
 }

@@ -18,12 +18,34 @@ struct Affine {
     static Affine trs(Vec3 t, float degrees, Vec3 s);
     // The same from the cosine and sine of the rotation, where they are known already.
     static Affine trsCosSin(Vec3 t, float cs, float sn, Vec3 s);
-    Affine operator*(const Affine& o) const;
+    Affine operator*(const Affine& o) const {
+        Affine m;
+        m.a = a * o.a + c * o.b;
+        m.b = b * o.a + d * o.b;
+        m.c = a * o.c + c * o.d;
+        m.d = b * o.c + d * o.d;
+        m.tx = a * o.tx + c * o.ty + tx;
+        m.ty = b * o.tx + d * o.ty + ty;
+        m.tz = o.tz + tz;
+        return m;
+    }
     Vec3 apply(Vec3 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty, p.z + tz}; }
     Affine inverse() const;
     // The lengths of the mapped x and y axes: the scale a sprite under this map shows.
     Vec2 axisScales() const;
 };
+
+inline Affine Affine::trsCosSin(Vec3 t, float cs, float sn, Vec3 s) {
+    Affine m;
+    m.a = cs * s.x;
+    m.b = sn * s.x;
+    m.c = -sn * s.y;
+    m.d = cs * s.y;
+    m.tx = t.x;
+    m.ty = t.y;
+    m.tz = t.z;
+    return m;
+}
 
 // The objects a watcher (the physics, for the objects its bodies and colliders hang on) was told
 // of: each watched object goes on the list at its first transform write, once, by its id, until
@@ -39,7 +61,10 @@ class GameObject {
     int layer = 0;
 
     bool activeSelf() const { return active_; }
-    bool activeInHierarchy() const;
+    bool activeInHierarchy() const {
+        if (activity_ && activeAt_ == *activity_) return activeIn_;
+        return findActiveInHierarchy();
+    }
     Obj handle() const { return self_; }
     Obj parent() const { return parent_; }
     const std::vector<Obj>& children() const { return children_; }
@@ -87,7 +112,11 @@ class GameObject {
     uint32_t transformVersion() const { return transformVersion_; }
     Affine localToWorld() const;
     // The local transform alone: localToWorld is the parent's localToWorld times this.
-    Affine localMatrix() const;
+    // Inline: the physics asks it of every moved body each step.
+    Affine localMatrix() const {
+        if (localEuler_.z != trigDegrees_) turnTrig();
+        return Affine::trsCosSin(localPosition_, cos_, sin_, localScale_);
+    }
     Vec3 worldPosition() const { return localToWorld().apply({}); }
     void setWorldPosition(Vec3 p);
     float worldRotation() const;  // degrees about z, summed down the parents
@@ -136,10 +165,20 @@ class GameObject {
         ++transformVersion_;
         if (watch_ && !watchListed_) listWrite();
     }
-    void listWrite();  // out of line: the setters stay a few instructions
+    void listWrite();       // out of line: the setters stay a few instructions
+    void turnTrig() const;  // the cosine and sine of the z rotation as it is now
+    // Made as a new object again, keeping the room of its lists (the world reuses the storage of
+    // released objects; their components are gone already).
+    void renew();
     // The cosine and sine of the last z rotation turned into a transform: most objects keep
     // their rotation for many frames.
     mutable float trigDegrees_ = 0, cos_ = 1, sin_ = 0;
+    // activeInHierarchy as it was at the world's activityVersion activeAt_ (0: not known), and
+    // where the world counts that version (null for an object made outside a world).
+    bool findActiveInHierarchy() const;
+    const uint64_t* activity_ = nullptr;
+    mutable uint64_t activeAt_ = 0;
+    mutable bool activeIn_ = false;
 };
 
 }  // namespace gf

@@ -45,9 +45,17 @@ Obj World::create(std::string name, Obj parent) {
         slots_.push_back({});
     }
     Slot& slot = slots_[index];
-    slot.obj = std::make_unique<GameObject>();
+    if (!spareObjects_.empty()) {
+        // The storage of a released object, its lists' room kept, made as new.
+        slot.obj = std::move(spareObjects_.back());
+        spareObjects_.pop_back();
+        slot.obj->renew();
+    } else {
+        slot.obj = std::make_unique<GameObject>();
+    }
     Obj h(this, ObjId{index, slot.gen});
     slot.obj->self_ = h;
+    slot.obj->activity_ = &activity_;
     slot.obj->name = std::move(name);
     slot.obj->seq_ = nextSeq_++;
     order_.push_back(h.id());
@@ -58,7 +66,7 @@ Obj World::create(std::string name, Obj parent) {
 }
 
 void World::attach(Obj o, std::unique_ptr<Component> c) {
-    GameObject* g = o.get();
+    GameObject* g = get(o);
     if (!g) {
         log_.error(std::string("add component ") + c->typeName() + ": object is destroyed");
         return;
@@ -100,9 +108,12 @@ void World::activateTree(GameObject& o) {
         }
         if (!c.state().started) startQueue_.push_back({self.id(), c.serial()});
     }
-    auto children = o.children_;
-    for (Obj ch : children)
-        if (GameObject* g = ch.get(); g && g->active_ && o.activeInHierarchy()) activateTree(*g);
+    // The children as they are now: a wake or enable step may move them.
+    const size_t from = pushChildren(o), to = childStack_.size();
+    for (size_t k = from; k < to; ++k)
+        if (GameObject* g = get(childStack_[k]); g && g->active_ && o.activeInHierarchy())
+            activateTree(*g);
+    childStack_.resize(from);
 }
 
 void World::deactivateTree(GameObject& o) {
@@ -114,13 +125,22 @@ void World::deactivateTree(GameObject& o) {
         }
         if (auto* b = componentAs<Behaviour>(&c)) stopRoutines(*b);
     }
-    auto children = o.children_;
-    for (Obj ch : children)
-        if (GameObject* g = ch.get(); g && g->active_) deactivateTree(*g);
+    const size_t from = pushChildren(o), to = childStack_.size();
+    for (size_t k = from; k < to; ++k)
+        if (GameObject* g = get(childStack_[k]); g && g->active_) deactivateTree(*g);
+    childStack_.resize(from);
+}
+
+size_t World::pushChildren(const GameObject& o) {
+    // A stack shared by the tree walks: each walk reads its own part by index (a nested walk
+    // pushes above it and takes its part off again), so no walk copies a list of its own.
+    const size_t from = childStack_.size();
+    for (const Obj& ch : o.children_) childStack_.push_back(ch.id());
+    return from;
 }
 
 void World::setActive(Obj o, bool on) {
-    GameObject* g = o.get();
+    GameObject* g = get(o);
     if (!g) {
         log_.error("setActive: object is destroyed");
         return;
@@ -128,18 +148,21 @@ void World::setActive(Obj o, bool on) {
     if (g->active_ == on) return;
     bool wasActive = g->activeInHierarchy();
     g->active_ = on;
+    ++activity_;
     if (building_) return;
     bool nowActive = g->activeInHierarchy();
     if (!wasActive && nowActive) activateTree(*g);
     if (wasActive && !nowActive) {
         g->active_ = true;  // disable callbacks see the object as it was
+        ++activity_;
         deactivateTree(*g);
         g->active_ = false;
+        ++activity_;
     }
 }
 
 void World::componentEnabledChanged(Component& c) {
-    GameObject* g = c.object().get();
+    GameObject* g = get(c.object());
     if (!g || building_ || !g->activeInHierarchy()) return;
     if (c.enabled() && !c.state().enabledCalled) {
         if (!c.state().awoken) {
@@ -157,12 +180,12 @@ void World::componentEnabledChanged(Component& c) {
 }
 
 void World::setParent(Obj o, Obj parent, bool keepWorldPosition) {
-    GameObject* g = o.get();
+    GameObject* g = get(o);
     if (!g) {
         log_.error("setParent: object is destroyed");
         return;
     }
-    for (GameObject* p = parent.get(); p; p = p->parent_.get())
+    for (GameObject* p = get(parent); p; p = get(p->parent_))
         if (p == g) {
             log_.error("setParent: '" + g->name + "' cannot go under its own child");
             return;
@@ -171,14 +194,20 @@ void World::setParent(Obj o, Obj parent, bool keepWorldPosition) {
     float worldRot = g->worldRotation();
     Vec3 worldScale = g->chainScale();
     bool wasActive = g->activeInHierarchy();
-    if (GameObject* old = g->parent_.get()) std::erase(old->children_, o);
-    g->parent_ = parent.get() ? parent : Obj();
-    if (GameObject* np = g->parent_.get()) np->children_.push_back(o);
+    // Everything under the moved object answers activeInHierarchy as before unless the chain
+    // above it turns from active to not or back (the new parent's own chain does not move).
+    const GameObject* oldParent = get(g->parent_);
+    const bool aboveWas = !oldParent || oldParent->activeInHierarchy();
+    if (GameObject* old = get(g->parent_)) std::erase(old->children_, o);
+    g->parent_ = get(parent) ? parent : Obj();
+    if (GameObject* np = get(g->parent_)) np->children_.push_back(o);
     ++structureVersion_;
+    const GameObject* newParent = get(g->parent_);
+    if (aboveWas != (!newParent || newParent->activeInHierarchy())) ++activity_;
     g->parentChanged();
     if (keepWorldPosition) {
         g->setWorldPosition(worldPos);
-        const GameObject* np = g->parent_.get();
+        const GameObject* np = get(g->parent_);
         Vec3 e = g->localEuler();
         e.z = worldRot - (np ? np->worldRotation() : 0.0f);
         g->setLocalEuler(e);
@@ -199,7 +228,7 @@ void World::setParent(Obj o, Obj parent, bool keepWorldPosition) {
 }
 
 void World::keepOnLoad(Obj o) {
-    GameObject* g = o.get();
+    GameObject* g = get(o);
     if (!g) return;
     // Only a root can be kept; a child goes up to the root first, as engines do.
     if (g->parent_) setParent(o, {}, true);
@@ -208,7 +237,7 @@ void World::keepOnLoad(Obj o) {
 
 void World::copyTree(const GameObject& src, Obj parent, Obj& outRoot) {
     Obj h = create(src.name, {});
-    GameObject* g = h.get();
+    GameObject* g = get(h);
     g->tag = src.tag;
     g->layer = src.layer;
     g->active_ = src.active_;
@@ -217,8 +246,9 @@ void World::copyTree(const GameObject& src, Obj parent, Obj& outRoot) {
     g->setLocalScale(src.localScale());
     if (parent) {
         g->parent_ = parent;
-        parent.get()->children_.push_back(h);
+        get(parent)->children_.push_back(h);
     }
+    g->components_.reserve(src.components_.size());
     for (auto& c : src.components_) {
         auto copy = c->clone();
         copy->setTypeId(c->typeId());  // the clone is of the template's own class
@@ -227,13 +257,13 @@ void World::copyTree(const GameObject& src, Obj parent, Obj& outRoot) {
         indexComponent(*g, uint32_t(g->components_.size() - 1));
     }
     if (!outRoot) outRoot = h;
-    auto children = src.children_;
-    for (Obj ch : children)
-        if (GameObject* cg = ch.get()) copyTree(*cg, h, outRoot);
+    // Nothing runs while a copy is made, so the template's children stay as they are.
+    for (size_t k = 0; k < src.children_.size(); ++k)
+        if (GameObject* cg = get(src.children_[k])) copyTree(*cg, h, outRoot);
 }
 
 Obj World::instantiate(Obj tmpl, Vec3 position, Obj parent) {
-    GameObject* src = tmpl.get();
+    GameObject* src = get(tmpl);
     if (!src) {
         log_.error("instantiate: template is destroyed");
         return {};
@@ -242,7 +272,7 @@ Obj World::instantiate(Obj tmpl, Vec3 position, Obj parent) {
     bool wasBuilding = building_;
     building_ = true;  // no lifecycle while the copy is half made
     copyTree(*src, {}, root);
-    GameObject* g = root.get();
+    GameObject* g = get(root);
     g->setLocalEuler({});
     if (parent) setParent(root, parent, false);
     g->setWorldPosition(position);
@@ -252,7 +282,7 @@ Obj World::instantiate(Obj tmpl, Vec3 position, Obj parent) {
 }
 
 void World::destroy(Obj o, float delay) {
-    GameObject* g = o.get();
+    GameObject* g = get(o);
     if (!g) {
         log_.error("destroy: object is destroyed already");
         return;
@@ -271,13 +301,16 @@ void World::destroyNow(ObjId id) {
     GameObject* g = get(id);
     if (!g) return;
     if (g->activeInHierarchy()) deactivateTree(*g);
-    // Destroy callbacks, parents before children, for what was ever woken.
-    std::vector<ObjId> tree{id};
-    for (size_t i = 0; i < tree.size(); ++i)
-        if (GameObject* t = get(tree[i]))
-            for (Obj ch : t->children_) tree.push_back(ch.id());
-    for (ObjId t : tree)
-        if (GameObject* tg = get(t))
+    // Destroy callbacks, parents before children, for what was ever woken. The tree is listed on
+    // the shared stack (a callback's own walks go above it).
+    const size_t from = childStack_.size();
+    childStack_.push_back(id);
+    for (size_t i = from; i < childStack_.size(); ++i)
+        if (GameObject* t = get(childStack_[i]))
+            for (const Obj& ch : t->children_) childStack_.push_back(ch.id());
+    const size_t to = childStack_.size();
+    for (size_t k = from; k < to; ++k)
+        if (GameObject* tg = get(childStack_[k]))
             for (size_t i = 0; i < tg->components_.size(); ++i) {
                 Component& c = *tg->components_[i];
                 if (auto* b = componentAs<Behaviour>(&c)) {
@@ -286,19 +319,26 @@ void World::destroyNow(ObjId id) {
                 }
                 if (c.state().awoken) c.onDestroy();
             }
-    if (GameObject* p = g->parent_.get()) std::erase(p->children_, g->self_);
+    childStack_.resize(from);
+    if (GameObject* p = get(g->parent_)) std::erase(p->children_, g->self_);
     releaseTree(id);
 }
 
 void World::releaseTree(ObjId id) {
     GameObject* g = get(id);
     if (!g) return;
-    auto children = g->children_;
-    for (Obj ch : children) releaseTree(ch.id());
+    const size_t from = pushChildren(*g), to = childStack_.size();
+    for (size_t k = from; k < to; ++k) releaseTree(childStack_[k]);
+    childStack_.resize(from);
     Slot& s = slots_[id.index];
     unindexObject(*g);
     ++releases_;
-    s.obj.reset();
+    // The slot reads as empty while the components go, as when the object is deleted; the
+    // storage is kept for a later object (as many as were ever released, at most kSpareObjects).
+    std::unique_ptr<GameObject> released = std::move(s.obj);
+    released->components_.clear();
+    if (spareObjects_.size() < kSpareObjects) spareObjects_.push_back(std::move(released));
+    released.reset();
     ++structureVersion_;
     if (++s.gen == 0) s.gen = 1;
     free_.push_back(id.index);
@@ -355,18 +395,39 @@ void World::indexComponent(GameObject& g, uint32_t slot) {
 }
 
 void World::unindexObject(const GameObject& g) {
-    for (TypeList& list : byType_) {
-        auto& v = list.items;
-        // Most lists hold nothing as new as a wave ball, or nothing at all.
-        if (v.empty() || v.back().seq < g.seq_ || v.front().seq > g.seq_) continue;
-        auto from = std::lower_bound(v.begin(), v.end(), g.seq_,
-                                     [](const Indexed& e, uint64_t seq) { return e.seq < seq; });
-        auto to = from;
-        while (to != v.end() && to->seq == g.seq_) ++to;
-        if (from == to) continue;
-        v.erase(from, to);
-        list.changed = ++listChanges_;
+    if (g.components_.empty()) return;  // on no list
+    // The lists its components joined, when every one of their classes' lists is known as it
+    // stands (a list made since their last add may hold them too): only those are looked at.
+    unindexLists_.clear();
+    bool known = true;
+    for (const auto& c : g.components_) {
+        const TypeId cls = c->typeId();
+        if (cls == 0 || cls >= listsOfClass_.size() || listsOfClass_[cls].made != listsMade_) {
+            known = false;
+            break;
+        }
+        for (uint32_t i : listsOfClass_[cls].lists)
+            if (std::find(unindexLists_.begin(), unindexLists_.end(), i) == unindexLists_.end())
+                unindexLists_.push_back(i);
     }
+    if (known) {
+        for (uint32_t i : unindexLists_) unindexFrom(byType_[i], g.seq_);
+        return;
+    }
+    for (TypeList& list : byType_) unindexFrom(list, g.seq_);
+}
+
+void World::unindexFrom(TypeList& list, uint64_t seq) {
+    auto& v = list.items;
+    // Most lists hold nothing as new as a wave ball, or nothing at all.
+    if (v.empty() || v.back().seq < seq || v.front().seq > seq) return;
+    auto from = std::lower_bound(v.begin(), v.end(), seq,
+                                 [](const Indexed& e, uint64_t s) { return e.seq < s; });
+    auto to = from;
+    while (to != v.end() && to->seq == seq) ++to;
+    if (from == to) return;
+    v.erase(from, to);
+    list.changed = ++listChanges_;
 }
 
 Obj World::find(std::string_view name) const {
@@ -436,7 +497,7 @@ bool World::isScheduled(const Behaviour& b, std::string_view method) const {
 uint64_t World::startRoutine(Behaviour& b, Routine r) {
     Routine::Handle h = r.release();
     if (!h) return 0;
-    GameObject* g = b.object().get();
+    GameObject* g = get(b.object());
     if (!g || !g->activeInHierarchy()) {
         // An inactive object cannot run a routine.
         log_.error(std::string("startRoutine: ") + b.typeName() + " is on an inactive object");
@@ -583,8 +644,10 @@ void World::physicsPhase(float gameDt) {
 }
 
 void World::startPhase() {
-    auto queue = std::exchange(startQueue_, {});
-    for (auto [id, serial] : queue) {
+    // What is queued from here on waits for the next frame; the two lists trade places so that
+    // neither is made anew.
+    startTaken_.swap(startQueue_);
+    for (auto [id, serial] : startTaken_) {
         GameObject* g = get(id);
         if (!g) continue;
         Component* c = g->componentBySerial(serial);
@@ -593,6 +656,7 @@ void World::startPhase() {
         c->state().started = true;
         c->start();
     }
+    startTaken_.clear();
 }
 
 namespace {
@@ -664,8 +728,9 @@ void World::destroyPhase() {
     std::erase_if(delayedDestroys_, [this](const DelayedDestroy& d) { return !get(d.id); });
     // Destroy callbacks may destroy more; they go in the same frame.
     for (int round = 0; round < 8 && !destroyQueue_.empty(); ++round) {
-        auto queue = std::exchange(destroyQueue_, {});
-        for (ObjId id : queue) destroyNow(id);
+        destroyTaken_.swap(destroyQueue_);
+        for (ObjId id : destroyTaken_) destroyNow(id);
+        destroyTaken_.clear();
     }
     // Only a release leaves a dead id in the order, and every reader of the order skips dead
     // ids: it is swept once they are a quarter of it, not in every frame that released a ball.

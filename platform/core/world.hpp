@@ -62,7 +62,10 @@ class World {
     void keepOnLoad(Obj o);
     GameObject* get(ObjId id) const;
     // The same as o.get() for a handle of this world, inline: for the engine's per-frame loops.
-    GameObject* get(const Obj& o) const { return o.world() == this ? get(o.id()) : o.get(); }
+    GameObject* get(const Obj& o) const {
+        if (o.world() == this) return get(o.id());
+        return o.world() ? o.get() : nullptr;  // an empty handle (a root's parent) reads as none
+    }
     Obj handle(ObjId id) { return Obj(this, id); }
     Obj find(std::string_view name) const;  // first live object by that name, active or not
     std::vector<Obj> findAllWithTag(std::string_view tag) const;
@@ -97,6 +100,9 @@ class World {
     // Goes up whenever an object or component is made or destroyed or an object changes parent:
     // what is cached from the tree's shape stays true while this stays the same.
     uint64_t structureVersion() const { return structureVersion_; }
+    // Goes up whenever an object's active flag or parent is set: an object's activeInHierarchy
+    // stays the same while this does (a new object has no answer kept).
+    uint64_t activityVersion() const { return activity_; }
 
     // ---- the frame
     void step();
@@ -207,6 +213,7 @@ class World {
     const std::vector<Indexed>& listOf(TypeId id, KindTest test) const;
     void indexComponent(GameObject& g, uint32_t slot);
     void unindexObject(const GameObject& g);
+    void unindexFrom(TypeList& list, uint64_t seq);
 
     struct Slot {
         uint32_t gen = 1;
@@ -239,6 +246,7 @@ class World {
     void deactivateTree(GameObject& o);
     void destroyNow(ObjId id);
     void releaseTree(ObjId id);
+    size_t pushChildren(const GameObject& o);  // onto childStack_; answers where they start
     void copyTree(const GameObject& src, Obj parent, Obj& outRoot);
     void resumeRoutine(size_t index);
     bool routineReady(const RoutineSlot& r) const;
@@ -261,6 +269,12 @@ class World {
     std::vector<ObjId> order_;
     std::vector<std::pair<ObjId, uint32_t>> startQueue_;
     std::vector<ObjId> destroyQueue_;
+    std::vector<std::pair<ObjId, uint32_t>> startTaken_;  // the start queue being run
+    std::vector<ObjId> destroyTaken_;                     // the destroy queue being run
+    std::vector<ObjId> childStack_;                       // the tree walks' lists of children
+    // Released objects' storage, reused by create: a wave ball's objects come and go all game.
+    static constexpr size_t kSpareObjects = 1024;
+    std::vector<std::unique_ptr<GameObject>> spareObjects_;
     std::vector<DelayedDestroy> delayedDestroys_;
     std::vector<Timer> timers_;
     std::vector<RoutineSlot> routines_;
@@ -269,6 +283,7 @@ class World {
     size_t liveCount_ = 0;
     uint64_t nextSeq_ = 1;
     uint64_t structureVersion_ = 0;
+    uint64_t activity_ = 1;
     mutable uint64_t listChanges_ = 0;  // changes made to the per-type lists so far
     // The per-type lists (indexes into byType_) a component of each class joins, as they were
     // when listsMade_ lists had been made.
@@ -278,6 +293,7 @@ class World {
     };
     mutable uint64_t listsMade_ = 0;
     std::vector<ClassLists> listsOfClass_;  // by the component's TypeId
+    std::vector<uint32_t> unindexLists_;    // the lists a released object is taken off
     mutable std::vector<TypeList> byType_;  // by the TypeId asked for
     mutable std::vector<CachedSystem> systemById_;
     std::vector<Indexed> updateScratch_;

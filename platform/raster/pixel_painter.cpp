@@ -149,14 +149,22 @@ void PixelPainter::image(const DrawImage& img, Vec2 center, Vec2 size, float deg
         return;
     }
     const DrawImage t = tinted(img, tint);
+    // A turned picture stands on the half-pixel grid: its centre on a pixel's centre or corner,
+    // its size in 64ths of a pixel and its angle in 1024ths of a degree (moves far too small to
+    // see). The same picture half a turn on about the same centre (the ring's pieces across from
+    // each other) is then exactly the first one point-mirrored, and is drawn from its turn.
+    const Vec2 c{std::round(center.x * 2) / 2, std::round(center.y * 2) / 2};
+    const Vec2 s{std::round(size.x * 64) / 64, std::round(size.y * 64) / 64};
+    const float degreesOnGrid = std::round(turn * 1024) / 1024;
     // Only the inked part is turned, about the whole picture's centre.
     IntRect ink = t.inked.w > 0 ? t.inked : IntRect{0, 0, t.w, t.h};
-    const float sx = size.x / float(t.w), sy = size.y / float(t.h);
+    const float sx = s.x / float(t.w), sy = s.y / float(t.h);
+    const float left = c.x - s.x / 2, top = c.y - s.y / 2;
     IntRect src = ink;
-    FRect part{dst.x + float(flip ? t.w - ink.x - ink.w : ink.x) * sx, dst.y + float(ink.y) * sy,
+    FRect part{left + float(flip ? t.w - ink.x - ink.w : ink.x) * sx, top + float(ink.y) * sy,
                float(ink.w) * sx, float(ink.h) * sy};
     turns_.draw(target_, within_, t, src,
-                {part.x, part.y, part.w, part.h, turn, center.x - part.x, center.y - part.y, flip});
+                {part.x, part.y, part.w, part.h, degreesOnGrid, c.x - part.x, c.y - part.y, flip});
 }
 
 void PixelPainter::imagePart(const DrawImage& img, IntRect src, FRect dst, Color tint) {

@@ -49,7 +49,9 @@ class PixelPainter final : public Painter {
     IntRect within_;  // clip_ and limit_ together: what is written
     bool limited_ = false;
     TintCache tints_;
-    TurnedCopies turns_;
+    // Turns drawn frame after frame (the ring at rest) are kept two seconds after their last
+    // draw; one drawn in one frame only (a turning ring) goes two frames later.
+    TurnedCopies turns_{4L << 20, 2, 120};
     // Sizes between two kept ones (a scale tween) and sprites larger than are kept exactly: the
     // part on screen sampled once per placement and kept while it is drawn, 32 MB at most.
     TurnedCopies scaled_{8L << 20, 30};

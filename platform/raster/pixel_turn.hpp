@@ -45,17 +45,39 @@ struct PreparedPart {
 PreparedPart preparePart(const Pixels& pixels, IntRect src);
 TurnedPart turnPart(const PreparedPart& part, const TurnPlace& place, long maxPixels = 16L << 20);
 
+// A turn of any angle as one in [-90, 90) degrees, half a turn on or not. Pictures turned half a
+// turn apart get the same `degrees` and opposite `halfTurned`, and their samples are taken with
+// exactly opposite steps.
+struct TurnAngle {
+    float degrees = 0;
+    bool halfTurned = false;
+};
+TurnAngle reducedTurn(float degrees);
+
 // A turned part as the painter keeps it: premultiplied, and made only where a sample can reach
-// the part, row by row (a turned strip fills a small share of its box). Nothing is written
-// outside a row's columns [from, to), so nothing has to be cleared first, and the blend reads
-// only those columns.
+// the part, row by row (a turned strip fills a small share of its box). Only each row's columns
+// [from, to) are kept, one row after the other, so nothing has to be cleared first, and the
+// blend reads only those columns.
+//
+// Every sample's place is a whole-number sum of fixed steps per half pixel from a point on the
+// half-pixel grid (the pivot, when it lies within 1/256 of a pixel's centre or corner). A part
+// turned about such a pivot and the same part half a turn on then hold the same samples, one the
+// point mirror of the other about the pivot: `onHalfPixel`, and `pivot2x`, `pivot2y` are twice
+// the pivot in the box's coordinates (the target's, as x and y).
 struct TurnedRows {
     int x = 0, y = 0, w = 0, h = 0;      // the box in the target, as TurnedPart's
     std::vector<int> from, to;           // each row's columns
-    std::unique_ptr<uint32_t[]> texels;  // w x h; only each row's columns hold samples
+    std::vector<int> start;              // where each row's samples start in `texels`
+    std::unique_ptr<uint32_t[]> texels;  // the rows' samples
     long samples = 0;                    // how many
+    int pivot2x = 0, pivot2y = 0;
+    bool onHalfPixel = false;
     bool empty() const { return w == 0; }
-    const uint32_t* row(int r) const { return texels.get() + size_t(r) * size_t(w); }
+    // Row r's samples, the first for column from[r].
+    const uint32_t* row(int r) const { return texels.get() + start[size_t(r)]; }
+    // Where the box of the same part half a turn on lies (its top-left, the size is the same).
+    int halfTurnedX() const { return pivot2x - x - w; }
+    int halfTurnedY() const { return pivot2y - y - h; }
 };
 TurnedRows turnRows(const PreparedPart& part, const TurnPlace& place, long maxPixels = 16L << 20);
 
@@ -63,6 +85,10 @@ TurnedRows turnRows(const PreparedPart& part, const TurnPlace& place, long maxPi
 // inside `clip`: a premultiplied colour p with alpha a and the target's d give
 // (255 p + (255 - a) d) / 255, rounded. Within one step of a channel of blending the same sample
 // taken back to straight alpha (turnPart and blendOver), and the same bits for an opaque sample.
-void blendTurned(const PixelTarget& target, const TurnedRows& part, int x, int y, IntRect clip);
+// `halfTurned`: the rows point-mirrored (the last row's last sample at the box's top-left), which
+// for rows `onHalfPixel` is exactly the part turned half a turn on, its box at
+// (halfTurnedX(), halfTurnedY()) moved as the rows' box is.
+void blendTurned(const PixelTarget& target, const TurnedRows& part, int x, int y, IntRect clip,
+                 bool halfTurned = false);
 
 }  // namespace gf::raster

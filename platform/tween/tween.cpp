@@ -53,11 +53,13 @@ void TweenSystem::lateStep(World& world, float gameDt) {
     Affine inverse;
 
     const size_t n = tweens_.size();
+    bool anyDead = false;  // nothing else ends a tween during the loop
     for (size_t i = 0; i < n; ++i) {
         Tween& t = tweens_[i];
         GameObject* g = world.get(t.target);
         if (t.dead || !g) {
             t.dead = true;
+            anyDead = true;
             continue;
         }
         if (!t.started) {
@@ -104,9 +106,9 @@ void TweenSystem::lateStep(World& world, float gameDt) {
                     inverted = nullptr;
                     break;
                 }
-        if (last) t.dead = true;
+        if (last) t.dead = anyDead = true;
     }
-    std::erase_if(tweens_, [](const Tween& t) { return t.dead; });
+    if (anyDead) std::erase_if(tweens_, [](const Tween& t) { return t.dead; });
 }
 
 TweenSystem& tweens(World& world) {

@@ -28,13 +28,15 @@ void runBindings(World& world, const std::string& owner, const std::vector<Butto
             world.log().error("button '" + owner + "': target of '" + b.method + "' is missing");
             continue;
         }
+        // The first behaviour on the target that has the operation runs it (read in place: a
+        // drag runs its bindings every frame).
         bool found = false;
-        for (Behaviour* beh : g->getAll<Behaviour>())
-            if (beh->methods().find(b.method)) {
-                beh->call(b.method, b.arg);
-                found = true;
-                break;
-            }
+        for (size_t i = 0; i < g->components().size() && !found; ++i)
+            if (auto* beh = componentAs<Behaviour>(g->components()[i].get()))
+                if (const MethodEntry* e = beh->methods().find(b.method)) {
+                    found = true;
+                    e->run(*beh, b.arg);
+                }
         if (!found)
             world.log().error("button '" + owner + "': nothing on '" + g->name +
                               "' has the operation '" + b.method + "'");

@@ -53,8 +53,8 @@ Button* ControlCache::find(std::string_view method, std::optional<int> arg) {
 
 void ControlCache::keepWays(const std::vector<Button*>& controls) {
     for (const Button* b : controls)
-        for (const GameObject* g = b->object().get(); g; g = g->parent().get()) {
-            const GameObject* p = g->parent().get();
+        for (const GameObject* g = world_.get(b->object()); g; g = world_.get(g->parent())) {
+            const GameObject* p = world_.get(g->parent());
             uint32_t place = kRoot;
             if (p) {
                 const auto& siblings = p->children();
@@ -93,9 +93,10 @@ bool ControlCache::standsAsKept() {
     size_t k = 0;
     for (const Bound& list : bound_)
         for (const Button* b : list.controls)
-            for (const GameObject* g = b->object().get(); g; g = g->parent().get(), ++k) {
+            for (const GameObject* g = world_.get(b->object()); g;
+                 g = world_.get(g->parent()), ++k) {
                 if (k >= ways_.size() || !(g->handle().id() == ways_[k].id)) return false;
-                const GameObject* p = g->parent().get();
+                const GameObject* p = world_.get(g->parent());
                 const uint32_t place = ways_[k].place;
                 if (!p) {
                     if (place != kRoot) return false;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/raster/pixel_painter.hpp"
 #include "platform/raster/turned_copies.hpp"
 
 namespace {
@@ -147,6 +148,39 @@ TEST(TurnedCopies, ACopyIsKeptWhileDrawnAndLetGoTwoFramesLater) {
         copies.draw(target, {0, 0, 64, 64}, gf::raster::DrawImage{}, {0, 0, 16, 16}, place));
 }
 
+// With a longer keep for settled copies: a copy drawn again in a later frame than it was made
+// (the ring at rest) outlives frames without a draw; one drawn in a single frame (a turning
+// ring) still goes two frames later; the settled one goes once its own time is up.
+TEST(TurnedCopies, ACopyDrawnAgainInALaterFrameIsKeptLonger) {
+    gf::raster::DrawImage tex;
+    tex.pixels = std::make_shared<Pixels>(picture(16, 16, 0x80ff0000u));
+    std::vector<uint32_t> screen(64 * 64, 0xff000000u);
+    const gf::raster::PixelTarget target{screen.data(), 64, 64, 64};
+    gf::raster::TurnedCopies copies(4L << 20, 2, 10);
+    const TurnPlace resting{20, 20, 16, 16, 45, 8, 8, false};
+    for (int frame = 0; frame < 2; ++frame) {
+        copies.draw(target, {0, 0, 64, 64}, tex, {0, 0, 16, 16}, resting);
+        copies.endFrame();
+    }
+    TurnPlace turning = resting;
+    for (int frame = 0; frame < 4; ++frame) {
+        turning.degrees += 1;
+        copies.draw(target, {0, 0, 64, 64}, tex, {0, 0, 16, 16}, turning);
+        copies.endFrame();
+        EXPECT_EQ(copies.size(), frame == 0 ? 2u : 3u)
+            << "frame " << frame << ": the resting copy and the last two turns";
+    }
+    for (int frame = 0; frame < 2; ++frame) copies.endFrame();
+    EXPECT_EQ(copies.size(), 1u) << "the turns are gone, the resting copy stays";
+    copies.draw(target, {0, 0, 64, 64}, tex, {0, 0, 16, 16}, resting);
+    EXPECT_EQ(copies.made(), 5) << "the resting copy was drawn again, not turned again";
+    copies.endFrame();
+    for (int frame = 0; frame < 9; ++frame) copies.endFrame();
+    EXPECT_EQ(copies.size(), 1u) << "nine frames without a draw";
+    copies.endFrame();
+    EXPECT_EQ(copies.size(), 0u) << "ten frames without a draw";
+}
+
 // A picture whose alpha and colours change texel by texel, clear round the edge: every blend
 // weight and rounding case shows up in a turn of it.
 Pixels shaded(int w, int h) {
@@ -237,3 +271,176 @@ TEST(TurnedCopies, BlendWithinAStepOfTheStraightTurnAndTheSameInParts) {
 }
 
 }  // namespace
+
+// Half a turn on about a pivot on the half-pixel grid, a kept turn is drawn point-mirrored
+// instead of being turned again: it must give the very pixels of the part turned itself, whole
+// and clip by clip, whichever of the two is drawn first. Off the grid, or not exactly half a
+// turn apart, each part is turned itself.
+TEST(TurnedCopies, HalfATurnOnIsTheKeptTurnPointMirrored) {
+    constexpr int kW = 96, kH = 96;
+    gf::raster::DrawImage tex;
+    tex.pixels = std::make_shared<Pixels>(shaded(40, 14));
+    struct Case {
+        const char* name;
+        TurnPlace place;  // the first part; the second is the same turned 180 degrees more
+        float apart;
+        bool mirrored;
+    };
+    const Case cases[] = {
+        {"pivot on a pixel centre", {20.3f, 30.6f, 40, 14, 17.25f, 20.2f, 6.9f, false}, 180, true},
+        {"pivot on a pixel corner", {25, 40, 40, 14, 36, 20, 7, false}, 180, true},
+        {"mirrored", {25, 40, 40, 14, 36, 20, 7, true}, 180, true},
+        {"stretched, far round", {10.8f, 20.1f, 60, 21, -144.5f, 30.2f, 9.9f, false}, -180, true},
+        {"a quarter turn", {28, 41, 40, 14, 90, 20, 7, false}, 180, true},
+        {"not turned, then half a turn", {30.25f, 33.5f, 30, 10, 0, 15.25f, 4.5f, true}, 180, true},
+        {"pivot off the grid", {20.3f, 30.6f, 40, 14, 17.25f, 20, 7, false}, 180, false},
+        {"not quite half a turn", {25, 40, 40, 14, 36, 20, 7, false}, 180.5f, false},
+    };
+    for (const Case& c : cases) {
+        TurnPlace other = c.place;
+        other.degrees += c.apart;
+        const IntRect src{0, 0, 40, 14};
+        for (bool otherFirst : {false, true}) {
+            const std::string name = std::string(c.name) + (otherFirst ? ", other first" : "");
+            const TurnPlace& first = otherFirst ? other : c.place;
+            const TurnPlace& second = otherFirst ? c.place : other;
+            // Each part turned itself, by copies of its own.
+            std::vector<uint32_t> own = backdrop(kW, kH);
+            const gf::raster::PixelTarget ownTarget{own.data(), kW, kH, kW};
+            gf::raster::TurnedCopies a, b;
+            ASSERT_TRUE(a.draw(ownTarget, {0, 0, kW, kH}, tex, src, first)) << name;
+            ASSERT_TRUE(b.draw(ownTarget, {0, 0, kW, kH}, tex, src, second)) << name;
+            // Both by one set of copies, whole and clip by clip.
+            std::vector<uint32_t> whole = backdrop(kW, kH), parts = backdrop(kW, kH);
+            gf::raster::TurnedCopies one, four;
+            one.draw({whole.data(), kW, kH, kW}, {0, 0, kW, kH}, tex, src, first);
+            one.draw({whole.data(), kW, kH, kW}, {0, 0, kW, kH}, tex, src, second);
+            for (const TurnPlace& place : {first, second})
+                for (const IntRect clip : {IntRect{0, 0, 45, 51}, IntRect{45, 0, 51, 51},
+                                           IntRect{0, 51, 45, 45}, IntRect{45, 51, 51, 45}})
+                    four.draw({parts.data(), kW, kH, kW}, clip, tex, src, place);
+            EXPECT_EQ(one.made(), c.mirrored ? 1 : 2) << name;
+            EXPECT_EQ(one.mirrored(), c.mirrored ? 1 : 0) << name;
+            EXPECT_EQ(four.made(), one.made()) << name;
+            int inked = 0;
+            const std::vector<uint32_t> under = backdrop(kW, kH);
+            for (size_t i = 0; i < whole.size(); ++i) {
+                ASSERT_EQ(whole[i], own[i]) << name << ", pixel " << i % kW << ", " << i / kW;
+                ASSERT_EQ(parts[i], own[i])
+                    << name << ", in parts, pixel " << i % kW << ", " << i / kW;
+                inked += own[i] != under[i];
+            }
+            EXPECT_GT(inked, 250) << name << ": both parts were drawn";
+        }
+    }
+}
+
+// A ring piece as the ring's art has it: a shaded strip at the top of its square, clear below.
+gf::raster::DrawImage ringPiece() {
+    Pixels p = picture(64, 64, 0);
+    const Pixels strip = shaded(40, 12);
+    for (int y = 0; y < strip.h; ++y)
+        for (int x = 0; x < strip.w; ++x)
+            p.argb[size_t(y + 2) * p.w + size_t(x + 12)] = strip.argb[size_t(y) * strip.w + x];
+    gf::raster::DrawImage img = gf::raster::imageOf(std::make_shared<Pixels>(std::move(p)), 1);
+    img.inked = img.pixels->inked();
+    return img;
+}
+
+// The ring: eight pieces of one picture about one centre, 36 degrees apart with two slots open,
+// so four pairs lie half a turn apart (give or take the rounding of each piece's transform). The
+// painter puts a turned picture on the half-pixel grid and turns one piece of each pair: the frame
+// must be exactly the one the eight pieces give each turned itself (by painters of their own),
+// whole and in four clips.
+TEST(TurnedCopies, TheRingsEightPiecesTakeFourTurnsAndTheirOwnPixels) {
+    constexpr int kW = 160, kH = 150;
+    const gf::raster::DrawImage piece = ringPiece();
+    const std::vector<uint32_t> under = backdrop(kW, kH);
+    for (const auto& [ringTurn, centre] :
+         {std::pair{0.0f, gf::Vec2{80, 75}}, std::pair{7.3f, gf::Vec2{80.3f, 74.6f}},
+          std::pair{-13.37f, gf::Vec2{79.8f, 75.2f}}, std::pair{90.01f, gf::Vec2{80.74f, 75.5f}},
+          std::pair{-161.9f, gf::Vec2{81.1f, 73.9f}}}) {
+        const std::string name = std::to_string(ringTurn) + " degrees";
+        auto drawRing = [&](gf::raster::PixelPainter& painter, bool eachItsOwn) {
+            for (int slot = 0; slot < 10; ++slot) {
+                if (slot == 0 || slot == 5) continue;
+                gf::raster::PixelPainter own;
+                gf::raster::PixelPainter& p = eachItsOwn ? own : painter;
+                if (eachItsOwn) {
+                    own.setTarget(painter.target());
+                    own.beginFrame(kW, kH);
+                }
+                // As the frame drawer finds them from each piece's own transform: sizes an ulp
+                // apart, angles a few hundred-thousandths of a degree off.
+                const float size = slot % 2 ? std::nextafter(120.0f, 121.0f) : 120.0f;
+                p.image(piece, centre, {size, size},
+                        ringTurn + float(slot) * 36 + float(slot % 3) * 2e-5f, false,
+                        gf::Color{1, 1, 1, 1});
+            }
+        };
+        std::vector<uint32_t> own = under, whole = under, parts = under;
+        gf::raster::PixelPainter ownPainter, wholePainter, partsPainter;
+        ownPainter.setTarget({own.data(), kW, kH, kW});
+        ownPainter.beginFrame(kW, kH);
+        drawRing(ownPainter, true);
+        wholePainter.setTarget({whole.data(), kW, kH, kW});
+        wholePainter.beginFrame(kW, kH);
+        drawRing(wholePainter, false);
+        EXPECT_EQ(wholePainter.turnCount(), 4u) << name << ": one turn for each pair";
+        partsPainter.setTarget({parts.data(), kW, kH, kW});
+        partsPainter.beginFrame(kW, kH);
+        for (const IntRect clip : {IntRect{0, 0, 77, 71}, IntRect{77, 0, 83, 71},
+                                   IntRect{0, 71, 77, 79}, IntRect{77, 71, 83, 79}}) {
+            partsPainter.setClip(clip);
+            drawRing(partsPainter, false);
+        }
+        EXPECT_EQ(partsPainter.turnCount(), 4u) << name;
+        int inked = 0;
+        for (size_t i = 0; i < whole.size(); ++i) {
+            ASSERT_EQ(whole[i], own[i]) << name << ", pixel " << i % kW << ", " << i / kW;
+            ASSERT_EQ(parts[i], own[i]) << name << ", in parts, pixel " << i % kW << ", " << i / kW;
+            inked += own[i] != under[i];
+        }
+        EXPECT_GT(inked, 8 * 300) << name << ": every piece was drawn";
+    }
+}
+
+// Where a turned picture lands: its centre moves to the nearest pixel centre or corner (at most
+// a quarter of a pixel each way), so centres in the same quarter draw the same pixels and the
+// picture's ink stays centred within a quarter pixel of where it was asked for.
+TEST(TurnedCopies, ATurnedPictureStandsOnTheHalfPixelGrid) {
+    constexpr int kW = 64, kH = 64;
+    gf::raster::DrawImage img =
+        gf::raster::imageOf(std::make_shared<Pixels>(picture(20, 20, 0xffffffffu)), 2);
+    img.inked = img.pixels->inked();
+    auto draw = [&](gf::Vec2 centre) {
+        std::vector<uint32_t> px(size_t(kW) * kH, 0xff000000u);
+        gf::raster::PixelPainter p;
+        p.setTarget({px.data(), kW, kH, kW});
+        p.beginFrame(kW, kH);
+        p.image(img, centre, {20, 20}, 30, false, gf::Color{1, 1, 1, 1});
+        return px;
+    };
+    struct Case {
+        gf::Vec2 asked, drawnAt;
+    };
+    for (const Case& c :
+         {Case{{32.3f, 32.3f}, {32.5f, 32.5f}}, Case{{32.6f, 32.4f}, {32.5f, 32.5f}},
+          Case{{32.2f, 31.8f}, {32, 32}}, Case{{31.76f, 32.74f}, {32, 32.5f}}}) {
+        const std::vector<uint32_t> px = draw(c.asked);
+        EXPECT_EQ(px, draw(c.drawnAt)) << c.asked.x << ", " << c.asked.y;
+        // The ink's centre (by the red channel's weight).
+        double sum = 0, sx = 0, sy = 0;
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) {
+                const double v = double((px[size_t(y) * kW + x] >> 16) & 0xff);
+                sum += v;
+                sx += v * (x + 0.5);
+                sy += v * (y + 0.5);
+            }
+        EXPECT_NEAR(sx / sum, c.asked.x, 0.26) << c.asked.x;
+        EXPECT_NEAR(sy / sum, c.asked.y, 0.26) << c.asked.y;
+        EXPECT_NEAR(sx / sum, c.drawnAt.x, 0.01) << c.asked.x;
+        EXPECT_NEAR(sy / sum, c.drawnAt.y, 0.01) << c.asked.y;
+    }
+}
