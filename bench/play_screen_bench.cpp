@@ -35,6 +35,9 @@
 namespace {
 
 constexpr double kWarmSeconds = 20;
+// The window's and the page's sprite catalogue: a size is drawn exactly once it has held for two
+// frames (a growing icon is sampled meanwhile), within a pixel budget a frame.
+constexpr gf::raster::SpriteImages::Options kAsTheWindow{};
 
 // One frame of play with the ball held up the simple way: straight up whenever it falls low.
 // Without it the ball soon falls and the "Continue?" panel is what gets drawn.
@@ -107,7 +110,7 @@ void drawFrames(benchmark::State& state, bool ringTurning, bool whole = false) {
     gf::HeadlessRuntime rt(7);
     rt.world().setScreenSize({float(w), float(h)});
     playInto(rt);
-    auto frame = gf::sdl::OffscreenFrame::create(w, h);
+    auto frame = gf::sdl::OffscreenFrame::create(w, h, kAsTheWindow);
     if (!frame) {
         state.SkipWithError("no offscreen frame");
         return;
@@ -182,7 +185,7 @@ void pageFrame(benchmark::State& state) {
     gf::HeadlessRuntime rt(7);
     rt.world().setScreenSize({float(w), float(h)});
     playInto(rt);
-    auto frame = gf::sdl::OffscreenFrame::create(w, h);
+    auto frame = gf::sdl::OffscreenFrame::create(w, h, kAsTheWindow);
     auto* ring = rt.world().find("rotation_circle").find<gf::Rigidbody2D>();
     if (!frame || !ring) {
         state.SkipWithError("no offscreen frame or no ring");
