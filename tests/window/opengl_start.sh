@@ -19,6 +19,10 @@ xvfb=$!
 trap 'kill $xvfb 2>/dev/null; wait $xvfb 2>/dev/null || true' EXIT
 for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; done
 export DISPLAY=:$display SDL_AUDIODRIVER=dummy
+# This X server has no session bus. Without an address libdbus forks dbus-launch to start one
+# while the game's start-up threads run, and the sanitizers' allocator can leave that child
+# waiting on a lock forever; a bus that is not there is simply not reached.
+export DBUS_SESSION_BUS_ADDRESS="unix:path=$scratch/no-session-bus"
 unset WAYLAND_DISPLAY SDL_VIDEODRIVER SDL_VIDEO_X11_FORCE_EGL SDL_VIDEO_EGL_DRIVER
 
 # name | environment for the run
